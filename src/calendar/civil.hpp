@@ -1,0 +1,47 @@
+#pragma once
+// The proleptic Gregorian calendar as a count of days, and the clock record:
+// the system clock broken down into date and time of day.
+
+#include <cstdint>
+
+#include "platform/platform.hpp"
+
+namespace scd {
+
+constexpr std::int64_t SECONDS_PER_DAY = 86'400;
+
+bool is_leap_year(std::int64_t year);
+
+// Days in the month, for months 1 .. 12 only.
+int days_in_month(std::int64_t year, int month);
+
+// Days from 1970-01-01 to the given date; `day` may lie outside its month and
+// then counts from the 1st (35 April is 5 May, 0 April is 31 March).
+std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day);
+
+struct CivilDate {
+  std::int64_t year;  // any
+  int month;          // 1 .. 12
+  int day;            // 1 .. 31
+};
+CivilDate civil_from_days(std::int64_t days);
+
+// The clock record: 2026-03-29 01:59:59.5 is
+// {2026, 3, 29, 1, 59, 59, 500'000'000}.
+struct ClockRecord {
+  std::int64_t year;         // any
+  int month;                 // 1 .. 12
+  int day;                   // 1 .. 31
+  int hours;                 // 0 .. 23
+  int minutes;               // 0 .. 59
+  int seconds;               // 0 .. 59
+  std::int32_t nanoseconds;  // 0 .. 999'999'999
+};
+
+ClockRecord break_down(WallTime time);
+
+// Hours outside 0 .. 23 carry into the date: {.., day 31, hours 24, ..} is the
+// next day at 00, and hours -1 the day before at 23.
+WallTime compose(const ClockRecord& record);
+
+}  // namespace scd

@@ -1,0 +1,62 @@
+// seasonal-clock-daemon: moves a clock that keeps local time at each
+// daylight-saving transition of its rule, for ever. It prints nothing while
+// it works; when it ends, it prints one line on standard error and exits 2
+// (unusable rule), 11 (clock not read or set) or 12 (arithmetic overflow).
+
+#include <cstdio>
+#include <cstring>
+
+#include "daemon/daemon_cycle.hpp"
+#include "daemon/rule_at_entry.hpp"
+#include "platform/linux_platform.hpp"
+#include "runtime/conditions.hpp"
+
+namespace {
+
+constexpr const char* PROGRAM = "seasonal-clock-daemon";
+
+const char USAGE[] =
+    "Usage: seasonal-clock-daemon [RULE TEXT]\n"
+    "\n"
+    "Moves the system clock, which must keep local time, at each daylight-saving\n"
+    "transition of the rule: forward by SHIFT when daylight time starts, back by\n"
+    "SHIFT when it ends. The rule is the parameter text, else the value of TZ,\n"
+    "else the defaults:\n"
+    "\n"
+    "  EST5EDT,4,1,0,3600,10,-1,0,7200,3600\n"
+    "  STDoffsetDST,START_MONTH,START_WEEK,START_DAY,START_TIME,\n"
+    "               END_MONTH,END_WEEK,END_DAY,END_TIME,SHIFT\n"
+    "\n"
+    "Never run it on a machine whose clock keeps UTC. Check a rule first with\n"
+    "seasonal-clock-plan. Exit status: 2 unusable rule, 11 clock not read or set,\n"
+    "12 arithmetic overflow; it never ends on its own otherwise.\n";
+
+// The process's one rule and trimmed copy, owned for its whole life.
+scd::ParameterText parameter;
+scd::TrimmedCopy trimmed_copy;
+scd::TIME_ZONE_RULE rule;
+
+[[noreturn]] void SEASONAL_CLOCK_DAEMON(scd::Platform& platform) {
+  scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform);
+  scd::run_daemon_cycle(rule, platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", PROGRAM, SCD_VERSION);
+    return 0;
+  }
+  scd::LinuxPlatform platform;
+  try {
+    scd::join_arguments(parameter, argc, argv, 1);
+    SEASONAL_CLOCK_DAEMON(platform);
+  } catch (const scd::ProgramEnd& end) {
+    scd::end_program(PROGRAM, end);
+  }
+}

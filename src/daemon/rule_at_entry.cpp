@@ -1,0 +1,14 @@
+#include "daemon/rule_at_entry.hpp"
+
+#include "tzrule/check_rule.hpp"
+#include "tzrule/parse_time_zone.hpp"
+
+namespace scd {
+
+void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TIME_ZONE_RULE& rule, Platform& platform) {
+  trim_parameter(parameter, copy);
+  PARSE_TIME_ZONE(rule, copy.bytes.data(), platform);
+  check_rule(rule);
+}
+
+}  // namespace scd

@@ -1,0 +1,14 @@
+#pragma once
+// What the daemon does with its parameter before the first pass, shared with
+// seasonal-clock-plan so that both read a rule exactly alike: trim, read the
+// rule (from the parameter, or else TZ, or else the defaults), check it.
+
+#include "daemon/parameter_text.hpp"
+#include "platform/platform.hpp"
+#include "tzrule/time_zone_rule.hpp"
+
+namespace scd {
+
+void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TIME_ZONE_RULE& rule, Platform& platform);
+
+}  // namespace scd

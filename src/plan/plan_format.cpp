@@ -1,0 +1,27 @@
+#include "plan/plan_format.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "calendar/civil.hpp"
+
+namespace scd {
+
+std::string offset_text(std::int16_t tenths) {
+  const int magnitude = std::abs(static_cast<int>(tenths));
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
+  return text;
+}
+
+std::string_view name_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
+
+std::string wall_time_text(WallTime time) {
+  const ClockRecord r = break_down(time);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d.%03d", static_cast<long long>(r.year), r.month,
+                r.day, r.hours, r.minutes, r.seconds, r.nanoseconds / 1'000'000);
+  return text;
+}
+
+}  // namespace scd

@@ -1,0 +1,107 @@
+#include "plan/plan_options.hpp"
+
+#include <cstring>
+
+#include "calendar/civil.hpp"
+
+namespace scd {
+
+const char PLAN_USAGE[] =
+    "Usage: seasonal-clock-plan [--from TIME] [--count N] [--json] [--] [RULE TEXT...]\n"
+    "\n"
+    "Shows what seasonal-clock-daemon will do with a rule, by running its cycle on\n"
+    "a simulated clock: the rule as read, then each pass with its transition, its\n"
+    "wait and the clock before and after the shift. The rule is read exactly as\n"
+    "the daemon reads it: the RULE TEXT words, else TZ, else the defaults.\n"
+    "\n"
+    "  --from TIME   start at this local time, YYYY-MM-DD HH:MM:SS[.mmm]\n"
+    "                (default: the system clock, as the daemon reads it)\n"
+    "  --count N     show N passes (default 4; 0 shows only the rule)\n"
+    "  --json        print one JSON document\n"
+    "\n"
+    "Exit status: 0 when all passes ran; else the daemon's own: 2 unusable rule,\n"
+    "11 clock not read, 12 arithmetic overflow; 1 for a bad command line.\n";
+
+namespace {
+constexpr long LARGEST_COUNT = 10'000'000;
+
+// number = digit{digit}, exactly `width` digits at `at`.
+bool read_fixed(const std::string& text, std::size_t at, std::size_t width, int& value) {
+  if (at + width > text.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+long parse_count(const char* text) {
+  long value = 0;
+  if (*text == '\0') throw PlanUsageError{"--count needs a whole number"};
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') throw PlanUsageError{std::string("--count: not a whole number: ") + text};
+    value = value * 10 + (*p - '0');
+    if (value > LARGEST_COUNT) throw PlanUsageError{"--count: at most 10000000 passes"};
+  }
+  return value;
+}
+}  // namespace
+
+std::optional<WallTime> parse_local_time(const std::string& text) {
+  int year, month, day, hour, minute, second, millisecond = 0;
+  if (text.size() < 19) return std::nullopt;
+  if (!read_fixed(text, 0, 4, year) || text[4] != '-' || !read_fixed(text, 5, 2, month) || text[7] != '-' ||
+      !read_fixed(text, 8, 2, day) || (text[10] != ' ' && text[10] != 'T') || !read_fixed(text, 11, 2, hour) ||
+      text[13] != ':' || !read_fixed(text, 14, 2, minute) || text[16] != ':' || !read_fixed(text, 17, 2, second)) {
+    return std::nullopt;
+  }
+  if (text.size() != 19) {
+    if (text.size() != 23 || text[19] != '.' || !read_fixed(text, 20, 3, millisecond)) return std::nullopt;
+  }
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  WallTime time = compose({year, month, day, hour, minute, second, 0});
+  time.nanoseconds = millisecond * 1'000'000;
+  return time;
+}
+
+PlanOptions parse_plan_options(int argc, const char* const* argv) {
+  PlanOptions options;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) {
+      ++i;
+      break;
+    }
+    if (std::strcmp(arg, "--json") == 0) {
+      options.json = true;
+    } else if (std::strcmp(arg, "--help") == 0) {
+      options.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      options.version = true;
+    } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--count") == 0) {
+      if (i + 1 >= argc) throw PlanUsageError{std::string(arg) + " needs a value"};
+      const char* value = argv[++i];
+      if (arg[2] == 'c') {
+        options.count = parse_count(value);
+      } else {
+        options.from = parse_local_time(value);
+        if (!options.from) {
+          throw PlanUsageError{std::string("--from: not a local time YYYY-MM-DD HH:MM:SS[.mmm]: ") + value};
+        }
+      }
+    } else if (std::strncmp(arg, "--", 2) == 0) {
+      throw PlanUsageError{std::string("unknown option ") + arg};
+    } else {
+      break;
+    }
+  }
+  for (; i < argc; ++i) options.rule_words.push_back(argv[i]);
+  return options;
+}
+
+}  // namespace scd

@@ -1,0 +1,31 @@
+#pragma once
+// Runs the daemon's own entry and cycle code on a simulated clock and keeps
+// what each pass did.
+
+#include <optional>
+#include <vector>
+
+#include "daemon/daemon_cycle.hpp"
+#include "plan/plan_options.hpp"
+#include "platform/simulated_platform.hpp"
+#include "runtime/conditions.hpp"
+
+namespace scd {
+
+struct PlannedPass {
+  PassOutcome outcome;
+  std::vector<std::int32_t> sleep_ms;                         // each delay of the long sleep
+  std::optional<SimulatedPlatform::ClockSetting> clock_shift;  // absent when the pass made no shift
+  std::int32_t pause_ms = 0;
+};
+
+struct Plan {
+  std::optional<TIME_ZONE_RULE> rule;  // absent when reading ended the program
+  std::vector<PlannedPass> passes;
+  std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
+};
+
+// `host` gives TZ, and the clock when no --from is given.
+Plan run_plan(const PlanOptions& options, Platform& host);
+
+}  // namespace scd

@@ -1,0 +1,80 @@
+#include "plan/plan_text.hpp"
+
+#include <cstdio>
+
+#include "plan/plan_format.hpp"
+
+namespace scd {
+
+namespace {
+const char* const MONTHS[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                "July",    "August",   "September", "October", "November", "December"};
+const char* const WEEKDAYS[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const ORDINALS[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+
+std::string time_of_day(std::int32_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+std::string duration(std::int64_t seconds) {
+  const bool negative = seconds < 0;
+  const std::int64_t s = negative ? -seconds : seconds;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%lld d %02lld:%02lld:%02lld", negative ? "-" : "", static_cast<long long>(s / 86'400),
+                static_cast<long long>(s / 3600 % 24), static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+  return text;
+}
+
+std::string transition_in_words(std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
+  const std::string month_name = MONTHS[month - 1];  // months are checked at start
+  std::string day_words;
+  if (week == 0) {
+    day_words = "day " + std::to_string(day) + " of " + month_name;
+  } else {
+    const std::string weekday = WEEKDAYS[((day % 7) + 7) % 7];
+    if (week > 0) {
+      day_words = std::string("the ") + ORDINALS[week] + " " + weekday + " of " + month_name;
+    } else if (week == -1) {
+      day_words = "the last " + weekday + " of " + month_name;
+    } else {
+      day_words = std::string("the ") + ORDINALS[-week] + "-last " + weekday + " of " + month_name;
+    }
+  }
+  return day_words + " at " + time_of_day(time);
+}
+}  // namespace
+
+std::string rule_in_words(const TIME_ZONE_RULE& rule) {
+  std::string text;
+  text += "Standard time \"" + std::string(name_text(rule.STD_NAME)) + "\" (offset " + offset_text(rule.STD_OFFSET) +
+          " h), daylight time \"" + std::string(name_text(rule.DST_NAME)) + "\".\n";
+  text += "Daylight time starts on " +
+          transition_in_words(rule.START_MONTH, rule.START_WEEK, rule.START_DAY, rule.START_TIME) + ",\n";
+  text += "and ends on " + transition_in_words(rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME) + ".\n";
+  text += "At the start the clock moves forward " + std::to_string(rule.SHIFT) + " s, at the end back " +
+          std::to_string(rule.SHIFT) + " s.\n";
+  return text;
+}
+
+std::string plan_text(const Plan& plan) {
+  std::string text;
+  if (plan.rule) text += rule_in_words(*plan.rule);
+  for (const PlannedPass& pass : plan.passes) {
+    const PassOutcome& o = pass.outcome;
+    const char* direction = o.next.transition == Transition::start ? "start" : "end  ";
+    const std::string at = timestamp_text(o.next.stamp).data();
+    if (pass.clock_shift) {
+      text += at.substr(0, 19) + "  " + direction + "  clock " + wall_time_text(pass.clock_shift->before) + " -> " +
+              wall_time_text(pass.clock_shift->after) + "  in " + duration(o.next.WAIT_SECONDS) + " from " +
+              timestamp_text(o.NOW_STAMP).data() + "\n";
+    } else {
+      text += at.substr(0, 19) + "  " + direction + "  already past at " + timestamp_text(o.NOW_STAMP).data() +
+              ": no shift, the daemon pauses one day\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace scd

@@ -1,0 +1,35 @@
+#pragma once
+// What the daemon asks of the operating system, and nothing more: the value of
+// an environment variable, reading and setting the clock, and a delay. The
+// Linux implementation talks to the kernel; the simulated one keeps a virtual
+// clock for the tests and for seasonal-clock-plan. All other code sees only
+// this interface.
+
+#include <cstdint>
+
+namespace scd {
+
+// The system clock as it stands, taken as local wall time: seconds since
+// 1970-01-01 00:00:00 on the local calendar, plus the fraction.
+struct WallTime {
+  std::int64_t seconds = 0;      // any value; 0 is 1970-01-01 00:00:00
+  std::int32_t nanoseconds = 0;  // 0 .. 999'999'999
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The NUL-terminated value of the variable, read where the environment
+  // holds it, or nullptr when it is not set.
+  virtual const char* environment_value(const char* name) = 0;
+
+  // 0 on success, else the system's errno.
+  virtual int read_clock(WallTime& now) = 0;
+  virtual int set_clock(const WallTime& time) = 0;
+
+  // Waits that many milliseconds; returns at once for 0 or less.
+  virtual void delay_milliseconds(std::int32_t milliseconds) = 0;
+};
+
+}  // namespace scd

@@ -1,0 +1,55 @@
+#include "runtime/conditions.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace scd {
+
+ProgramEnd::ProgramEnd(ExitStatus status, const char* format, std::va_list args) : status_(status) {
+  std::vsnprintf(message_.data(), message_.size(), format, args);
+  // A message is one line: any line break that came in with rule text goes.
+  for (char& c : message_) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+}
+
+namespace {
+[[noreturn]] void raise(ExitStatus status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void raise(ExitStatus status, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ProgramEnd end(status, format, args);
+  va_end(args);
+  throw end;
+}
+}  // namespace
+
+void raise_overflow_condition(const char* what) {
+  raise(ExitStatus::overflow, "arithmetic overflow in %s", what);
+}
+
+void raise_error_condition(int code, const char* service, int system_errno) {
+  if (system_errno != 0) {
+    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s", code, service,
+          std::strerror(system_errno));
+  }
+  raise(ExitStatus::clock_failure, "error condition %d: cannot %s", code, service);
+}
+
+void raise_unusable_rule(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ProgramEnd end(ExitStatus::unusable_rule, format, args);
+  va_end(args);
+  throw end;
+}
+
+void end_program(const char* program, const ProgramEnd& end) {
+  std::fprintf(stderr, "%s: %s\n", program, end.message());
+  std::fflush(stderr);
+  std::exit(end.exit_status());
+}
+
+}  // namespace scd

@@ -1,0 +1,48 @@
+#pragma once
+// The three ways the program ends. Nothing on the way catches them: they
+// travel up to the program entry, which reports them in one place
+// (end_program) with one line on standard error and the exit status below.
+//
+//   status 2   the parameter or the rule text is unusable
+//   status 11  the error condition: the clock could not be read or set
+//   status 12  the overflow condition: arithmetic left its range
+
+#include <array>
+#include <cstdarg>
+
+namespace scd {
+
+enum class ExitStatus : int {
+  unusable_rule = 2,
+  clock_failure = 11,
+  overflow = 12,
+};
+
+// Thrown by the raise_* functions; carries the one-line message.
+class ProgramEnd {
+ public:
+  ProgramEnd(ExitStatus status, const char* format, std::va_list args);
+
+  ExitStatus status() const { return status_; }
+  int exit_status() const { return static_cast<int>(status_); }
+  const char* message() const { return message_.data(); }
+
+ private:
+  ExitStatus status_;
+  std::array<char, 512> message_{};
+};
+
+// The overflow condition: `what` names the operation that overflowed.
+[[noreturn]] void raise_overflow_condition(const char* what);
+
+// The error condition with its code (always 11: a clock service failed);
+// `system_errno` is the operating system's reason, 0 when there is none.
+[[noreturn]] void raise_error_condition(int code, const char* service, int system_errno);
+
+// An unusable parameter or rule text, printf-style message.
+[[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Prints "<program>: <message>" on standard error and exits with the status.
+[[noreturn]] void end_program(const char* program, const ProgramEnd& end);
+
+}  // namespace scd

@@ -1,0 +1,85 @@
+#include "runtime/local_timestamp.hpp"
+
+#include "calendar/civil.hpp"
+#include "runtime/conditions.hpp"
+
+namespace scd {
+
+namespace {
+// Day numbers count from a point far enough back that every date of years 0
+// to 9999, and days a few weeks outside their month, stay positive.
+constexpr std::int64_t DAY_NUMBER_OF_1970_01_01 = 1'000'000;
+constexpr int CLOCK_FAILURE_CODE = 11;
+
+// A zero-filled field of fixed width; fields hold non-negative values that fit.
+char* put_digits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return at + width;
+}
+
+LOCAL_TIMESTAMP from_record(const ClockRecord& record) {
+  if (record.year < 0 || record.year > 9999) raise_overflow_condition("the four-digit year of a timestamp");
+  return {static_cast<std::int16_t>(record.year),  static_cast<std::int8_t>(record.month),
+          static_cast<std::int8_t>(record.day),    static_cast<std::int8_t>(record.hours),
+          static_cast<std::int8_t>(record.minutes), static_cast<std::int8_t>(record.seconds),
+          static_cast<std::int16_t>(record.nanoseconds / 1'000'000)};
+}
+}  // namespace
+
+LOCAL_TIMESTAMP timestamp_of(WallTime time) { return from_record(break_down(time)); }
+
+LOCAL_TIMESTAMP local_timestamp(Platform& platform) {
+  WallTime now;
+  if (int failure = platform.read_clock(now); failure != 0) {
+    raise_error_condition(CLOCK_FAILURE_CODE, "read the clock", failure);
+  }
+  return timestamp_of(now);
+}
+
+DAY_NUMBER day_number(std::int32_t year, std::int32_t month, std::int32_t day) {
+  return static_cast<DAY_NUMBER>(days_from_civil(year, month, day) + DAY_NUMBER_OF_1970_01_01);
+}
+
+DAY_NUMBER day_number(const LOCAL_TIMESTAMP& stamp) { return day_number(stamp.year, stamp.month, stamp.day); }
+
+LOCAL_TIMESTAMP timestamp_at(DAY_NUMBER day, std::int32_t second_of_day) {
+  const std::int64_t days = static_cast<std::int64_t>(day) - DAY_NUMBER_OF_1970_01_01;
+  return from_record(break_down({days * SECONDS_PER_DAY + second_of_day, 0}));
+}
+
+std::array<char, 18> timestamp_digits(const LOCAL_TIMESTAMP& s) {
+  std::array<char, 18> text{};
+  char* at = text.data();
+  at = put_digits(at, s.year, 4);
+  at = put_digits(at, s.month, 2);
+  at = put_digits(at, s.day, 2);
+  at = put_digits(at, s.hour, 2);
+  at = put_digits(at, s.minute, 2);
+  at = put_digits(at, s.second, 2);
+  put_digits(at, s.millisecond, 3);
+  return text;
+}
+
+std::array<char, 24> timestamp_text(const LOCAL_TIMESTAMP& s) {
+  std::array<char, 24> text{};
+  char* at = text.data();
+  at = put_digits(at, s.year, 4);
+  *at++ = '-';
+  at = put_digits(at, s.month, 2);
+  *at++ = '-';
+  at = put_digits(at, s.day, 2);
+  *at++ = ' ';
+  at = put_digits(at, s.hour, 2);
+  *at++ = ':';
+  at = put_digits(at, s.minute, 2);
+  *at++ = ':';
+  at = put_digits(at, s.second, 2);
+  *at++ = '.';
+  put_digits(at, s.millisecond, 3);
+  return text;
+}
+
+}  // namespace scd

@@ -1,0 +1,33 @@
+#include "tzrule/check_rule.hpp"
+
+#include <cstdint>
+
+#include "runtime/conditions.hpp"
+
+namespace scd {
+
+namespace {
+void check_range(const char* field, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                 const char* meaning) {
+  if (value < lowest || value > highest) {
+    raise_unusable_rule("%s %lld is outside %lld to %lld (%s)", field, static_cast<long long>(value),
+                        static_cast<long long>(lowest), static_cast<long long>(highest), meaning);
+  }
+}
+
+void check_transition(const char* month, const char* day, const char* time, std::uint16_t month_value,
+                      std::int8_t week_value, std::int8_t day_value, std::int32_t time_value) {
+  check_range(month, month_value, 1, 12, "a month");
+  if (week_value == 0) check_range(day, day_value, 1, 31, "a day of the month, as the week selector is 0");
+  check_range(time, time_value, 0, 86'399, "seconds after midnight");
+}
+}  // namespace
+
+void check_rule(const TIME_ZONE_RULE& rule) {
+  check_transition("START_MONTH", "START_DAY", "START_TIME", rule.START_MONTH, rule.START_WEEK, rule.START_DAY,
+                   rule.START_TIME);
+  check_transition("END_MONTH", "END_DAY", "END_TIME", rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME);
+  check_range("SHIFT", rule.SHIFT, 0, 32'767, "seconds");
+}
+
+}  // namespace scd

@@ -1,0 +1,70 @@
+#include "tzrule/parse_time_zone.hpp"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "runtime/conditions.hpp"
+#include "tzrule/rule_text_reader.hpp"
+
+namespace scd {
+
+namespace {
+constexpr std::size_t NAME_LENGTH = 3;
+constexpr std::int32_t LARGEST_OFFSET_TENTHS = 999;  // 99.9 hours
+constexpr std::int32_t LARGEST_MINUTES = 99;
+
+void fit_name(std::array<char, 3>& field, std::string_view name) {
+  for (std::size_t i = 0; i < NAME_LENGTH; ++i) field[i] = i < name.size() ? name[i] : ' ';
+}
+
+// offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
+// character of the text, so "-0:30" gives -0.5.
+void read_offset(TIME_ZONE_RULE& rule, std::string_view offset) {
+  const std::size_t colon = offset.find(':');
+  if (colon == std::string_view::npos) {
+    if (auto hours = read_decimal(offset, 1, LARGEST_OFFSET_TENTHS)) rule.STD_OFFSET = static_cast<std::int16_t>(*hours);
+    return;
+  }
+  if (auto hours = read_decimal(offset.substr(0, colon), 1, LARGEST_OFFSET_TENTHS)) {
+    rule.STD_OFFSET = static_cast<std::int16_t>(*hours);
+  }
+  const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, LARGEST_MINUTES).value_or(0);
+  const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
+  const std::int32_t tenths = offset.front() == '-' ? rule.STD_OFFSET - share_tenths : rule.STD_OFFSET + share_tenths;
+  if (tenths < -LARGEST_OFFSET_TENTHS || tenths > LARGEST_OFFSET_TENTHS) {
+    raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
+  }
+  rule.STD_OFFSET = static_cast<std::int16_t>(tenths);
+}
+}  // namespace
+
+void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform) {
+  rule = DEFAULT_TIME_ZONE_RULE;
+
+  const char* rule_text = text;
+  const char* source = "the parameter";
+  if (rule_text[0] == '\0') {
+    rule_text = platform.environment_value("TZ");
+    if (rule_text == nullptr) return;
+    source = "TZ";
+  }
+  const std::string_view whole(rule_text, std::strlen(rule_text));
+  if (whole.size() > LONGEST_RULE_TEXT) {
+    raise_unusable_rule("the rule text in %s is longer than %zu characters", source, LONGEST_RULE_TEXT);
+  }
+
+  const std::size_t comma = std::min(whole.find(','), whole.size());
+  const std::string_view zone = whole.substr(0, comma);
+  // A zone part too short for two names leaves the names and offset alone.
+  if (zone.size() >= 2 * NAME_LENGTH) {
+    fit_name(rule.STD_NAME, zone.substr(0, NAME_LENGTH));
+    fit_name(rule.DST_NAME, zone.substr(zone.size() - NAME_LENGTH));
+    const std::string_view offset = zone.substr(NAME_LENGTH, zone.size() - 2 * NAME_LENGTH);
+    if (!offset.empty()) read_offset(rule, offset);
+  }
+
+  if (comma + 1 < whole.size()) read_rule_items(rule, {whole.substr(comma + 1), comma + 2});
+}
+
+}  // namespace scd

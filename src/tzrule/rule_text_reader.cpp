@@ -1,0 +1,173 @@
+#include "tzrule/rule_text_reader.hpp"
+
+#include <cstdio>
+
+#include "runtime/conditions.hpp"
+
+namespace scd {
+
+namespace {
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// digits = digit {digit}; stops accumulating growth past `largest` so that
+// any number of digits is read without overflow.
+std::size_t read_digits(std::string_view text, std::size_t at, std::int64_t& value, std::int64_t largest) {
+  std::size_t i = at;
+  while (i < text.size() && is_digit(text[i])) {
+    value = value * 10 + (text[i] - '0');
+    if (value > largest) value = largest + 1;
+    ++i;
+  }
+  return i - at;
+}
+
+enum class ItemKind { month, week, day, time, shift };
+
+struct ItemField {
+  const char* name;
+  ItemKind kind;
+};
+
+constexpr ItemField ITEM_FIELDS[9] = {
+    {"START_MONTH", ItemKind::month}, {"START_WEEK", ItemKind::week}, {"START_DAY", ItemKind::day},
+    {"START_TIME", ItemKind::time},   {"END_MONTH", ItemKind::month}, {"END_WEEK", ItemKind::week},
+    {"END_DAY", ItemKind::day},       {"END_TIME", ItemKind::time},   {"SHIFT", ItemKind::shift},
+};
+
+struct Range {
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+
+// The day field names a day of the month when its week selector is 0.
+Range range_of(ItemKind kind, std::int8_t week_selector) {
+  switch (kind) {
+    case ItemKind::month:
+    case ItemKind::shift:
+      return {0, 65'535};
+    case ItemKind::week:
+      return {-9, 9};
+    case ItemKind::day:
+      return week_selector == 0 ? Range{-9, 31} : Range{-9, 9};
+    case ItemKind::time:
+      return {0, 2'147'483'647};
+  }
+  return {0, 0};
+}
+
+// integer = [+|-] digits   (blanks already trimmed)
+std::optional<std::int64_t> read_integer(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  const std::size_t digits = read_digits(text, i, value, 9'999'999'999LL);
+  if (digits == 0 || i + digits != text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+void store_item(TIME_ZONE_RULE& rule, int index, std::int64_t value) {
+  switch (index) {
+    case 0: rule.START_MONTH = static_cast<std::uint16_t>(value); break;
+    case 1: rule.START_WEEK = static_cast<std::int8_t>(value); break;
+    case 2: rule.START_DAY = static_cast<std::int8_t>(value); break;
+    case 3: rule.START_TIME = static_cast<std::int32_t>(value); break;
+    case 4: rule.END_MONTH = static_cast<std::uint16_t>(value); break;
+    case 5: rule.END_WEEK = static_cast<std::int8_t>(value); break;
+    case 6: rule.END_DAY = static_cast<std::int8_t>(value); break;
+    case 7: rule.END_TIME = static_cast<std::int32_t>(value); break;
+    default: rule.SHIFT = static_cast<std::uint16_t>(value); break;
+  }
+}
+
+// item = [blanks] [integer] [blanks]
+void read_one_item(TIME_ZONE_RULE& rule, int index, TextPiece item) {
+  const std::string_view text = trim_blanks(item.text);
+  if (text.empty()) return;
+  const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
+  const ItemField& field = ITEM_FIELDS[index];
+  char quoted[96];
+  const std::optional<std::int64_t> value = read_integer(text);
+  if (!value) {
+    raise_unusable_rule("rule item %d (%s) at position %zu: \"%.*s\" is not a whole number", index + 1, field.name,
+                        position, static_cast<int>(quote_for_message(text, quoted).size()), quoted);
+  }
+  const std::int8_t week = index < 4 ? rule.START_WEEK : rule.END_WEEK;
+  const Range range = range_of(field.kind, week);
+  if (*value < range.lowest || *value > range.highest) {
+    raise_unusable_rule("rule item %d (%s) at position %zu: %.*s is outside %lld to %lld", index + 1, field.name,
+                        position, static_cast<int>(quote_for_message(text, quoted).size()), quoted,
+                        static_cast<long long>(range.lowest), static_cast<long long>(range.highest));
+  }
+  store_item(rule, index, *value);
+}
+}  // namespace
+
+std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest) {
+  text = trim_blanks(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t whole = 0;
+  const std::size_t whole_digits = read_digits(text, i, whole, largest);
+  if (whole_digits == 0) return std::nullopt;
+  i += whole_digits;
+  std::int64_t value = whole;
+  for (int p = 0; p < places; ++p) value *= 10;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    std::int64_t scale = 1;
+    for (int p = 0; p < places; ++p) scale *= 10;
+    std::size_t fraction_digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+      scale /= 10;  // digits beyond the places are cut
+      value += (text[i] - '0') * scale;
+      ++i;
+      ++fraction_digits;
+    }
+    if (fraction_digits == 0) return std::nullopt;
+  }
+  if (i != text.size() || value > largest) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void read_rule_items(TIME_ZONE_RULE& rule, TextPiece items) {
+  std::string_view rest = items.text;
+  std::size_t position = items.position;
+  for (int index = 0; index < 9; ++index) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    read_one_item(rule, index, {item, position});
+    if (comma == std::string_view::npos) return;  // the reading ends early: the rest keep their defaults
+    rest.remove_prefix(comma + 1);
+    position += comma + 1;
+  }
+}
+
+std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (out + 8 >= sizeof buffer) {
+      buffer[out++] = '.';
+      buffer[out++] = '.';
+      buffer[out++] = '.';
+      break;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      buffer[out++] = static_cast<char>(c);
+    } else {
+      out += static_cast<std::size_t>(std::snprintf(buffer + out, sizeof buffer - out, "\\x%02x", c));
+    }
+  }
+  buffer[out] = '\0';
+  return {buffer, out};
+}
+
+}  // namespace scd
