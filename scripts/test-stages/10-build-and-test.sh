@@ -1,0 +1,5 @@
+# Release build with warnings as errors, then every CTest suite.
+set -euo pipefail
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci -j"$(nproc)"
