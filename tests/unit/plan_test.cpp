@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plan/plan_json.hpp"
+#include "plan/plan_options.hpp"
+#include "plan/plan_run.hpp"
+#include "plan/plan_text.hpp"
+#include "platform/simulated_platform.hpp"
+
+namespace scd {
+namespace {
+
+Plan plan_for(std::vector<const char*> argv, SimulatedPlatform& host) {
+  argv.insert(argv.begin(), "seasonal-clock-plan");
+  return run_plan(parse_plan_options(static_cast<int>(argv.size()), argv.data()), host);
+}
+
+TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
+  SimulatedPlatform host;
+  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "1"}, host);
+  EXPECT_EQ(plan_json(plan, true),
+            R"json({
+  "rule": {"STD_NAME": "EST", "STD_OFFSET": 5.0, "DST_NAME": "EDT",
+           "START_MONTH": 4, "START_WEEK": 1, "START_DAY": 0, "START_TIME": 3600,
+           "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
+           "SHIFT": 3600},
+  "passes": [
+    {"now": "1996-01-15 09:30:00.250", "transition": "start",
+     "wait_seconds": 7140600,
+     "sleep_ms": [2147483000, 2147483000, 2147483000, 698151000],
+     "shift_seconds": 3600,
+     "clock_before": "1996-04-07 01:00:00.250",
+     "clock_after": "1996-04-07 02:00:00.250",
+     "pause_ms": 86400000}
+  ]
+}
+)json");
+}
+
+TEST(Plan, CountZeroShowsOnlyTheRuleReadFromTz) {
+  SimulatedPlatform host;
+  host.set_environment("TZ", "AAA-1:30BBB,3,-1,0,3600");
+  const Plan plan = plan_for({"--count", "0", "--json"}, host);
+  EXPECT_EQ(plan_json(plan, false),
+            R"json({
+  "rule": {"STD_NAME": "AAA", "STD_OFFSET": -1.5, "DST_NAME": "BBB",
+           "START_MONTH": 3, "START_WEEK": -1, "START_DAY": 0, "START_TIME": 3600,
+           "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
+           "SHIFT": 3600}
+}
+)json");
+}
+
+TEST(Plan, UnusableRuleGivesTheErrorObject) {
+  SimulatedPlatform host;
+  const Plan plan = plan_for({"--count", "0", "--", "EST5EDT,13"}, host);
+  ASSERT_TRUE(plan.end);
+  EXPECT_EQ(plan.end->exit_status(), 2);
+  EXPECT_EQ(plan_json(plan, false), R"json({
+  "error": {"exit_status": 2, "message": "START_MONTH 13 is outside 1 to 12 (a month)"}
+}
+)json");
+}
+
+TEST(Plan, SkippedPassesAndOverflowAfterTheLastYear) {
+  SimulatedPlatform host;
+  const Plan skipped = plan_for({"--from", "1996-12-20 00:00:00", "--count", "1", "AAA0BBB,1,-9,0,3600"}, host);
+  const std::string json = plan_json(skipped, true);
+  EXPECT_NE(json.find(R"("wait_seconds": -1638000, "skipped": true,)"), std::string::npos) << json;
+  EXPECT_EQ(json.find("sleep_ms"), std::string::npos);
+
+  const Plan last = plan_for({"--from", "9999-01-15 00:00:00", "--count", "3"}, host);
+  ASSERT_TRUE(last.end);
+  EXPECT_EQ(last.end->exit_status(), 12);
+  EXPECT_EQ(last.passes.size(), 1u) << "the start of 9999 is made; after it, the next start would fall in 10000";
+}
+
+TEST(Plan, NamesOfAnyBytesAreValidJsonStrings) {
+  SimulatedPlatform host;
+  const Plan plan = plan_for({"--count", "0", "\"\\\x01" "5\xe9\x7f" "\n"}, host);
+  const std::string json = plan_json(plan, false);
+  EXPECT_NE(json.find(R"("STD_NAME": "\"\\\u0001")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("DST_NAME": "\u00e9\u007f\u000a")"), std::string::npos) << json;
+}
+
+TEST(Plan, TextForAPerson) {
+  SimulatedPlatform host;
+  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "2"}, host);
+  EXPECT_EQ(plan_text(plan),
+            "Standard time \"EST\" (offset 5.0 h), daylight time \"EDT\".\n"
+            "Daylight time starts on the first Sunday of April at 01:00:00,\n"
+            "and ends on the last Sunday of October at 02:00:00.\n"
+            "At the start the clock moves forward 3600 s, at the end back 3600 s.\n"
+            "1996-04-07 01:00:00  start  clock 1996-04-07 01:00:00.250 -> 1996-04-07 02:00:00.250  in 82 d 15:30:00 "
+            "from 1996-01-15 09:30:00.250\n"
+            "1996-10-27 02:00:00  end    clock 1996-10-27 02:00:00.250 -> 1996-10-27 01:00:00.250  in 202 d 00:00:00 "
+            "from 1996-04-08 02:00:00.250\n");
+}
+
+TEST(PlanOptions, BadCommandLines) {
+  for (std::vector<const char*> argv : std::vector<std::vector<const char*>>{
+           {"p", "--count"}, {"p", "--count", "x"}, {"p", "--count", "-1"}, {"p", "--from", "1996-02-30 00:00:00"},
+           {"p", "--from", "1996-01-15"}, {"p", "--from", "1996-01-15 24:00:00"}, {"p", "--bogus"}}) {
+    EXPECT_THROW(parse_plan_options(static_cast<int>(argv.size()), argv.data()), PlanUsageError) << argv[1];
+  }
+  const char* argv[] = {"p", "--from", "1996-01-15T09:30:00.250", "--", "--json"};
+  const PlanOptions options = parse_plan_options(5, argv);
+  EXPECT_FALSE(options.json);
+  ASSERT_EQ(options.rule_words.size(), 1u);
+  EXPECT_STREQ(options.rule_words[0], "--json");
+}
+
+}  // namespace
+}  // namespace scd
