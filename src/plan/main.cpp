@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   try {
     options = scd::parse_plan_options(argc, argv);
   } catch (const scd::PlanUsageError& error) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, error.message.c_str(), PROGRAM);
+    std::fprintf(stderr, "%s: %s (see --help)\n", PROGRAM, error.message.c_str());
     return USAGE_STATUS;
   }
   if (options.help) {

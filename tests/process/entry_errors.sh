@@ -1,0 +1,40 @@
+# Every class of unusable parameter or rule ends at once with status 2 and one
+# line naming the problem, before the clock is touched.
+source "$(dirname "$0")/lib.sh"
+
+long=$(head -c 32768 /dev/zero | tr '\0' x)
+declare -A rules=(
+  [not-a-number]='EST5EDT,4,1,x,3600|rule item 3 \(START_DAY\) at position 13: "x" is not a whole number'
+  [out-of-field-range]='EST5EDT,4,12|rule item 2 \(START_WEEK\) at position 11: 12 is outside -9 to 9'
+  [month-13]='EST5EDT,13|START_MONTH 13 is outside 1 to 12'
+  [time-86400]='EST5EDT,4,1,0,86400|START_TIME 86400 is outside 0 to 86399'
+  [shift-40000]='EST5EDT,4,1,0,3600,10,-1,0,7200,40000|SHIFT 40000 is outside 0 to 32767'
+  [day-of-month-0]='EST5EDT,4,0,0|START_DAY 0 is outside 1 to 31'
+  [day-of-month-32]='EST5EDT,4,0,32|rule item 3 \(START_DAY\) at position 13: 32 is outside -9 to 31'
+  [parameter-32768]="$long|the parameter text is longer than 32767 characters"
+)
+for name in "${!rules[@]}"; do
+  rule=${rules[$name]%%|*}
+  pattern=${rules[$name]#*|}
+  run_case "daemon $name" 2 "^seasonal-clock-daemon: $pattern" env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" "$rule"
+  run_case "plan $name" 2 "^seasonal-clock-plan: $pattern" env -u TZ "$PLAN" --count 0 -- "$rule"
+  cases=$((cases + 1))
+  out=$(env -u TZ "$PLAN" --count 0 --json -- "$rule" 2>/dev/null)
+  grep -q '"error": {"exit_status": 2, "message": ' <<<"$out" || fail "plan $name: no error object in $out"
+done
+
+# The same rules through TZ, with no parameter.
+run_case "daemon TZ month-13" 2 '^seasonal-clock-daemon: START_MONTH 13' env TZ='EST5EDT,13' setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+run_case "daemon blank parameter, TZ time-86400" 2 '^seasonal-clock-daemon: START_TIME 86400' env TZ='EST5EDT,4,1,0,86400' setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" '   '
+run_case "plan TZ month-13" 2 '^seasonal-clock-plan: START_MONTH 13' env TZ='EST5EDT,13' "$PLAN" --count 0
+run_case "plan bad option" 1 '^seasonal-clock-plan: unknown option --bogus' "$PLAN" --bogus
+
+# --help and --version print to standard output and exit 0.
+for program in "$DAEMON" "$PLAN"; do
+  for option in --help --version; do
+    cases=$((cases + 1))
+    out=$("$program" "$option" 2>&1) || fail "$program $option: status $?"
+    [ -n "$out" ] || fail "$program $option printed nothing"
+  done
+done
+finish

@@ -1,0 +1,41 @@
+# Shared by the process tests: case bookkeeping and a daemon without the
+# right to set the clock.
+set -u
+DAEMON=$1
+PLAN=$2
+failures=0
+cases=0
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Runs the daemon with CAP_SYS_TIME gone from every capability set: even as
+# root it cannot move this machine's clock.
+safe_daemon() {
+  setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON" "$@"
+}
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run_case NAME EXPECTED_STATUS STDERR_PATTERN COMMAND...: stdout must be
+# empty, stderr one line matching the pattern.
+run_case() {
+  local name=$1 expected=$2 pattern=$3
+  shift 3
+  cases=$((cases + 1))
+  "$@" >"$WORK/out" 2>"$WORK/err"
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(head -c 300 "$WORK/err"))"
+  [ -s "$WORK/out" ] && fail "$name: wrote to standard output: $(head -c 200 "$WORK/out")"
+  [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "$name: standard error is not one line: $(head -c 300 "$WORK/err")"
+  grep -qE -- "$pattern" "$WORK/err" || fail "$name: message '$(cat "$WORK/err")' does not match '$pattern'"
+}
+
+finish() {
+  echo "$((cases - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+command -v setpriv >/dev/null || { echo "setpriv (util-linux) is missing: skipped"; exit 77; }
