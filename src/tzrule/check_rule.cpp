@@ -15,18 +15,26 @@ void check_range(const char* field, std::int64_t value, std::int64_t lowest, std
   }
 }
 
+// POSIX times run from -167 to 167 hours from midnight of the rule's day.
+constexpr std::int32_t LARGEST_POSIX_TIME = 604'799;
+
 void check_transition(const char* month, const char* day, const char* time, std::uint16_t month_value,
-                      std::int8_t week_value, std::int8_t day_value, std::int32_t time_value) {
+                      std::int8_t week_value, std::int8_t day_value, std::int32_t time_value, RuleForm form) {
   check_range(month, month_value, 1, 12, "a month");
   if (week_value == 0) check_range(day, day_value, 1, 31, "a day of the month, as the week selector is 0");
-  check_range(time, time_value, 0, 86'399, "seconds after midnight");
+  if (form == RuleForm::native) {
+    check_range(time, time_value, 0, 86'399, "seconds after midnight");
+  } else {
+    check_range(time, time_value, -LARGEST_POSIX_TIME, LARGEST_POSIX_TIME, "seconds from midnight of the day");
+  }
 }
 }  // namespace
 
 void check_rule(const TIME_ZONE_RULE& rule) {
   check_transition("START_MONTH", "START_DAY", "START_TIME", rule.START_MONTH, rule.START_WEEK, rule.START_DAY,
-                   rule.START_TIME);
-  check_transition("END_MONTH", "END_DAY", "END_TIME", rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME);
+                   rule.START_TIME, rule.form);
+  check_transition("END_MONTH", "END_DAY", "END_TIME", rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME,
+                   rule.form);
   check_range("SHIFT", rule.SHIFT, 0, 32'767, "seconds");
 }
 

@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "runtime/conditions.hpp"
+#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/rule_form.hpp"
 #include "tzrule/rule_text_reader.hpp"
+#include "tzrule/zone_reader.hpp"
 
 namespace scd {
 
@@ -52,6 +55,11 @@ void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform)
   const std::string_view whole(rule_text, std::strlen(rule_text));
   if (whole.size() > LONGEST_RULE_TEXT) {
     raise_unusable_rule("the rule text in %s is longer than %zu characters", source, LONGEST_RULE_TEXT);
+  }
+  switch (rule_form_of(whole)) {
+    case RuleForm::zone_name: return read_zone_rule(rule, zone_name_in(whole), platform);
+    case RuleForm::posix_tz: return read_posix_tz(rule, whole);
+    case RuleForm::native: break;
   }
 
   const std::size_t comma = std::min(whole.find(','), whole.size());

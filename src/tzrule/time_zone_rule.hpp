@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tzrule/rule_form.hpp"
+
 namespace scd {
 
 struct TIME_ZONE_RULE {
@@ -23,12 +25,17 @@ struct TIME_ZONE_RULE {
   std::uint16_t START_MONTH;     // 1 .. 12 once checked
   std::int8_t START_WEEK;        // -9 .. 9
   std::int8_t START_DAY;         // weekday -9 .. 9 (acts modulo 7), or day of month 1 .. 31 when START_WEEK is 0
-  std::int32_t START_TIME;       // seconds after midnight, 0 .. 86'399 once checked
+  std::int32_t START_TIME;       // seconds after midnight, 0 .. 86'399 once checked (-604'799 .. 604'799
+                                 // in the POSIX and zone-name forms, carried into the days around)
   std::uint16_t END_MONTH;       // as START_MONTH
   std::int8_t END_WEEK;          // as START_WEEK
   std::int8_t END_DAY;           // as START_DAY
   std::int32_t END_TIME;         // as START_TIME
   std::uint16_t SHIFT;           // seconds, 0 .. 32'767 once checked
+
+  // Not one of the twelve: the form the rule text was in, which sets the
+  // range check_rule allows for the times.
+  RuleForm form = RuleForm::native;
 
   bool operator==(const TIME_ZONE_RULE&) const = default;
 };

@@ -1,0 +1,83 @@
+#include "tzrule/zoneinfo_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace scd {
+
+namespace {
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+using ResolvedPath = std::unique_ptr<char, FreeDeleter>;
+
+ZoneFile failed(const char* reason, int system_errno = 0) { return {{}, {reason, 0, system_errno}}; }
+
+// The resolved file lies below the resolved directory: the directory and a
+// '/' begin its path.
+bool lies_inside(std::string_view directory, std::string_view file) {
+  if (directory == "/") return file.size() > 1 && file.front() == '/';
+  return file.size() > directory.size() + 1 && file.substr(0, directory.size()) == directory &&
+         file[directory.size()] == '/';
+}
+
+bool is_usable(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_size >= 0 &&
+         static_cast<std::size_t>(status.st_size) <= LARGEST_ZONE_FILE;
+}
+
+const char* unusable_reason(const struct stat& status) {
+  return S_ISREG(status.st_mode) ? "its file is larger than 1 MiB" : "its file is not a regular file";
+}
+
+// Reads the whole file, which has the size that was checked.
+ZoneFile read_open_file(int fd, const struct stat& checked) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return failed("its file cannot be read", errno);
+  if (status.st_dev != checked.st_dev || status.st_ino != checked.st_ino) return failed("its file changed while it was opened");
+  if (!is_usable(status)) return failed(unusable_reason(status));
+  ZoneFile file;
+  file.bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t got = 0;
+  while (got < file.bytes.size()) {
+    const ssize_t n = read(fd, file.bytes.data() + got, file.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed("its file cannot be read", errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  file.bytes.resize(got);
+  return file;
+}
+}  // namespace
+
+ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
+  const ResolvedPath real_directory(realpath(directory, nullptr));
+  if (!real_directory) return failed("the zoneinfo directory cannot be found", errno);
+
+  const std::string path = std::string(real_directory.get()) + "/" + std::string(name);
+  const ResolvedPath real_file(realpath(path.c_str(), nullptr));
+  if (!real_file) {
+    if (errno == ENOENT || errno == ENOTDIR) return failed("unknown zone");
+    return failed("its file cannot be found", errno);
+  }
+  if (!lies_inside(real_directory.get(), real_file.get())) return failed("its file lies outside the zoneinfo directory");
+
+  struct stat status {};
+  if (stat(real_file.get(), &status) != 0) return failed("its file cannot be read", errno);
+  if (!is_usable(status)) return failed(unusable_reason(status));
+
+  const int fd = open(real_file.get(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return failed("its file cannot be opened", errno);
+  ZoneFile file = read_open_file(fd, status);
+  close(fd);
+  return file;
+}
+
+}  // namespace scd

@@ -1,0 +1,26 @@
+#pragma once
+// Reading a zone's file from the zoneinfo directory. The file is found by
+// resolving the name (links allowed) with realpath, and it is opened only when
+// the resolved path lies inside the resolved directory and names a regular
+// file of at most 1 MiB; the open itself follows no further link.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "tzrule/rule_form.hpp"
+
+namespace scd {
+
+constexpr std::size_t LARGEST_ZONE_FILE = 1024 * 1024;
+constexpr const char* DEFAULT_ZONEINFO_DIRECTORY = "/usr/share/zoneinfo";
+
+struct ZoneFile {
+  std::vector<unsigned char> bytes;
+  FormFailure failure;  // set when the file could not be had
+};
+
+// `name` has passed zone_name_problem.
+ZoneFile read_zoneinfo_file(const char* directory, std::string_view name);
+
+}  // namespace scd
