@@ -1,0 +1,200 @@
+// The daemon cycle: any rule that passes the start-up checks and any clock
+// reading (years 1 .. 9999, any time of day, any fraction of a second),
+// through a few passes on the simulated clock. Each pass is checked against
+// the rule's instants worked out on their own (rule_instants.hpp):
+//   - the transition and WAIT_SECONDS are those of the next instant the rule
+//     names, from the clock rounded to the nearest second;
+//   - a shift follows only a wait of 0 or more, happens once, at that instant
+//     (to within the rounding of the clock's fraction), and moves the clock by
+//     exactly +SHIFT at the start and -SHIFT at the end;
+//   - the sleep adds up to the wait, then the one-day pause follows;
+//   - the only condition is the overflow condition, and only where a year
+//     past 9999 is needed.
+//
+// Input (little-endian, missing bytes read as 0): start and end as month,
+// week, day (1 byte each) and time (4 bytes); SHIFT (2); the clock as year
+// (2), month, day (1 each), second of the day (4), nanoseconds (4); the number
+// of passes (1); then a placement byte: 1 or 2 put the clock near this year's
+// start or end, at the offset in milliseconds given by the next 2 bytes.
+
+#include <cinttypes>
+#include <cstdint>
+
+#include "daemon/daemon_cycle.hpp"
+#include "fuzz_bytes.hpp"
+#include "fuzz_check.hpp"
+#include "platform/simulated_platform.hpp"
+#include "rule_instants.hpp"
+#include "runtime/conditions.hpp"
+#include "tzrule/check_rule.hpp"
+
+namespace {
+
+using scd::fuzz::fail;
+using scd::fuzz::FuzzBytes;
+using scd::fuzz::RuleSide;
+
+RuleSide take_side(FuzzBytes& in) {
+  RuleSide side{};
+  side.month = static_cast<int>(in.in_range(1, 1, 12));
+  side.week = static_cast<int>(in.in_range(1, -9, 9));
+  side.day = side.week == 0 ? static_cast<int>(in.in_range(1, 1, 31)) : static_cast<int>(in.in_range(1, -9, 9));
+  side.time = static_cast<int>(in.in_range(4, 0, 86'399));
+  return side;
+}
+
+scd::TIME_ZONE_RULE rule_of(const RuleSide& start, const RuleSide& end, int shift) {
+  scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+  rule.START_MONTH = static_cast<std::uint16_t>(start.month);
+  rule.START_WEEK = static_cast<std::int8_t>(start.week);
+  rule.START_DAY = static_cast<std::int8_t>(start.day);
+  rule.START_TIME = start.time;
+  rule.END_MONTH = static_cast<std::uint16_t>(end.month);
+  rule.END_WEEK = static_cast<std::int8_t>(end.week);
+  rule.END_DAY = static_cast<std::int8_t>(end.day);
+  rule.END_TIME = end.time;
+  rule.SHIFT = static_cast<std::uint16_t>(shift);
+  return rule;
+}
+
+struct Expected {
+  bool overflow = false;
+  bool start = false;
+  std::int64_t instant = 0;  // seconds, on the local calendar
+  std::int64_t wait = 0;
+};
+
+// What the pass must do from the clock reading `now`.
+Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now) {
+  Expected e;
+  const std::int64_t today = scd::fuzz::floor_days(now.seconds);
+  const int year = scd::fuzz::year_of_day(today);
+  if (year < 0 || year > 9999) {
+    e.overflow = true;
+    return e;
+  }
+  // The clock as read is cut to milliseconds and rounded to the nearest second.
+  const std::int64_t rounded = now.seconds + (now.nanoseconds / 1'000'000 >= 500 ? 1 : 0);
+  const std::int64_t now_seconds = rounded - today * 86'400;  // may be 86'400
+  const auto next = [&](const RuleSide& side, std::int64_t& day) {
+    day = scd::fuzz::transition_day(year, side);
+    if (day > today || (day == today && now_seconds < side.time)) return true;
+    if (year >= 9999) return false;
+    day = scd::fuzz::transition_day(year + 1, side);
+    return true;
+  };
+  std::int64_t start_day = 0;
+  std::int64_t end_day = 0;
+  if (!next(start, start_day) || !next(end, end_day)) {
+    e.overflow = true;
+    return e;
+  }
+  e.start = end_day > start_day;
+  const std::int64_t day = e.start ? start_day : end_day;
+  e.instant = day * 86'400 + (e.start ? start.time : end.time);
+  e.wait = e.instant - rounded;
+  const int instant_year = scd::fuzz::year_of_day(day);
+  e.overflow = instant_year < 0 || instant_year > 9999;
+  return e;
+}
+
+std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
+  return (to.seconds - from.seconds) * 1'000'000'000 + (to.nanoseconds - from.nanoseconds);
+}
+
+void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform) {
+  const scd::WallTime now = platform.clock();
+  const Expected e = expect(start, end, now);
+  platform.clear_records();
+  scd::PassOutcome outcome{};
+  try {
+    outcome = scd::run_daemon_pass(rule, platform);
+  } catch (const scd::ProgramEnd& ended) {
+    if (ended.status() != scd::ExitStatus::overflow || !e.overflow) {
+      fail("pass from %" PRId64 ".%09d s ended with status %d: %s", now.seconds, now.nanoseconds, ended.exit_status(),
+           ended.message());
+    }
+    if (!platform.settings().empty()) fail("the clock was set before the overflow condition");
+    throw;
+  }
+  if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999", now.seconds);
+
+  const bool is_start = outcome.next.transition == scd::Transition::start;
+  if (is_start != e.start || outcome.next.WAIT_SECONDS != e.wait) {
+    fail("pass from %" PRId64 ".%09d s: %s in %d s, expected %s in %" PRId64 " s", now.seconds, now.nanoseconds,
+         is_start ? "start" : "end", outcome.next.WAIT_SECONDS, e.start ? "start" : "end", e.wait);
+  }
+
+  const auto& settings = platform.settings();
+  const auto& delays = platform.delays();
+  if (delays.empty() || delays.back() != scd::POST_SHIFT_PAUSE) fail("the pass does not end with the one-day pause");
+  if (e.wait < 0) {
+    if (outcome.shifted || !settings.empty() || delays.size() != 1) fail("a negative wait led to a shift or a sleep");
+    return;
+  }
+  if (!outcome.shifted || settings.size() != 1) fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
+
+  std::int64_t slept = 0;
+  for (std::size_t i = 0; i + 1 < delays.size(); ++i) {
+    if (delays[i] < 0) fail("a negative delay before a shift");
+    slept += delays[i];
+  }
+  if (slept != e.wait * 1000) fail("slept %" PRId64 " ms for a wait of %" PRId64 " s", slept, e.wait);
+
+  const scd::WallTime before = settings[0].before;
+  const scd::WallTime after = settings[0].after;
+  // The step is at the rule's instant, off by at most the rounding of the fraction.
+  const std::int64_t off = nanoseconds_between({e.instant, 0}, before);
+  if (off < -500'000'000 || off >= 500'000'000) {
+    fail("the clock moved at %" PRId64 ".%09d s, %" PRId64 " ns away from the instant %" PRId64, before.seconds,
+         before.nanoseconds, off, e.instant);
+  }
+  const std::int64_t step = nanoseconds_between(before, after);
+  const std::int64_t wanted = (is_start ? 1 : -1) * std::int64_t{rule.SHIFT} * 1'000'000'000;
+  if (step != wanted || after.nanoseconds != before.nanoseconds) {
+    fail("the clock moved by %" PRId64 " ns, not by %" PRId64 " ns", step, wanted);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzBytes in(data, size);
+  const RuleSide start = take_side(in);
+  const RuleSide end = take_side(in);
+  const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
+  const scd::TIME_ZONE_RULE rule = rule_of(start, end, shift);
+  try {
+    scd::check_rule(rule);
+  } catch (const scd::ProgramEnd& refused) {
+    fail("the start-up checks refused a rule in range: %s", refused.message());
+  }
+
+  const int year = static_cast<int>(in.in_range(2, 1, 9999));
+  const int month = static_cast<int>(in.in_range(1, 1, 12));
+  const int day = static_cast<int>(in.in_range(1, 1, scd::fuzz::days_in_month(year, month)));
+  const std::int64_t second_of_day = in.in_range(4, 0, 86'399);
+  const auto nanoseconds = static_cast<std::int32_t>(in.in_range(4, 0, 999'999'999));
+  const int passes = static_cast<int>(in.in_range(1, 1, 4));
+  const int placement = static_cast<int>(in.take(1) % 3);
+  const std::int64_t offset_ms = in.in_range(2, -3000, 3000);
+
+  const RuleSide zero_day{month, 0, day, 0};
+  scd::WallTime now{scd::fuzz::transition_second(year, zero_day) + second_of_day, nanoseconds};
+  if (placement != 0) {
+    const std::int64_t instant = scd::fuzz::transition_second(year, placement == 1 ? start : end);
+    const std::int64_t at_ms = instant * 1000 + offset_ms;
+    const std::int64_t ms = ((at_ms % 1000) + 1000) % 1000;
+    now = {(at_ms - ms) / 1000, static_cast<std::int32_t>(ms * 1'000'000 + nanoseconds % 1'000'000)};
+    const int placed_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(now.seconds));
+    if (placed_year < 1 || placed_year > 9999) return 0;
+  }
+
+  scd::SimulatedPlatform platform(now);
+  try {
+    for (int pass = 0; pass < passes; ++pass) check_pass(rule, start, end, platform);
+  } catch (const scd::ProgramEnd&) {
+    // The overflow condition where check_pass expected it: the daemon ends.
+  }
+  return 0;
+}

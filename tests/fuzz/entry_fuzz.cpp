@@ -1,0 +1,144 @@
+// The entry path: any bytes as the parameter text and as TZ, through trimming,
+// PARSE_TIME_ZONE and the start-up checks.
+//
+// Input: the parameter text, then optionally the byte 0xFF and the value of
+// TZ (cut at its first NUL, as an environment value ends there). Without the
+// 0xFF, TZ is not set. The parameter is cut at 32'767 characters.
+//
+// Outcome: a rule that passes the checks, or the unusable-rule (2) or
+// overflow (12) condition with a one-line message; nothing else, and the
+// clock is never touched.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "daemon/rule_at_entry.hpp"
+#include "fuzz_check.hpp"
+#include "platform/simulated_platform.hpp"
+#include "runtime/conditions.hpp"
+
+namespace {
+
+using scd::fuzz::fail;
+
+struct Entry {
+  bool ended = false;
+  scd::TIME_ZONE_RULE rule{};
+  int status = 0;
+  std::string message;
+};
+
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
+
+void check_rule_ranges(const scd::TIME_ZONE_RULE& r) {
+  const auto transition_ok = [](std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
+    if (month < 1 || month > 12 || time < 0 || time > 86'399 || week < -9 || week > 9) return false;
+    return week == 0 ? day >= 1 && day <= 31 : day >= -9 && day <= 9;
+  };
+  if (!transition_ok(r.START_MONTH, r.START_WEEK, r.START_DAY, r.START_TIME) ||
+      !transition_ok(r.END_MONTH, r.END_WEEK, r.END_DAY, r.END_TIME) || r.SHIFT > 32'767 || r.STD_OFFSET < -999 ||
+      r.STD_OFFSET > 999) {
+    fail("a rule that passed the checks holds a value out of range");
+  }
+}
+
+// The names are the first and the last three characters of the zone part
+// (before the first comma) when it has room for both, else the defaults; a
+// text with no rule items leaves the nine item fields at their defaults.
+void check_names_and_items(const scd::TIME_ZONE_RULE& rule, std::string_view rule_text) {
+  const scd::TIME_ZONE_RULE& d = scd::DEFAULT_TIME_ZONE_RULE;
+  const std::string_view zone = rule_text.substr(0, std::min(rule_text.find(','), rule_text.size()));
+  const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
+    return std::string_view(name.data(), name.size()) == expected;
+  };
+  const bool names_ok = zone.size() >= 6 ? name_is(rule.STD_NAME, zone.substr(0, 3)) &&
+                                               name_is(rule.DST_NAME, zone.substr(zone.size() - 3))
+                                         : rule.STD_NAME == d.STD_NAME && rule.DST_NAME == d.DST_NAME &&
+                                               rule.STD_OFFSET == d.STD_OFFSET;
+  if (!names_ok) fail("the names are not those of the zone part");
+  if (zone.size() + 1 >= rule_text.size()) {
+    scd::TIME_ZONE_RULE items = rule;
+    items.STD_NAME = d.STD_NAME;
+    items.STD_OFFSET = d.STD_OFFSET;
+    items.DST_NAME = d.DST_NAME;
+    if (!(items == d)) fail("a text without rule items changed a rule item");
+  }
+}
+
+// One run of the entry path, with the checks that hold for every outcome.
+Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
+  scd::SimulatedPlatform platform;
+  if (tz != nullptr) platform.set_environment("TZ", *tz);
+  auto copy = std::make_unique<scd::TrimmedCopy>();
+  Entry entry;
+  try {
+    scd::read_rule_at_entry(parameter, *copy, entry.rule, platform);
+  } catch (const scd::ProgramEnd& end) {
+    entry.ended = true;
+    entry.status = end.exit_status();
+    entry.message = end.message();
+  }
+  if (platform.reads() != 0 || !platform.settings().empty() || !platform.delays().empty()) {
+    fail("the entry path touched the clock");
+  }
+
+  // The copy is the parameter without its blanks at both ends, and a NUL.
+  const std::string_view text = parameter.view();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::string_view trimmed =
+      first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (std::string_view(copy->bytes.data(), copy->count) != trimmed || copy->bytes[copy->count] != '\0') {
+    fail("the trimmed copy is not the parameter without its outer blanks");
+  }
+
+  if (entry.ended) {
+    if (entry.status != 2 && entry.status != 12) fail("exit status %d", entry.status);
+    if (entry.message.empty() || entry.message.find_first_of("\r\n") != std::string::npos) {
+      fail("the message is not one non-empty line: \"%s\"", entry.message.c_str());
+    }
+    return entry;
+  }
+  check_rule_ranges(entry.rule);
+  // The rule text ends at its first NUL (a command line holds none; a
+  // counted string may); an empty one gives way to TZ.
+  const std::string_view rule_text = up_to_nul(trimmed);
+  if (!rule_text.empty()) {
+    check_names_and_items(entry.rule, rule_text);
+  } else if (tz != nullptr) {
+    check_names_and_items(entry.rule, *tz);
+  } else if (!(entry.rule == scd::DEFAULT_TIME_ZONE_RULE)) {
+    fail("a blank parameter without TZ does not give the defaults");
+  }
+  return entry;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const char*>(data);
+  const std::string_view input(bytes, size);
+  const std::size_t split = std::min(input.find('\xff'), input.size());
+
+  auto parameter = std::make_unique<scd::ParameterText>();
+  const std::size_t count = std::min(split, scd::LONGEST_PARAMETER);
+  std::memcpy(parameter->characters.data(), bytes, count);
+  parameter->count = static_cast<std::uint16_t>(count);
+
+  const bool tz_set = split < input.size();
+  const std::string tz(tz_set ? up_to_nul(input.substr(split + 1)) : std::string_view{});
+  const Entry entry = run_entry(*parameter, tz_set ? &tz : nullptr);
+
+  // A parameter that is not blank is the rule text: TZ is never looked at.
+  if (tz_set && up_to_nul(parameter->view()).find_first_not_of(' ') != std::string_view::npos) {
+    const Entry without_tz = run_entry(*parameter, nullptr);
+    if (without_tz.ended != entry.ended || without_tz.status != entry.status || without_tz.message != entry.message ||
+        (!entry.ended && !(without_tz.rule == entry.rule))) {
+      fail("TZ changed the outcome of a non-blank parameter");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets (corpus/<target>/) from the
+worked examples of the rule text, the cycle and the clock shift. The files
+are checked in; run this again after changing a case or an input layout."""
+
+import pathlib
+import shutil
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def write(target, cases):
+    folder = HERE / "corpus" / target
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name, data in cases:
+        (folder / name).write_bytes(data)
+
+
+# entry: the parameter text, then optionally 0xFF and the value of TZ.
+ENTRY = [
+    ("default_rule", b"EST5EDT,4,1,0,3600,10,-1,0,7200,3600"),
+    ("offset_with_minutes", b"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"),
+    ("no_parameter", b""),
+    ("only_blanks", b"     "),
+    ("outer_blanks", b"   EST5EDT,4,1,0,3600,10,-1,0,7200,3600   "),
+    ("outer_tabs_stay", b"\tEST5EDT,4\t"),
+    ("tz_when_no_parameter", b"\xffEST5EDT,3,2,0,7200,11,1,0,7200,3600"),
+    ("tz_when_blank_parameter", b"   \xffCET-1CES,3,-1,0,7200,10,-1,0,10800,3600"),
+    ("parameter_before_tz", b"EST5EDT,4\xffCET-1CES,3"),
+    ("empty_tz", b"\xff"),
+    ("names_only", b"EST5EDT"),
+    ("last_char_comma", b"EST5EDT,"),
+    ("united_states", b"EST5EDT,3,2,0,7200,11,1,0,7200,3600"),
+    ("european_union", b"CET-1CES,3,-1,0,7200,10,-1,0,10800,3600"),
+    ("south_east_australia", b"AES-10AED,10,1,0,7200,4,1,0,10800,3600"),
+    ("day_of_month", b"AAA0BBB,4,0,26,3600,10,0,3,7200,1800"),
+    ("empty_items", b"EST5EDT,,,,,,,,,1800"),
+    ("blanks_around_items", b"EST5EDT, 4 ,  1,0 ,3600,10, -1,0,7200 , 3600"),
+    ("tenth_item_ignored", b"EST5EDT,4,1,0,3600,10,-1,0,7200,3600,99,x"),
+    ("offset_5_30", b"AAA5:30BBB,4"),
+    ("offset_minus_3_30", b"AAA-3:30BBB,4"),
+    ("offset_minus_0_30", b"AAA-0:30BBB,4"),
+    ("offset_10", b"AAA10BBB"),
+    ("offset_minus_7", b"AAA-7BBB"),
+    ("offset_decimal", b"AAA+5.75BBB"),
+    ("offset_overflow", b"AAA99.9:59BBB"),
+    ("four_letter_dst_name", b"AAA-1BBBB,"),
+    ("colon_among_items", b"EST5EDT,4:1,0"),
+    ("short_zone", b"AB,4,1,0"),
+    ("comma_first", b",4,1,0,3600"),
+    ("month_13", b"EST5EDT,13"),
+    ("not_a_number", b"EST5EDT,4,x"),
+    ("shift_32768", b"EST5EDT,,,,,,,,,32768"),
+    ("time_86400", b"EST5EDT,4,1,0,86400"),
+    ("day_of_month_0", b"EST5EDT,4,0,0"),
+    ("week_10", b"EST5EDT,4,10,0"),
+    ("huge_number", b"EST5EDT,4,1,0,99999999999999999999"),
+    ("unprintable_item", b"EST5EDT,4,\x01\"\\\n"),
+    ("nul_in_parameter", b"EST5EDT,4\x00,13"),
+]
+
+# cycle: start and end (month, week, day, time), SHIFT, the clock, passes,
+# placement and its offset; see cycle_fuzz.cpp.
+def side(month, week, day, time):
+    day_byte = day - 1 if week == 0 else day + 9
+    return struct.pack("<BBBI", month - 1, week + 9, day_byte, time)
+
+
+def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0):
+    return (side(*start) + side(*end) + struct.pack("<H", shift) +
+            struct.pack("<HBBII", year - 1, month - 1, day - 1, second, nanoseconds) +
+            struct.pack("<BBH", passes - 1, placement, offset_ms + 3000))
+
+
+DEFAULT = ((4, 1, 0, 3600), (10, -1, 0, 7200), 3600)
+SOUTH = ((10, 1, 0, 7200), (3, -1, 0, 10800), 3600)
+
+
+def hms(h, m, s):
+    return h * 3600 + m * 60 + s
+
+
+CYCLE = [
+    ("typical_year", cycle(*DEFAULT, 1996, 1, 15, hms(9, 30, 0), 250_000_000)),
+    ("start_day_rounds_to_start", cycle(*DEFAULT, 1996, 4, 7, hms(0, 59, 59), 600_000_000)),
+    ("start_day_one_second_before", cycle(*DEFAULT, 1996, 4, 7, hms(0, 59, 59), 400_000_000)),
+    ("rounding_499", cycle(*DEFAULT, 1996, 3, 1, hms(12, 0, 59), 499_999_999)),
+    ("rounding_500", cycle(*DEFAULT, 1996, 3, 1, hms(12, 0, 59), 500_000_000)),
+    ("july_end_next", cycle(*DEFAULT, 1996, 7, 1, hms(12, 0, 0), 0)),
+    ("southern_january", cycle(*SOUTH, 1996, 1, 15, hms(12, 0, 0), 0)),
+    ("southern_june", cycle(*SOUTH, 1996, 6, 15, hms(12, 0, 0), 0)),
+    ("southern_november", cycle(*SOUTH, 1996, 11, 15, hms(12, 0, 0), 0)),
+    ("same_day", cycle((5, 2, 0, 3600), (5, 2, 0, 80000), 1800, 2001, 1, 1, 0, 0)),
+    ("shift_0", cycle((4, 1, 0, 3600), (10, -1, 0, 7200), 0, 1996, 1, 15, hms(9, 30, 0), 0)),
+    ("shift_largest", cycle((4, 1, 0, 3600), (10, -1, 0, 7200), 32767, 1996, 1, 15, hms(9, 30, 0), 0)),
+    ("end_of_day_rounding", cycle((1, 0, 2, 0), (6, 0, 1, 0), 3600, 1999, 1, 1, hms(23, 59, 59), 700_000_000)),
+    ("last_year", cycle(*DEFAULT, 9999, 11, 1, 0, 0)),
+    ("first_year", cycle(*DEFAULT, 1, 1, 1, 0, 0)),
+    ("fifth_sunday", cycle((2, 5, 0, 3600), (9, 9, 6, 7200), 3600, 2015, 1, 1, 0, 0)),
+    ("ninth_last_weekday", cycle((1, -9, 3, 3600), (12, 9, 5, 7200), 3600, 2024, 12, 20, 0, 0)),
+    ("day_31_of_april", cycle((4, 0, 31, 3600), (10, 0, 1, 7200), 3600, 2023, 1, 1, 0, 0)),
+    ("leap_day", cycle((2, 0, 29, 0), (3, 0, 1, 86399), 3600, 2000, 2, 28, hms(23, 0, 0), 0)),
+    ("near_start_before", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 1, -600)),
+    ("near_start_after", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 1, 400)),
+    ("near_end_exact", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, 0)),
+    ("near_end_repeated_hour", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, -2500)),
+    ("midnight_start", cycle((3, -1, 0, 0), (10, -1, 0, 86399), 7200, 2026, 3, 28, hms(23, 0, 0), 0)),
+]
+
+# change_time: year (signed 32), month, day, second of the day, nanoseconds,
+# shift (signed 16); see change_time_fuzz.cpp.
+def shift(year, month, day, second, shift_seconds, nanoseconds=0):
+    return struct.pack("<iBBIIh", year, month - 1, day - 1, second, nanoseconds, shift_seconds)
+
+
+CHANGE_TIME = [
+    ("forward_hour", shift(1996, 4, 7, hms(2, 0, 0), 3600, 250_000_000)),
+    ("back_hour", shift(1996, 10, 27, hms(2, 0, 0), -3600)),
+    ("one_second_carry", shift(1996, 4, 7, hms(1, 59, 59), 1)),
+    ("thirty_seconds_carry", shift(1996, 4, 7, hms(1, 59, 30), 30)),
+    ("half_hour", shift(1996, 4, 7, hms(10, 30, 0), 1800)),
+    ("ten_seconds_borrow", shift(1996, 4, 7, hms(3, 0, 5), -10)),
+    ("half_hour_back", shift(1996, 4, 7, hms(5, 40, 0), -1800)),
+    ("half_hour_back_borrow", shift(1996, 4, 7, hms(5, 10, 0), -1800)),
+    ("ninety_minutes_back", shift(1996, 4, 7, hms(4, 0, 0), -5400)),
+    ("zero", shift(1996, 4, 7, hms(4, 0, 0), 0)),
+    ("late_evening", shift(1996, 4, 7, hms(22, 30, 0), 3600)),
+    ("early_morning", shift(1996, 4, 7, hms(1, 30, 0), -3600)),
+    ("across_midnight", shift(1996, 4, 7, hms(23, 30, 0), 3600)),
+    ("back_across_midnight", shift(1996, 4, 7, hms(0, 30, 0), -3600)),
+    ("new_year", shift(1999, 12, 31, hms(23, 59, 59), 32767, 999_999_999)),
+    ("old_year", shift(2000, 1, 1, 0, -32768)),
+    ("leap_day", shift(2000, 2, 28, hms(23, 0, 0), 7200)),
+    ("last_of_year_9999", shift(9999, 12, 31, hms(23, 0, 0), 3600)),
+    ("year_1", shift(1, 1, 1, 0, -1)),
+]
+
+write("entry", ENTRY)
+write("cycle", CYCLE)
+write("change_time", CHANGE_TIME)
