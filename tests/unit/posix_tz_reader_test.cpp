@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/simulated_platform.hpp"
+#include "test_support.hpp"
+#include "tzrule/check_rule.hpp"
+#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_form.hpp"
+
+namespace scd {
+namespace {
+
+TIME_ZONE_RULE parsed(const std::string& text) {
+  SimulatedPlatform platform;
+  TIME_ZONE_RULE rule{};
+  PARSE_TIME_ZONE(rule, text.c_str(), platform);
+  return rule;
+}
+
+TIME_ZONE_RULE posix_rule(const char (&std_name)[4], std::int16_t offset, const char (&dst_name)[4],
+                          std::uint16_t start_month, std::int8_t start_week, std::int8_t start_day,
+                          std::int32_t start_time, std::uint16_t end_month, std::int8_t end_week, std::int8_t end_day,
+                          std::int32_t end_time, std::uint16_t shift) {
+  return {{std_name[0], std_name[1], std_name[2]},
+          offset,
+          {dst_name[0], dst_name[1], dst_name[2]},
+          start_month,
+          start_week,
+          start_day,
+          start_time,
+          end_month,
+          end_week,
+          end_day,
+          end_time,
+          shift,
+          RuleForm::posix_tz};
+}
+
+TEST(RuleForm, IsDecidedOnTheWholeText) {
+  struct Case {
+    const char* text;
+    RuleForm form;
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", RuleForm::zone_name},
+      {":Europe/Berlin", RuleForm::zone_name},
+      {":UTC", RuleForm::zone_name},
+      {":X,M3", RuleForm::zone_name},  // the colon decides before any comma
+      {"America/Argentina/Buenos_Aires", RuleForm::zone_name},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", RuleForm::posix_tz},
+      {"CET-1CEST,J60,J300", RuleForm::posix_tz},
+      {"CET-1CEST,M", RuleForm::posix_tz},
+      {"CET-1CEST,60,300", RuleForm::native},  // a plain day of the year reads as native items
+      {"EST5EDT,4,1,0,3600,10,-1,0,7200,3600", RuleForm::native},
+      {"EST5EDT", RuleForm::native},
+      {"UTC", RuleForm::native},
+      {"A/B,4", RuleForm::native},  // a comma: not a zone name
+      {"EST5EDT, M3.2.0", RuleForm::native},
+      {"EST5EDT,", RuleForm::native},
+      {"", RuleForm::native},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rule_form_of(c.text), c.form) << c.text;
+  EXPECT_EQ(zone_name_in(":Europe/Berlin"), "Europe/Berlin");
+  EXPECT_EQ(zone_name_in("Europe/Berlin"), "Europe/Berlin");
+}
+
+TEST(PosixTzReader, FillsTheRule) {
+  struct Case {
+    const char* text;
+    TIME_ZONE_RULE expected;
+  };
+  const Case cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600)},
+      {"EST5EDT,M3.2.0,M11.1.0", posix_rule("EST", 50, "EDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
+      {"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00", posix_rule("EST", 50, "EDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
+      {"NST3:30NDT,M3.2.0,M11.1.0", posix_rule("NST", 35, "NDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
+      // Southern hemisphere: the start is late in the year.
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", posix_rule("AES", -100, "AED", 10, 1, 0, 7200, 4, 1, 0, 10800, 3600)},
+      // Quoted names, a 30-minute and a two-hour shift, offsets cut to one decimal.
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", posix_rule("+10", -105, "+11", 10, 1, 0, 7200, 4, 1, 0, 7200, 1800)},
+      {"<+00>0<+02>-2,M3.5.0/1,M10.5.0/3", posix_rule("+00", 0, "+02", 3, -1, 0, 3600, 10, -1, 0, 10800, 7200)},
+      {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
+       posix_rule("+12", -127, "+13", 9, -1, 0, 9900, 4, 1, 0, 13500, 3600)},
+      {"AAA+3:15:30BBB+2:15:30,M2.2.6/23:59:59,M11.4.3/0:00:01",
+       posix_rule("AAA", 32, "BBB", 2, 2, 6, 86399, 11, 4, 3, 1, 3600)},
+      // Times outside the day, kept as written.
+      {"EET-2EEST,M3.4.4/50,M10.4.4/50", posix_rule("EET", -20, "EES", 3, 4, 4, 180000, 10, 4, 4, 180000, 3600)},
+      {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", posix_rule("-02", 20, "-01", 3, -1, 0, -3600, 10, -1, 0, 0, 3600)},
+      {"Abc5Def,M5.1.6/-167,M9.5.5/+167:59:59",
+       posix_rule("Abc", 50, "Def", 5, 1, 6, -601200, 9, -1, 5, 604799, 3600)},
+      // Negative daylight saving: dates, names and offsets swap.
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", posix_rule("GMT", 0, "IST", 3, -1, 0, 3600, 10, -1, 0, 7200, 3600)},
+      {"WIN2SUM3,M10.1.0/1,M4.1.0/2", posix_rule("SUM", 30, "WIN", 4, 1, 0, 7200, 10, 1, 0, 3600, 3600)},
+      // The largest shift.
+      {"LONGNAME0LONGERNAME-9:06:07,M3.5.0,M10.5.0",
+       posix_rule("LON", 0, "LON", 3, -1, 0, 7200, 10, -1, 0, 7200, 32767)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
+}
+
+TEST(PosixTzReader, RefusesWhatItCannotFollow) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CET-1CEST,J60,M10.5.0", "POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
+      {"CET-1CEST,M3.5.0,60", "day-of-year dates are not supported at position 18"},
+      {"CET-1CEST,M3.5.0,J300/2", "day-of-year dates are not supported"},
+      {"CET-1CEST,M13.5.0,M10.5.0", "a date must be Mm.w.d with m 1 to 12, w 1 to 5 and d 0 to 6 at position 11"},
+      {"CET-1CEST,M0.5.0,M10.5.0", "a date must be Mm.w.d"},
+      {"CET-1CEST,M3.6.0,M10.5.0", "a date must be Mm.w.d"},
+      {"CET-1CEST,M3.0.0,M10.5.0", "a date must be Mm.w.d"},
+      {"CET-1CEST,M3.5.7,M10.5.0", "a date must be Mm.w.d"},
+      {"CET-1CEST,M3.5,M10.5.0", "a date must be Mm.w.d"},
+      {"CET-1CEST,M3.5.0/168,M10.5.0", "a transition time must be [+|-]hh[:mm[:ss]] with hh 0 to 167 at position 18"},
+      {"CET-1CEST,M3.5.0/1:60,M10.5.0", "a transition time must be"},
+      {"CET-1CEST,M3.5.0/2:00:60,M10.5.0", "a transition time must be"},
+      {"CET-1CEST,M3.5.0/99999999999999999999,M10.5.0", "a transition time must be"},
+      {"CET-1CEST,M3.5.0/,M10.5.0", "a transition time must be"},
+      {"CET-25CEST,M3.5.0,M10.5.0", "an offset must be [+|-]hh[:mm[:ss]] with hh 0 to 24 at position 4"},
+      {"CET-1CEST99,M3.5.0,M10.5.0", "an offset must be"},
+      {"CETCEST,M3.5.0,M10.5.0", "an offset must be"},
+      {"CE-1CEST,M3.5.0,M10.5.0", "the standard-time name must be three or more letters, or <...> at position 1"},
+      {"<AB>0<CDE>,M3.5.0,M10.5.0", "the standard-time name must be"},
+      {"<ABC0<CDE>,M3.5.0,M10.5.0", "the standard-time name must be"},
+      {"CET-1CE,M3.5.0,M10.5.0", "the daylight-saving name must be three or more letters, or <...> at position 6"},
+      {"CET-1,M3.5.0,M10.5.0", "the daylight-saving name must be"},
+      {"CET-1CEST,M3.5.0", "the two transitions must be separated by a comma at position 17"},
+      {"CET-1CEST,M3.5.0,M10.5.0,X", "unexpected text after the second transition at position 25"},
+      {"CET-1CEST,M3.5.0,M10.5.0x", "unexpected text after the second transition"},
+      {"AAA0BBB0,M3.5.0,M10.5.0", "keeps no daylight-saving time"},
+      {"AAA0BBB-10,M3.5.0,M10.5.0", "the daylight-saving shift is more than 32767 seconds"},
+      {"LONGNAME0LONGERNAME-9:06:08,M3.5.0,M10.5.0", "the daylight-saving shift is more than 32767 seconds"},
+  };
+  for (const Case& c : cases) {
+    const auto end = test::end_of([&] { parsed(c.text); });
+    ASSERT_TRUE(end) << c.text;
+    EXPECT_EQ(end->exit_status(), 2) << c.text;
+    EXPECT_NE(std::string(end->message()).find(c.message), std::string::npos) << c.text << "\n" << end->message();
+  }
+}
+
+TEST(PosixTzReader, TzHoldsTheStringWhenTheParameterIsEmpty) {
+  SimulatedPlatform platform;
+  platform.set_environment("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+  TIME_ZONE_RULE rule{};
+  PARSE_TIME_ZONE(rule, "", platform);
+  EXPECT_EQ(rule, posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600));
+}
+
+TEST(CheckRule, TimesReachAWeekEitherSideOnlyOutsideTheNativeForm) {
+  struct Case {
+    RuleForm form;
+    std::int32_t time;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {RuleForm::native, 0, true},           {RuleForm::native, 86'399, true},
+      {RuleForm::native, -1, false},         {RuleForm::native, 86'400, false},
+      {RuleForm::posix_tz, -604'799, true},  {RuleForm::posix_tz, 604'799, true},
+      {RuleForm::posix_tz, -604'800, false}, {RuleForm::posix_tz, 604'800, false},
+      {RuleForm::zone_name, -3600, true},    {RuleForm::zone_name, 180'000, true},
+      {RuleForm::zone_name, 604'800, false},
+  };
+  for (const Case& c : cases) {
+    for (bool at_start : {true, false}) {
+      TIME_ZONE_RULE rule = DEFAULT_TIME_ZONE_RULE;
+      rule.form = c.form;
+      (at_start ? rule.START_TIME : rule.END_TIME) = c.time;
+      const auto end = test::end_of([&] { check_rule(rule); });
+      EXPECT_EQ(!end, c.accepted) << static_cast<int>(c.form) << " " << c.time;
+      if (end) {
+        EXPECT_NE(std::string(end->message()).find(at_start ? "START_TIME" : "END_TIME"), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scd

@@ -1,0 +1,47 @@
+#pragma once
+// Small TZif files for the tests: one transition, one local time type, and
+// the footer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scd::test {
+
+inline void put_be(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// header = "TZif" version reserved(15) isutcnt isstdcnt leapcnt timecnt typecnt charcnt
+inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 1) {
+  out.insert(out.end(), {'T', 'Z', 'i', 'f', version});
+  out.insert(out.end(), 15, 0);
+  for (std::uint32_t count : {0u, 0u, 0u, timecnt, 1u, 4u}) put_be(out, count, 4);
+}
+
+// data = times, type indices, one type (offset 0, no DST, abbreviation 0), "UTC\0"
+inline void put_data(std::vector<unsigned char>& out, int time_size) {
+  put_be(out, 1'000'000'000, time_size);
+  out.push_back(0);
+  put_be(out, 0, 4);
+  out.push_back(0);
+  out.push_back(0);
+  out.insert(out.end(), {'U', 'T', 'C', 0});
+}
+
+// A file of the version ('\0' for version 1, which has neither second part
+// nor footer) ending with "\n" footer "\n".
+inline std::vector<unsigned char> tzif_file(unsigned char version, const std::string& footer) {
+  std::vector<unsigned char> out;
+  put_header(out, version);
+  put_data(out, 4);
+  if (version == 0) return out;
+  put_header(out, version);
+  put_data(out, 8);
+  out.push_back('\n');
+  out.insert(out.end(), footer.begin(), footer.end());
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace scd::test

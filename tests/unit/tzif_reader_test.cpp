@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tzif_bytes.hpp"
+#include "tzrule/tzif_reader.hpp"
+
+namespace scd {
+namespace {
+
+const std::string BERLIN = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+std::string failure_of(const std::vector<unsigned char>& bytes) {
+  const TzifFooter footer = read_tzif_footer(bytes);
+  return footer.failure ? footer.failure.reason : "";
+}
+
+TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
+  for (char digit : std::string("2349")) {
+    const auto version = static_cast<unsigned char>(digit);
+    const std::vector<unsigned char> file = test::tzif_file(version, BERLIN);
+    const TzifFooter footer = read_tzif_footer(file);
+    EXPECT_FALSE(footer.failure) << version;
+    EXPECT_EQ(footer.tz, BERLIN) << version;
+  }
+  const TzifFooter empty = read_tzif_footer(test::tzif_file('2', ""));
+  EXPECT_FALSE(empty.failure);
+  EXPECT_EQ(empty.tz, "");
+}
+
+TEST(TzifReader, RefusesWhatIsNoSuchFile) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  };
+  std::vector<unsigned char> wrong_magic = test::tzif_file('2', BERLIN);
+  wrong_magic[3] = 'F';
+  std::vector<unsigned char> wrong_second_magic = test::tzif_file('2', BERLIN);
+  wrong_second_magic[test::tzif_file(0, "").size()] = 'X';
+  std::vector<unsigned char> huge_counts;
+  test::put_header(huge_counts, '2', 0xFFFF'FFFFu);
+  huge_counts.resize(200, 0);
+  std::vector<unsigned char> huge_second_counts = test::tzif_file(0, "");
+  huge_second_counts[4] = '2';
+  test::put_header(huge_second_counts, '2', 0xFFFF'FFFFu);
+  huge_second_counts.insert(huge_second_counts.end(), 100, '\n');
+  std::vector<unsigned char> trailing = test::tzif_file('2', BERLIN);
+  trailing.push_back('x');
+  std::vector<unsigned char> no_newline = test::tzif_file('2', BERLIN);
+  no_newline.pop_back();
+  const std::string text = "# not a zone\n";
+
+  const Case cases[] = {
+      {"empty", {}, "its file is not a TZif file"},
+      {"text", {text.begin(), text.end()}, "its file is not a TZif file"},
+      {"wrong magic", wrong_magic, "its file is not a TZif file"},
+      {"version 1", test::tzif_file(0, ""), "its file is a TZif file of version 1, which has no rule for future years"},
+      {"second header missing its magic", wrong_second_magic, "its TZif file has no second header"},
+      {"counts beyond the file", huge_counts, "its TZif file is truncated"},
+      {"second counts beyond the file", huge_second_counts, "its TZif file is truncated"},
+      {"bytes after the footer", trailing, "its TZif file does not end with a footer"},
+      {"footer without its last newline", no_newline, "its TZif file does not end with a footer"},
+      {"a NUL in the footer", test::tzif_file('2', std::string("CET-1CEST\0,M3", 13)),
+       "its TZif file does not end with a footer"},
+      {"two lines in the footer", test::tzif_file('2', "CET-1\nCEST"), "its TZif file does not end with a footer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failure_of(c.bytes), c.reason) << c.what;
+}
+
+// Every cut of a good file is refused: each length is checked before it is read.
+TEST(TzifReader, EveryTruncationIsRefused) {
+  const std::vector<unsigned char> file = test::tzif_file('2', BERLIN);
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    // A copy of exactly that size, so that a read past it is a read past the allocation.
+    const std::vector<unsigned char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_FALSE(failure_of(cut).empty()) << size;
+  }
+}
+
+}  // namespace
+}  // namespace scd
