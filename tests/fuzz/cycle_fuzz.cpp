@@ -11,7 +11,9 @@
 //   - the only condition is the overflow condition, and only where a year
 //     past 9999 is needed.
 //
-// Input (little-endian, missing bytes read as 0): start and end as month,
+// Input (little-endian, missing bytes read as 0): the form (1 byte: odd is
+// the POSIX form, whose times run -604'799 .. 604'799 s and carry into the
+// days around; even the native form, 0 .. 86'399 s); start and end as month,
 // week, day (1 byte each) and time (4 bytes); SHIFT (2); the clock as year
 // (2), month, day (1 each), second of the day (4), nanoseconds (4); the number
 // of passes (1); then a placement byte: 1 or 2 put the clock near this year's
@@ -34,17 +36,18 @@ using scd::fuzz::fail;
 using scd::fuzz::FuzzBytes;
 using scd::fuzz::RuleSide;
 
-RuleSide take_side(FuzzBytes& in) {
+RuleSide take_side(FuzzBytes& in, bool posix) {
   RuleSide side{};
   side.month = static_cast<int>(in.in_range(1, 1, 12));
   side.week = static_cast<int>(in.in_range(1, -9, 9));
   side.day = side.week == 0 ? static_cast<int>(in.in_range(1, 1, 31)) : static_cast<int>(in.in_range(1, -9, 9));
-  side.time = static_cast<int>(in.in_range(4, 0, 86'399));
+  side.time = posix ? static_cast<int>(in.in_range(4, -604'799, 604'799)) : static_cast<int>(in.in_range(4, 0, 86'399));
   return side;
 }
 
-scd::TIME_ZONE_RULE rule_of(const RuleSide& start, const RuleSide& end, int shift) {
+scd::TIME_ZONE_RULE rule_of(const RuleSide& start, const RuleSide& end, int shift, bool posix) {
   scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+  rule.form = posix ? scd::RuleForm::posix_tz : scd::RuleForm::native;
   rule.START_MONTH = static_cast<std::uint16_t>(start.month);
   rule.START_WEEK = static_cast<std::int8_t>(start.week);
   rule.START_DAY = static_cast<std::int8_t>(start.day);
@@ -76,24 +79,27 @@ Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now) {
   // The clock as read is cut to milliseconds and rounded to the nearest second.
   const std::int64_t rounded = now.seconds + (now.nanoseconds / 1'000'000 >= 500 ? 1 : 0);
   const std::int64_t now_seconds = rounded - today * 86'400;  // may be 86'400
-  const auto next = [&](const RuleSide& side, std::int64_t& day) {
-    day = scd::fuzz::transition_day(year, side);
-    if (day > today || (day == today && now_seconds < side.time)) return true;
+  // This year's instant, or next year's when it has passed (an instant at the
+  // current second counts as passed); days are those of the instants, after
+  // the carry of a time outside the day.
+  const auto next = [&](const RuleSide& side, std::int64_t& instant) {
+    instant = scd::fuzz::transition_second(year, side);
+    const std::int64_t day = scd::fuzz::floor_days(instant);
+    if (day > today || (day == today && now_seconds < instant - day * 86'400)) return true;
     if (year >= 9999) return false;
-    day = scd::fuzz::transition_day(year + 1, side);
+    instant = scd::fuzz::transition_second(year + 1, side);
     return true;
   };
-  std::int64_t start_day = 0;
-  std::int64_t end_day = 0;
-  if (!next(start, start_day) || !next(end, end_day)) {
+  std::int64_t start_instant = 0;
+  std::int64_t end_instant = 0;
+  if (!next(start, start_instant) || !next(end, end_instant)) {
     e.overflow = true;
     return e;
   }
-  e.start = end_day > start_day;
-  const std::int64_t day = e.start ? start_day : end_day;
-  e.instant = day * 86'400 + (e.start ? start.time : end.time);
+  e.start = scd::fuzz::floor_days(end_instant) > scd::fuzz::floor_days(start_instant);
+  e.instant = e.start ? start_instant : end_instant;
   e.wait = e.instant - rounded;
-  const int instant_year = scd::fuzz::year_of_day(day);
+  const int instant_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(e.instant));
   e.overflow = instant_year < 0 || instant_year > 9999;
   return e;
 }
@@ -160,10 +166,11 @@ void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const Ru
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzBytes in(data, size);
-  const RuleSide start = take_side(in);
-  const RuleSide end = take_side(in);
+  const bool posix = in.take(1) % 2 == 1;
+  const RuleSide start = take_side(in, posix);
+  const RuleSide end = take_side(in, posix);
   const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
-  const scd::TIME_ZONE_RULE rule = rule_of(start, end, shift);
+  const scd::TIME_ZONE_RULE rule = rule_of(start, end, shift, posix);
   try {
     scd::check_rule(rule);
   } catch (const scd::ProgramEnd& refused) {

@@ -7,7 +7,8 @@
 //
 // Outcome: a rule that passes the checks, or the unusable-rule (2) or
 // overflow (12) condition with a one-line message; nothing else, and the
-// clock is never touched.
+// clock is never touched. The parameter bytes are also joined as a command
+// line (split at each NUL) and must come out one blank apart.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,11 +16,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "daemon/rule_at_entry.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
+#include "tzrule/rule_form.hpp"
 
 namespace {
 
@@ -34,9 +37,13 @@ struct Entry {
 
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
 
+// Times run 0 .. 86'399 in the native form; the POSIX and zone-name forms
+// count them from midnight of the day, -604'799 .. 604'799.
 void check_rule_ranges(const scd::TIME_ZONE_RULE& r) {
-  const auto transition_ok = [](std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
-    if (month < 1 || month > 12 || time < 0 || time > 86'399 || week < -9 || week > 9) return false;
+  const std::int32_t earliest = r.form == scd::RuleForm::native ? 0 : -604'799;
+  const std::int32_t latest = r.form == scd::RuleForm::native ? 86'399 : 604'799;
+  const auto transition_ok = [&](std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
+    if (month < 1 || month > 12 || time < earliest || time > latest || week < -9 || week > 9) return false;
     return week == 0 ? day >= 1 && day <= 31 : day >= -9 && day <= 9;
   };
   if (!transition_ok(r.START_MONTH, r.START_WEEK, r.START_DAY, r.START_TIME) ||
@@ -46,10 +53,14 @@ void check_rule_ranges(const scd::TIME_ZONE_RULE& r) {
   }
 }
 
-// The names are the first and the last three characters of the zone part
-// (before the first comma) when it has room for both, else the defaults; a
-// text with no rule items leaves the nine item fields at their defaults.
+// The rule is in the form of its text. In the native form the names are the
+// first and the last three characters of the zone part (before the first
+// comma) when it has room for both, else the defaults, and a text with no
+// rule items leaves the nine item fields at their defaults.
 void check_names_and_items(const scd::TIME_ZONE_RULE& rule, std::string_view rule_text) {
+  const scd::RuleForm form = scd::rule_form_of(rule_text);
+  if (rule.form != form) fail("the rule is not in the form of its text");
+  if (form != scd::RuleForm::native) return;
   const scd::TIME_ZONE_RULE& d = scd::DEFAULT_TIME_ZONE_RULE;
   const std::string_view zone = rule_text.substr(0, std::min(rule_text.find(','), rule_text.size()));
   const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
@@ -116,6 +127,32 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   return entry;
 }
 
+// The parameter as a command line: the bytes between NULs are the
+// arguments (an argument holds no NUL). Joined, they are one blank apart.
+void check_join(std::string_view text) {
+  std::vector<std::string> arguments{"seasonal-clock-daemon"};
+  for (std::size_t from = 0;;) {
+    const std::size_t nul = text.find('\0', from);
+    arguments.emplace_back(text.substr(from, nul == std::string_view::npos ? nul : nul - from));
+    if (nul == std::string_view::npos) break;
+    from = nul + 1;
+  }
+  std::vector<const char*> argv;
+  std::string joined;
+  for (const std::string& argument : arguments) {
+    if (!argv.empty()) joined += (argv.size() > 1 ? " " : "") + argument;
+    argv.push_back(argument.c_str());
+  }
+  auto parameter = std::make_unique<scd::ParameterText>();
+  try {
+    scd::join_arguments(*parameter, static_cast<int>(argv.size()), argv.data(), 1);
+  } catch (const scd::ProgramEnd& refused) {
+    if (refused.exit_status() != 2 || joined.size() <= scd::LONGEST_PARAMETER) fail("refused to join arguments");
+    return;
+  }
+  if (parameter->view() != joined) fail("the joined arguments are not the arguments one blank apart");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -131,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool tz_set = split < input.size();
   const std::string tz(tz_set ? up_to_nul(input.substr(split + 1)) : std::string_view{});
   const Entry entry = run_entry(*parameter, tz_set ? &tz : nullptr);
+  check_join(input.substr(0, split));
 
   // A parameter that is not blank is the rule text: TZ is never looked at.
   if (tz_set && up_to_nul(parameter->view()).find_first_not_of(' ') != std::string_view::npos) {

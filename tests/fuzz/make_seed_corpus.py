@@ -59,17 +59,32 @@ ENTRY = [
     ("huge_number", b"EST5EDT,4,1,0,99999999999999999999"),
     ("unprintable_item", b"EST5EDT,4,\x01\"\\\n"),
     ("nul_in_parameter", b"EST5EDT,4\x00,13"),
+    # POSIX TZ strings and zone names.
+    ("posix_european_union", b"CET-1CEST,M3.5.0,M10.5.0/3"),
+    ("posix_united_states", b"EST5EDT,M3.2.0,M11.1.0"),
+    ("posix_quoted_names", b"<+0330>-3:30<+0430>,M3.4.0/0,M9.4.0/24"),
+    ("posix_negative_daylight", b"IST-1GMT0,M10.5.0,M3.5.0/1"),
+    ("posix_times_167_hours", b"AAA3BBB,M1.1.0/167,M12.5.6/-167:59:59"),
+    ("posix_julian_refused", b"AAA3BBB,J60,J300"),
+    ("posix_in_tz", b"\xffAEST-10AEDT,M10.1.0,M4.1.0/3"),
+    ("zone_name", b"Europe/Berlin"),
+    ("zone_name_colon", b":America/New_York"),
+    ("zone_without_daylight", b":UTC"),
+    ("zone_dot_dot", b":../etc/passwd"),
+    ("zone_in_tz", b"\xffAustralia/Sydney"),
 ]
 
-# cycle: start and end (month, week, day, time), SHIFT, the clock, passes,
-# placement and its offset; see cycle_fuzz.cpp.
+# cycle: the form, start and end (month, week, day, time), SHIFT, the clock,
+# passes, placement and its offset; see cycle_fuzz.cpp.
 def side(month, week, day, time):
     day_byte = day - 1 if week == 0 else day + 9
     return struct.pack("<BBBI", month - 1, week + 9, day_byte, time)
 
 
-def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0):
-    return (side(*start) + side(*end) + struct.pack("<H", shift) +
+def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0, posix=False):
+    def time_field(s):
+        return (s[0], s[1], s[2], s[3] + 604_799) if posix else s
+    return (bytes([1 if posix else 0]) + side(*time_field(start)) + side(*time_field(end)) + struct.pack("<H", shift) +
             struct.pack("<HBBII", year - 1, month - 1, day - 1, second, nanoseconds) +
             struct.pack("<BBH", passes - 1, placement, offset_ms + 3000))
 
@@ -107,6 +122,11 @@ CYCLE = [
     ("near_end_exact", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, 0)),
     ("near_end_repeated_hour", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, -2500)),
     ("midnight_start", cycle((3, -1, 0, 0), (10, -1, 0, 86399), 7200, 2026, 3, 28, hms(23, 0, 0), 0)),
+    # POSIX times from midnight of the day, carried into the days around.
+    ("posix_european_union", cycle((3, -1, 0, 7200), (10, -1, 0, 10800), 3600, 2026, 1, 1, 0, 0, posix=True)),
+    ("posix_time_past_midnight", cycle((3, 2, 0, 90000), (11, 1, 0, -3600), 3600, 2026, 1, 1, 0, 0, posix=True)),
+    ("posix_largest_times", cycle((1, 1, 0, 604799), (12, -1, 6, -604799), 3600, 9998, 12, 1, 0, 0, posix=True)),
+    ("posix_near_carried_start", cycle((4, 1, 0, 172800), (10, -1, 0, -1), 3600, 2000, 1, 1, 0, 0, 2, 1, -500, posix=True)),
 ]
 
 # change_time: year (signed 32), month, day, second of the day, nanoseconds,
@@ -137,6 +157,48 @@ CHANGE_TIME = [
     ("year_1", shift(1, 1, 1, 0, -1)),
 ]
 
+# posix_tz: POSIX TZ strings as the tz database writes them, and edge cases.
+POSIX_TZ = [
+    ("european_union", b"CET-1CEST,M3.5.0,M10.5.0/3"),
+    ("united_states", b"EST5EDT,M3.2.0,M11.1.0"),
+    ("south_east_australia", b"AEST-10AEDT,M10.1.0,M4.1.0/3"),
+    ("ireland_negative_daylight", b"IST-1GMT0,M10.5.0,M3.5.0/1"),
+    ("quoted_names", b"<+0330>-3:30<+0430>,M3.4.0/0,M9.4.0/24"),
+    ("greenland_negative_time", b"<-02>2<-01>,M3.5.0/-1,M10.5.0/0"),
+    ("largest_times", b"AAA3BBB,M1.1.0/167,M12.5.6/-167:59:59"),
+    ("explicit_dst_offset", b"AAA3:30BBB1:15:30,M4.1.0,M10.5.0"),
+    ("shift_too_large", b"AAA24BBB-24,M4.1.0,M10.5.0"),
+    ("no_daylight", b"UTC0"),
+    ("no_dates", b"EST5EDT"),
+    ("julian_refused", b"AAA3BBB,J60,J300"),
+]
+
+# tzif: the files of a few zones in the shape the tz database writes them,
+# made here (version 2, no transitions), and damaged ones.
+def tzif(footer, version=b"2", v1_counts=(0, 0, 0, 0, 1, 4), v2_counts=(0, 0, 0, 0, 1, 4)):
+    def block(version, counts, time_size):
+        isut, isstd, leap, time, types, chars = counts
+        header = b"TZif" + version + bytes(15) + struct.pack(">6I", *counts)
+        data = bytes(time * (time_size + 1)) + struct.pack(">iBB", 0, 0, 0) * types + b"UTC\0"[:chars]
+        data += bytes(leap * (time_size + 4) + isstd + isut)
+        return header + data
+    return block(version, v1_counts, 4) + block(version, v2_counts, 8) + b"\n" + footer + b"\n"
+
+
+TZIF = [
+    ("europe_berlin", tzif(b"CET-1CEST,M3.5.0,M10.5.0/3")),
+    ("america_new_york", tzif(b"EST5EDT,M3.2.0,M11.1.0", version=b"3")),
+    ("australia_sydney", tzif(b"AEST-10AEDT,M10.1.0,M4.1.0/3")),
+    ("utc", tzif(b"UTC0")),
+    ("empty_footer", tzif(b"")),
+    ("version_1", tzif(b"CET-1CEST,M3.5.0,M10.5.0/3", version=b"\0")),
+    ("truncated", tzif(b"CET-1CEST,M3.5.0,M10.5.0/3")[:60]),
+    ("huge_counts", tzif(b"")[:48] + b"TZif2" + bytes(15) + b"\xff" * 24 + b"\nCET-1CEST\n"),
+    ("not_tzif", b"TZiX" + bytes(60)),
+]
+
 write("entry", ENTRY)
 write("cycle", CYCLE)
 write("change_time", CHANGE_TIME)
+write("posix_tz", POSIX_TZ)
+write("tzif", TZIF)

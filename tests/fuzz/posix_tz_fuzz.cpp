@@ -1,0 +1,43 @@
+// POSIX TZ strings: any text through rule_from_posix_tz. A string that serves
+// gives a rule in the POSIX form that passes the start-up checks, with a
+// shift of 1 .. 32'767 s; one that does not leaves the rule as it was, and
+// read_posix_tz then raises the unusable-rule condition with one line.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.hpp"
+#include "runtime/conditions.hpp"
+#include "tzrule/check_rule.hpp"
+#include "tzrule/posix_tz_reader.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using scd::fuzz::fail;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+  if (const scd::FormFailure failure = scd::rule_from_posix_tz(text, rule)) {
+    if (!(rule == scd::DEFAULT_TIME_ZONE_RULE)) fail("a string that does not serve changed the rule");
+    if (failure.position > text.size() + 1) fail("the failure's position %zu lies past the text", failure.position);
+    try {
+      scd::read_posix_tz(rule, text);
+      fail("read_posix_tz accepted what rule_from_posix_tz refused");
+    } catch (const scd::ProgramEnd& refused) {
+      const std::string message = refused.message();
+      if (refused.exit_status() != 2 || message.empty() || message.find_first_of("\r\n") != std::string::npos) {
+        fail("status %d, message \"%s\"", refused.exit_status(), message.c_str());
+      }
+    }
+    return 0;
+  }
+  if (rule.form != scd::RuleForm::posix_tz || rule.SHIFT < 1 || rule.SHIFT > 32'767) {
+    fail("a rule from a POSIX string has form %d and SHIFT %d", static_cast<int>(rule.form), rule.SHIFT);
+  }
+  try {
+    scd::check_rule(rule);
+  } catch (const scd::ProgramEnd& refused) {
+    fail("a rule from a POSIX string fails the start-up checks: %s", refused.message());
+  }
+  return 0;
+}
