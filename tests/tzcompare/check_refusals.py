@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Zone names that cannot serve end seasonal-clock-plan with status 2 and one
+clear line, in a temporary zoneinfo directory of crafted files; and, when
+strace is at hand, no file outside that directory is opened for them.
+
+usage: check_refusals.py PLAN"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+BERLIN = b"CET-1CEST,M3.5.0,M10.5.0/3"
+
+
+def tzif(version, footer):
+    """A TZif file: one transition, one local time type, the footer."""
+    def part(time_format):
+        header = b"TZif" + version + bytes(15) + struct.pack(">6L", 0, 0, 0, 1, 1, 4)
+        return header + struct.pack(time_format, 1_000_000_000) + b"\0" + struct.pack(">lBB", 0, 0, 0) + b"UTC\0"
+    return part(">l") + part(">q") + b"\n" + footer + b"\n"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+CASES = [
+    # (rule text, status, the message after "seasonal-clock-plan: ")
+    ("Good/Zone", 0, None),
+    (":Link", 0, None),
+    ("../etc/passwd", 2, 'zone "../etc/passwd": a zone name has no "." or ".." component at position 1'),
+    ("/etc/passwd", 2, 'zone "/etc/passwd": a zone name has no empty component and does not begin or end with "/" '
+                       "at position 1"),
+    ("Foo/Bar", 2, 'zone "Foo/Bar": unknown zone'),
+    ("Asia/Tokyo", 2, 'zone "Asia/Tokyo": keeps no daylight-saving time (its rule is "JST-9")'),
+    ("Not/TZif", 2, 'zone "Not/TZif": its file is not a TZif file'),
+    ("Cut/Zone", 2, 'zone "Cut/Zone": its TZif file is truncated'),
+    (":Outside", 2, 'zone "Outside": its file lies outside the zoneinfo directory'),
+    ("Away/Zone", 2, 'zone "Away/Zone": its file lies outside the zoneinfo directory'),
+]
+OUTSIDE = {":Outside", "Away/Zone", "../etc/passwd", "/etc/passwd"}
+
+
+def opened_files(plan, rule, env):
+    """The paths the plan tool opens (or tries to) for the rule, by strace;
+    None when strace cannot trace here (no ptrace in a container, say)."""
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as log:
+        subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log.name, plan, "--count", "0",
+                        "--", rule], capture_output=True, env=env)
+        opened = [line.split('"')[1] for line in log if '"' in line]
+        return opened or None
+
+
+def main():
+    plan = sys.argv[1]
+    failures = []
+    root = os.path.realpath(tempfile.mkdtemp(prefix="scd-refusals-"))
+    try:
+        zoneinfo = os.path.join(root, "zoneinfo")
+        outside = os.path.join(root, "outside")
+        write(os.path.join(outside, "Zone"), tzif(b"2", BERLIN))
+        write(os.path.join(zoneinfo, "Good", "Zone"), tzif(b"2", BERLIN))
+        write(os.path.join(zoneinfo, "Asia", "Tokyo"), tzif(b"2", b"JST-9"))
+        write(os.path.join(zoneinfo, "Not", "TZif"), b"# zone.tab\n")
+        write(os.path.join(zoneinfo, "Cut", "Zone"), tzif(b"2", BERLIN)[:60])
+        os.symlink("Good/Zone", os.path.join(zoneinfo, "Link"))
+        os.symlink(os.path.join(outside, "Zone"), os.path.join(zoneinfo, "Outside"))
+        os.symlink(outside, os.path.join(zoneinfo, "Away"))
+        env = dict(os.environ, TZDIR=zoneinfo)
+        env.pop("TZ", None)
+
+        for rule, status, message in CASES:
+            result = subprocess.run([plan, "--count", "0", "--", rule], capture_output=True, text=True, env=env)
+            want = f"seasonal-clock-plan: {message}\n" if message else ""
+            if result.returncode != status or (message and result.stderr != want):
+                failures.append(f"{rule}: status {result.returncode}, stderr {result.stderr!r}; "
+                                f"want status {status}, stderr {want!r}")
+        print(f"{len(CASES)} zone names checked as processes")
+
+        if shutil.which("strace") is None:
+            print("strace not found: the check of opened files is left out (Debian package strace)")
+        else:
+            traced = 0
+            for rule in sorted(OUTSIDE):
+                opened = opened_files(plan, rule, env)
+                if opened is None:
+                    print("strace cannot trace here: the check of opened files is left out")
+                    break
+                traced += 1
+                for path in opened:
+                    resolved = os.path.realpath(path)  # as the kernel followed it
+                    if (resolved.startswith(root) and not resolved.startswith(zoneinfo + "/")) or \
+                            resolved == "/etc/passwd":
+                        failures.append(f"{rule}: opened {path} ({resolved}), outside the zoneinfo directory")
+            if traced:
+                print(f"{traced} refused names traced; files opened outside the zoneinfo directory are failures")
+    finally:
+        shutil.rmtree(root)
+    for failure in failures:
+        print("FAILED " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
