@@ -50,35 +50,16 @@ LOCAL_TIMESTAMP timestamp_at(DAY_NUMBER day, std::int32_t second_of_day) {
   return from_record(break_down({days * SECONDS_PER_DAY + second_of_day, 0}));
 }
 
-std::array<char, 18> timestamp_digits(const LOCAL_TIMESTAMP& s) {
-  std::array<char, 18> text{};
-  char* at = text.data();
-  at = put_digits(at, s.year, 4);
-  at = put_digits(at, s.month, 2);
-  at = put_digits(at, s.day, 2);
-  at = put_digits(at, s.hour, 2);
-  at = put_digits(at, s.minute, 2);
-  at = put_digits(at, s.second, 2);
-  put_digits(at, s.millisecond, 3);
-  return text;
-}
-
 std::array<char, 24> timestamp_text(const LOCAL_TIMESTAMP& s) {
+  const int fields[7] = {s.year, s.month, s.day, s.hour, s.minute, s.second, s.millisecond};
+  constexpr int widths[7] = {4, 2, 2, 2, 2, 2, 3};
+  constexpr char separators[7] = "-- ::.";
   std::array<char, 24> text{};
   char* at = text.data();
-  at = put_digits(at, s.year, 4);
-  *at++ = '-';
-  at = put_digits(at, s.month, 2);
-  *at++ = '-';
-  at = put_digits(at, s.day, 2);
-  *at++ = ' ';
-  at = put_digits(at, s.hour, 2);
-  *at++ = ':';
-  at = put_digits(at, s.minute, 2);
-  *at++ = ':';
-  at = put_digits(at, s.second, 2);
-  *at++ = '.';
-  put_digits(at, s.millisecond, 3);
+  for (int i = 0; i < 7; ++i) {
+    at = put_digits(at, fields[i], widths[i]);
+    if (i < 6) *at++ = separators[i];
+  }
   return text;
 }
 

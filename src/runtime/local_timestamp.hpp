@@ -48,9 +48,6 @@ DAY_NUMBER day_number(std::int32_t year, std::int32_t month, std::int32_t day);
 // A year beyond four digits raises the overflow condition.
 LOCAL_TIMESTAMP timestamp_at(DAY_NUMBER day, std::int32_t second_of_day);
 
-// "19960115093000250", NUL-terminated.
-std::array<char, 18> timestamp_digits(const LOCAL_TIMESTAMP& stamp);
-
 // "1996-01-15 09:30:00.250", NUL-terminated.
 std::array<char, 24> timestamp_text(const LOCAL_TIMESTAMP& stamp);
 
