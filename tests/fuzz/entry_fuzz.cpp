@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto parameter = std::make_unique<scd::ParameterText>();
   const std::size_t count = std::min(split, scd::LONGEST_PARAMETER);
-  std::memcpy(parameter->characters.data(), bytes, count);
+  if (count != 0) std::memcpy(parameter->characters.data(), bytes, count);
   parameter->count = static_cast<std::uint16_t>(count);
 
   const bool tz_set = split < input.size();

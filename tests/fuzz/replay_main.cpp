@@ -19,7 +19,8 @@ void run_file(const std::filesystem::path& path) {
   // Copied into a buffer of exactly its size, so that a read past the end is
   // caught by AddressSanitizer where it runs.
   std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
-  LLVMFuzzerTestOneInput(input.data(), input.size());
+  static const std::uint8_t nothing = 0;  // libFuzzer never passes a null pointer
+  LLVMFuzzerTestOneInput(input.empty() ? &nothing : input.data(), input.size());
 }
 }  // namespace
 

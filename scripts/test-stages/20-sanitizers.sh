@@ -1,0 +1,9 @@
+# The unit, process and fuzz-seed suites again, built by clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize; the VM and
+# systemd suites are left out there). Any report fails the run.
+set -euo pipefail
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize -j"$(nproc)"

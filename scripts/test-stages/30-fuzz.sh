@@ -1,0 +1,61 @@
+# Runs each fuzz target for a bounded time (60 s each in CI, 20 s otherwise;
+# SCD_FUZZ_SECONDS overrides), all at once, starting from the checked-in seed
+# corpus, and prints the executions of each. Then it replays what the runs
+# found in a coverage build and prints the line and branch coverage of src/.
+# A target that finds a fault fails the stage; its input is kept in
+# build-fuzz/fuzz-artifacts/<target>/ and printed in base64.
+set -euo pipefail
+seconds="${SCD_FUZZ_SECONDS:-$([ "${CI:-}" = true ] && echo 60 || echo 20)}"
+targets=(entry cycle change_time posix_tz tzif)
+root="$PWD"
+build="$root/build-fuzz"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-artifacts/$t"
+  dict=()
+  [ -f "tests/fuzz/$t.dict" ] && dict=("-dict=$root/tests/fuzz/$t.dict")
+  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${dict[@]}" \
+    -artifact_prefix="$build/fuzz-artifacts/$t/" "$build/fuzz-corpus/$t" "tests/fuzz/corpus/$t" \
+    >"$build/fuzz-$t.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!targets[@]}"; do
+  wait "${pids[$i]}" || failed+=("${targets[$i]}")
+done
+
+echo "Fuzzing, $seconds s a target:"
+printf '  %-12s %12s %10s %6s %6s %8s\n' target executions exec/s cov ft corpus
+for t in "${targets[@]}"; do
+  log="$build/fuzz-$t.log"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  corpus=$(find "$build/fuzz-corpus/$t" "tests/fuzz/corpus/$t" -type f | wc -l)
+  printf '  %-12s %12s %10s %6s %6s %8s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$corpus"
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  for t in "${failed[@]}"; do
+    echo "=== fuzz_$t found a fault:"
+    grep -E -A25 'invariant broken|ERROR: |runtime error|==ERROR' "$build/fuzz-$t.log" | head -60 || tail -40 "$build/fuzz-$t.log"
+    for input in "$build/fuzz-artifacts/$t"/*; do
+      [ -f "$input" ] && echo "input $input (base64): $(base64 -w0 "$input")"
+    done
+  done
+  echo "FAILED fuzz targets: ${failed[*]}"
+  exit 1
+fi
+
+[ "${SCD_FUZZ_COVERAGE:-1}" = 1 ] || exit 0
+bash tests/fuzz/coverage.sh "$build/fuzz-coverage" "$build/fuzz-corpus"
