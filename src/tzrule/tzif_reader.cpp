@@ -10,7 +10,8 @@ constexpr std::size_t HEADER_SIZE = 44;
 constexpr std::size_t VERSION_AT = 4;
 constexpr std::size_t COUNTS_AT = 20;
 
-struct Counts {
+struct Header {
+  unsigned char version;
   std::uint64_t isut, isstd, leap, time, type, chars;
 };
 
@@ -37,22 +38,21 @@ class Reader {
 };
 
 // header = "TZif" version reserved(15) six counts; nothing when it is not one.
-std::optional<Counts> read_header(Reader& reader, unsigned char& version) {
+std::optional<Header> read_header(Reader& reader) {
   if (reader.left() < HEADER_SIZE) return std::nullopt;
   const unsigned char* h = reader.here();
   if (h[0] != 'T' || h[1] != 'Z' || h[2] != 'i' || h[3] != 'f') return std::nullopt;
-  version = h[VERSION_AT];
   const unsigned char* c = h + COUNTS_AT;
-  Counts counts{be32(c), be32(c + 4), be32(c + 8), be32(c + 12), be32(c + 16), be32(c + 20)};
+  const Header header{h[VERSION_AT], be32(c), be32(c + 4), be32(c + 8), be32(c + 12), be32(c + 16), be32(c + 20)};
   reader.skip(HEADER_SIZE);
-  return counts;
+  return header;
 }
 
 // data = transition times (time_size each), their type indices (1 each),
 // local time types (6 each), abbreviation characters, leap-second records
 // (time_size + 4 each), standard/wall and UT/local indicators (1 each).
 // With 32-bit counts the sum stays far below 2^64.
-std::uint64_t data_size(const Counts& c, std::uint64_t time_size) {
+std::uint64_t data_size(const Header& c, std::uint64_t time_size) {
   return c.time * (time_size + 1) + c.type * 6 + c.chars + c.leap * (time_size + 4) + c.isstd + c.isut;
 }
 
@@ -61,14 +61,12 @@ TzifFooter failed(const char* reason) { return {{}, {reason}}; }
 
 TzifFooter read_tzif_footer(std::span<const unsigned char> file) {
   Reader reader(file);
-  unsigned char version = 0;
-  const std::optional<Counts> v1 = read_header(reader, version);
+  const std::optional<Header> v1 = read_header(reader);
   if (!v1) return failed("its file is not a TZif file");
-  if (version < '2') return failed("its file is a TZif file of version 1, which has no rule for future years");
+  if (v1->version < '2') return failed("its file is a TZif file of version 1, which has no rule for future years");
   if (!reader.skip(data_size(*v1, 4))) return failed("its TZif file is truncated");
 
-  unsigned char second_version = 0;
-  const std::optional<Counts> v2 = read_header(reader, second_version);
+  const std::optional<Header> v2 = read_header(reader);
   if (!v2) {
     return failed(reader.left() < HEADER_SIZE ? "its TZif file is truncated" : "its TZif file has no second header");
   }
