@@ -27,6 +27,9 @@ const char USAGE[] =
     "  STDoffsetDST,START_MONTH,START_WEEK,START_DAY,START_TIME,\n"
     "               END_MONTH,END_WEEK,END_DAY,END_TIME,SHIFT\n"
     "\n"
+    "A POSIX TZ string (CET-1CEST,M3.5.0,M10.5.0/3) or a zone name of the tz\n"
+    "database (Europe/Berlin, :Europe/Berlin) is read into the same rule.\n"
+    "\n"
     "Never run it on a machine whose clock keeps UTC. Check a rule first with\n"
     "seasonal-clock-plan. Exit status: 2 unusable rule, 11 clock not read or set,\n"
     "12 arithmetic overflow; it never ends on its own otherwise.\n";

@@ -12,10 +12,23 @@ const char* const MONTHS[12] = {"January", "February", "March",     "April",   "
 const char* const WEEKDAYS[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const ORDINALS[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
 
+// "02:00:00"; a time outside the day (POSIX rules run from -167 to 167 hours)
+// as the time of day with the days it carries: "02:00:00, 2 days later".
 std::string time_of_day(std::int32_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
+  std::int32_t days = seconds / 86'400;
+  std::int32_t second_of_day = seconds % 86'400;
+  if (second_of_day < 0) {
+    second_of_day += 86'400;
+    days -= 1;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  std::string words = text;
+  if (days != 0) {
+    const std::int32_t count = days < 0 ? -days : days;
+    words += ", " + std::to_string(count) + (count == 1 ? " day " : " days ") + (days < 0 ? "earlier" : "later");
+  }
+  return words;
 }
 
 std::string duration(std::int64_t seconds) {

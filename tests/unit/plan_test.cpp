@@ -98,6 +98,14 @@ TEST(Plan, TextForAPerson) {
             "from 1996-04-08 02:00:00.250\n");
 }
 
+TEST(Plan, TimesOutsideTheDayInWords) {
+  SimulatedPlatform host;
+  const Plan plan = plan_for({"--count", "0", "AAA0BBB,M3.4.4/50,M10.5.0/-1"}, host);
+  const std::string text = plan_text(plan);
+  EXPECT_NE(text.find("the fourth Thursday of March at 02:00:00, 2 days later"), std::string::npos) << text;
+  EXPECT_NE(text.find("the last Sunday of October at 23:00:00, 1 day earlier"), std::string::npos) << text;
+}
+
 TEST(PlanOptions, BadCommandLines) {
   for (std::vector<const char*> argv : std::vector<std::vector<const char*>>{
            {"p", "--count"}, {"p", "--count", "x"}, {"p", "--count", "-1"}, {"p", "--from", "1996-02-30 00:00:00"},
