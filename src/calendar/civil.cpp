@@ -4,7 +4,7 @@ namespace scd {
 
 namespace {
 // Floor division and the matching non-negative remainder.
-constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 constexpr std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 
 // Days from 1970-01-01 to the 1st of a month, counting years from March so
@@ -61,7 +61,7 @@ ClockRecord break_down(WallTime time) {
 WallTime compose(const ClockRecord& record) {
   const std::int64_t days = days_from_civil(record.year, record.month, record.day);
   const std::int64_t seconds =
-      days * SECONDS_PER_DAY + std::int64_t{record.hours} * 3600 + record.minutes * 60 + record.seconds;
+      days * SECONDS_PER_DAY + std::int64_t{record.hours} * 3600 + std::int64_t{record.minutes} * 60 + record.seconds;
   return {seconds, record.nanoseconds};
 }
 

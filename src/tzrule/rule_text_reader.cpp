@@ -152,14 +152,14 @@ void read_rule_items(TIME_ZONE_RULE& rule, TextPiece items) {
 
 std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
   std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (const char character : text) {
     if (out + 8 >= sizeof buffer) {
       buffer[out++] = '.';
       buffer[out++] = '.';
       buffer[out++] = '.';
       break;
     }
-    const auto c = static_cast<unsigned char>(text[i]);
+    const auto c = static_cast<unsigned char>(character);
     if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
       buffer[out++] = static_cast<char>(c);
     } else {

@@ -12,7 +12,7 @@
 
 namespace scd {
 
-constexpr std::size_t LARGEST_ZONE_FILE = 1024 * 1024;
+constexpr std::size_t LARGEST_ZONE_FILE = std::size_t{1024} * 1024;
 constexpr const char* DEFAULT_ZONEINFO_DIRECTORY = "/usr/share/zoneinfo";
 
 struct ZoneFile {

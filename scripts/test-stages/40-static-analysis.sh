@@ -1,0 +1,24 @@
+# clang-tidy (checks in .clang-tidy) and cppcheck (suppressions, each with its
+# reason, in .cppcheck-suppressions) over src/. Any finding fails the stage.
+set -euo pipefail
+cmake --preset sanitize >/dev/null  # for build-sanitize/compile_commands.json (clang's flags)
+mapfile -t sources < <(find src -name '*.cpp' | sort)
+
+echo "clang-tidy over ${#sources[@]} files:"
+tidy_status=0
+run-clang-tidy -quiet -p build-sanitize -header-filter='/src/' -j "$(nproc)" "${sources[@]}" \
+  >build-sanitize/clang-tidy.log 2>&1 || tidy_status=$?
+sed 's/\x1b\[[0-9;]*m//g' build-sanitize/clang-tidy.log |
+  grep -vE '^(clang-tidy-[0-9]+ |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' || true
+
+echo "cppcheck over src/:"
+cppcheck_status=0
+cppcheck --std=c++20 --language=c++ --enable=all --inline-suppr -I src --quiet \
+  --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
+  --template='{file}:{line}: {severity}: {message} [{id}]' src/ || cppcheck_status=$?
+
+if [ "$tidy_status" -ne 0 ] || [ "$cppcheck_status" -ne 0 ]; then
+  echo "static analysis found problems (clang-tidy $tidy_status, cppcheck $cppcheck_status)"
+  exit 1
+fi
+echo "clang-tidy and cppcheck: no findings"
