@@ -6,7 +6,7 @@
 # build-fuzz/fuzz-artifacts/<target>/ and printed in base64.
 set -euo pipefail
 seconds="${SCD_FUZZ_SECONDS:-$([ "${CI:-}" = true ] && echo 60 || echo 20)}"
-targets=(entry cycle change_time posix_tz tzif)
+mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
 root="$PWD"
 build="$root/build-fuzz"
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$1"
 corpora="${2:-}"
-targets=(entry cycle change_time posix_tz tzif)
+mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" -DSCD_STATIC_DAEMON=OFF >/dev/null

@@ -197,8 +197,29 @@ TZIF = [
     ("not_tzif", b"TZiX" + bytes(60)),
 ]
 
+# plan: the command line, arguments separated by NULs, then 0xFF and TZ.
+def plan(*words, tz=None):
+    return b"\0".join(words) + (b"\xff" + tz if tz is not None else b"")
+
+
+PLAN = [
+    ("typical_year_json", plan(b"--from", b"1996-01-15 09:30:00.250", b"--json")),
+    ("typical_year_text", plan(b"--from", b"1996-01-15T09:30:00.250")),
+    ("rule_words", plan(b"--json", b"--count", b"2", b"--from", b"2026-01-01 00:00:00", b"--", b"CET-1CES,3,-1,0,7200,",
+                        b"10,-1,0,10800,3600")),
+    ("rule_from_tz", plan(b"--json", b"--count", b"0", tz=b"AES-10AED,10,1,0,7200,4,1,0,10800,3600")),
+    ("posix_rule", plan(b"--json", b"--from", b"2026-03-29 01:59:59.600", b"CET-1CEST,M3.5.0,M10.5.0/3")),
+    ("names_of_any_bytes", plan(b"--json", b"--from", b"2000-01-01 00:00:00", b"\x01\"\\5\xe9\x7f\n,4")),
+    ("unusable_rule", plan(b"--json", b"--from", b"2000-01-01 00:00:00", b"EST5EDT,13")),
+    ("last_year", plan(b"--json", b"--count", b"6", b"--from", b"9999-06-01 00:00:00")),
+    ("skipped_pass", plan(b"--json", b"--from", b"2024-12-20 00:00:00", b"AAA0BBB,1,-9,3,3600,12,9,5,7200")),
+    ("bad_time", plan(b"--from", b"1996-02-30 00:00:00")),
+    ("bad_count", plan(b"--count", b"x")),
+]
+
 write("entry", ENTRY)
 write("cycle", CYCLE)
 write("change_time", CHANGE_TIME)
 write("posix_tz", POSIX_TZ)
 write("tzif", TZIF)
+write("plan", PLAN)
