@@ -1,0 +1,134 @@
+#!/bin/bash
+# Runs inside the test machine at boot: installs the package, runs the unit
+# against rules and clock settings of its own, removes the package. Every
+# finding is one line "SCDVM RESULT <name> ok|FAIL <detail>" on the console;
+# the host reads them. The machine's clock is its own: setting it here moves
+# nothing outside.
+set -u
+unit=seasonal-clock-daemon.service
+rule_file=/etc/default/seasonal-clock-daemon
+european='CET-1CES,3,-1,0,7200,10,-1,0,10800,3600'
+
+say() { echo "SCDVM $*"; }
+result() {  # result NAME CONDITION-STATUS DETAIL...
+  local name=$1 status=$2; shift 2
+  if [ "$status" -eq 0 ]; then say "RESULT $name ok $*"; else say "RESULT $name FAIL $*"; fi
+}
+property() { systemctl show -p "$1" --value "$unit"; }
+wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -ge $deadline ] && return 1; sleep 0.1; done
+}
+set_rule() { printf 'TZ=%s\n' "$1" > "$rule_file"; }
+# Wall clock and boot-time clock, read back to back: "realtime uptime".
+clocks() { local up; read -r up _ < /proc/uptime; echo "$(date +%s.%N) $up"; }
+
+say "BEGIN kernel $(uname -r), $(systemctl --version | head -n 1)"
+
+# Install.
+out=$(dpkg -i /root/seasonal-clock-daemon.deb 2>&1); status=$?
+result install $status "$(dpkg-query -W -f='${Package} ${Version} ${Status}' seasonal-clock-daemon 2>&1)"
+[ $status -eq 0 ] || echo "$out"
+out=$(systemd-analyze verify --man=no "/lib/systemd/system/$unit" 2>&1); status=$?
+[ -z "$out" ] || status=1
+result verify $status "${out:-clean}"
+exposure=$(systemd-analyze security --no-pager "$unit" 2>/dev/null | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+say "INFO exposure_online $exposure"
+[ "$(systemctl is-enabled "$unit" 2>&1)" = disabled ]
+result not_enabled_by_install $? "$(systemctl is-enabled "$unit" 2>&1)"
+
+# A transition: the clock three seconds before the European start of 2027
+# (last Sunday of March, 02:00); the unit must set it to 03:00.
+set_rule "$european"
+date -s '2027-03-28 01:59:57' >/dev/null
+start=$(clocks)
+systemctl start "$unit"
+pid=$(property MainPID)
+status_text=$(tr '\0' ' ' < /proc/"$pid"/cmdline; grep -E '^(Uid|CapEff|CapBnd|CapAmb|NoNewPrivs|Seccomp):' /proc/"$pid"/status | tr -s '\t\n' '  ')
+say "INFO daemon $status_text"
+cap_eff=$(awk '/^CapEff:/ {print $2}' /proc/"$pid"/status)
+uid=$(awk '/^Uid:/ {print $2}' /proc/"$pid"/status)
+[ "$cap_eff" = 0000000002000000 ] && [ "$uid" -ne 0 ]
+result only_cap_sys_time $? "uid $uid CapEff $cap_eff"
+
+previous=$start stepped=
+deadline=$((SECONDS + 15))
+while [ $SECONDS -lt $deadline ]; do
+  now=$(clocks)
+  # Wall-clock advance beyond the boot-time advance since the last sample.
+  jump=$(awk -v a="$previous" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
+           printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
+  if awk -v j="$jump" 'BEGIN { exit !(j > 1800) }'; then stepped=$jump; break; fi
+  previous=$now
+  sleep 0.02
+done
+before=$(date -u -d "@${previous%% *}" '+%F %T.%N' | cut -c1-23)
+after=$(date -u -d "@${now%% *}" '+%F %T.%N' | cut -c1-23)
+total=$(awk -v a="$start" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
+          printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
+say "INFO step last_before=$before first_after=$after step_seconds=${stepped:-none} since_start=$total"
+# The daemon counts whole seconds from the clock rounded to the nearest, so the
+# shift comes within half a second of 02:00:00.
+awk -v s="${stepped:-0}" -v t="$total" 'BEGIN { d1 = s - 3600; d2 = t - 3600;
+    exit !(d1 < 0.2 && d1 > -0.2 && d2 < 0.2 && d2 > -0.2) }' &&
+  [[ "$before" < "2027-03-28 02:00:00.5" ]] && [[ "$after" > "2027-03-28 02:59:59.5" ]] &&
+  [[ "$after" < "2027-03-28 03:00:01.5" ]]
+result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-none} s"
+[ "$(property ActiveState)/$(property SubState)" = active/running ]
+result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
+
+# Stop: SIGTERM ends it at once, and the unit is inactive, not failed.
+t0=$(date +%s%N)
+systemctl stop "$unit"
+stop_ms=$((($(date +%s%N) - t0) / 1000000))
+state="$(property ActiveState) result=$(property Result)"
+[ "$state" = "inactive result=success" ] && [ "$stop_ms" -lt 2000 ]
+result stop_at_once $? "$state in $stop_ms ms"
+
+# A bad rule: exit status 2, the message in the journal, no restart.
+set_rule 'CET-1CES,13,-1,0,7200,10,-1,0,10800,3600'
+systemctl start "$unit"
+wait_for 10 test "$(property ActiveState)" = failed
+sleep 1
+state="$(property ActiveState) status=$(property ExecMainStatus) restarts=$(property NRestarts)"
+[ "$state" = "failed status=2 restarts=0" ]
+result bad_rule_fails_unit $? "$state"
+message='seasonal-clock-daemon: START_MONTH 13 is outside 1 to 12 (a month)'
+wait_for 5 journalctl -u "$unit" -o cat --no-pager -q -g 'START_MONTH 13'
+journal=$(journalctl -u "$unit" -o cat --no-pager -q | grep -F 'START_MONTH 13')
+[ "$journal" = "$message" ]
+result bad_rule_message_in_journal $? "$journal"
+systemctl reset-failed "$unit"
+
+# A clock it may not set (the right taken away by a drop-in): exit status 11
+# with the system's reason, and a restart after the delay.
+mkdir -p "/etc/systemd/system/$unit.d"
+printf '[Service]\nAmbientCapabilities=\nCapabilityBoundingSet=~CAP_SYS_TIME\nRestartSec=2s\n' \
+  > "/etc/systemd/system/$unit.d/no-clock.conf"
+systemctl daemon-reload
+set_rule "$european"
+date -s '2027-10-31 02:59:58' >/dev/null
+systemctl start "$unit"
+wait_for 15 test "$(property NRestarts)" -ge 1
+restarts=$(property NRestarts)
+journal=$(journalctl -u "$unit" -o cat --no-pager -q | grep -F 'cannot set the clock' | head -n 1)
+[ "$restarts" -ge 1 ] &&
+  [ "$journal" = 'seasonal-clock-daemon: error condition 11: cannot set the clock: Operation not permitted' ]
+result clock_not_settable_restarts $? "restarts=$restarts $journal"
+systemctl stop "$unit"
+rm -r "/etc/systemd/system/$unit.d"
+systemctl daemon-reload
+
+# Removal: enabled first, so that removal has links to take away.
+systemctl enable "$unit" 2>/dev/null
+links_before=$(find /etc/systemd/system -name "$unit" | wc -l)
+dpkg -r seasonal-clock-daemon >/dev/null 2>&1; status=$?
+left=$(find /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan /lib/systemd/system/$unit \
+            /etc/systemd/system -name 'seasonal-clock-*' 2>/dev/null)
+[ $status -eq 0 ] && [ "$links_before" -ge 1 ] && [ -z "$left" ] && [ -e "$rule_file" ]
+result remove $? "status $status, links before $links_before, left: ${left:-nothing}, conffile kept"
+dpkg -P seasonal-clock-daemon >/dev/null 2>&1; status=$?
+[ $status -eq 0 ] && [ ! -e "$rule_file" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
+result purge $? "status $status"
+
+say "DONE"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# package-lint.sh PACKAGE_DIR: the package holds what an installation needs,
+# marks its /etc file as a conffile, and has no lintian errors (every finding
+# is printed).
+set -euo pipefail
+deb=$(ls "$1"/seasonal-clock-daemon_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+echo "$contents"
+failed=0
+while read -r mode path; do
+  echo "$contents" | grep -qx -- "$mode \\./$path" || { echo "missing: $mode $path"; failed=1; }
+done <<'LIST'
+-rwxr-xr-x usr/sbin/seasonal-clock-daemon
+-rwxr-xr-x usr/bin/seasonal-clock-plan
+-rw-r--r-- usr/share/man/man8/seasonal-clock-daemon.8.gz
+-rw-r--r-- usr/share/man/man1/seasonal-clock-plan.1.gz
+-rw-r--r-- lib/systemd/system/seasonal-clock-daemon.service
+-rw-r--r-- etc/default/seasonal-clock-daemon
+-rw-r--r-- usr/share/doc/seasonal-clock-daemon/copyright
+LIST
+[ "$(dpkg-deb -f "$deb" Package)" = seasonal-clock-daemon ] || failed=1
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/default/seasonal-clock-daemon ||
+  { echo "/etc/default/seasonal-clock-daemon is not a conffile"; failed=1; }
+
+if command -v lintian >/dev/null; then
+  echo "lintian findings:"
+  lintian --display-info --pedantic --show-overrides "$deb" 2>/dev/null || true
+  lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "lintian reports errors"; failed=1; }
+else
+  echo "lintian is not installed: not run"
+fi
+exit $failed

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# run-systemd-vm.sh SOURCE_DIR WORK_DIR PACKAGE_DIR: boots a minimal Debian 12
+# with systemd under qemu (KVM when it works, else software emulation), with
+# the project's Debian package and guest/scd-vm-test.sh, which installs it,
+# runs the unit through a transition and its failure cases, and removes it.
+# Prints the guest's findings; fails on any that failed. Exits 77 (skip) when
+# not root, when a tool is missing, or when Debian cannot be fetched.
+set -euo pipefail
+source_dir=$1 work=$2 packages=$3
+here=$(cd "$(dirname "$0")" && pwd)
+skip() { echo "SKIP: $*"; exit 77; }
+
+[ "$(id -u)" -eq 0 ] || skip "needs root (debootstrap, and a root-owned guest file system)"
+for tool in debootstrap cpio qemu-system-x86_64; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/ops.txt)"
+done
+deb=$(ls "$packages"/seasonal-clock-daemon_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { echo "no package in $packages (systemd_package_build makes it)"; exit 1; }
+
+begin=$SECONDS
+kernel=$("$source_dir/tests/vm/fetch-kernel.sh" "$work/kernel") || skip "the Debian kernel could not be fetched"
+status=0
+base=$("$here/make-debian-root.sh" "$work") || status=$?
+[ $status -eq 0 ] || { echo "$base"; exit $status; }
+base=$(echo "$base" | tail -n 1)
+echo "kernel $kernel; root $base ($(du -m "$base" | cut -f1) MiB); ready after $((SECONDS - begin)) s"
+
+# This run's files, appended to the cached root as a second cpio archive.
+run=$work/run
+rm -rf "$run" && mkdir -p "$run/overlay/root" "$run/overlay/usr/local/sbin" \
+  "$run/overlay/etc/systemd/system/multi-user.target.wants"
+cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
+install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-test"
+cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
+ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"
+(cd "$run/overlay" && find . | cpio -o -H newc --quiet) > "$run/overlay.cpio"
+cat "$base" "$run/overlay.cpio" > "$run/initrd.cpio"
+
+# One boot of the machine with ACCEL (kvm or tcg), in the background; its
+# console goes to $run/console.log.
+machine() {
+  : > "$run/console.log"
+  timeout 480 qemu-system-x86_64 -machine q35 -accel "$1" -cpu max -smp 2 -m 2048 \
+    -kernel "$kernel" -initrd "$run/initrd.cpio" \
+    -append "console=ttyS0 rdinit=/lib/systemd/systemd panic=-1 loglevel=3" \
+    -display none -monitor none -serial "file:$run/console.log" -no-reboot -nic none </dev/null &
+  qemu_pid=$!
+}
+
+# KVM when /dev/kvm opens and a guest actually runs under it (inside some
+# virtual machines it opens and runs nothing); else software emulation.
+# SCD_VM_ACCEL=kvm or tcg forces one.
+accels=${SCD_VM_ACCEL:-}
+if [ -z "$accels" ]; then
+  accels=tcg
+  if [ -r /dev/kvm ] && [ -w /dev/kvm ]; then accels="kvm tcg"; fi
+fi
+status=0
+for accel in $accels; do
+  boot=$SECONDS
+  echo "booting ($accel)"
+  machine "$accel"
+  if [ "$accel" = kvm ] && [ -z "${SCD_VM_ACCEL:-}" ]; then
+    until [ -s "$run/console.log" ] || [ $((SECONDS - boot)) -ge 30 ]; do sleep 0.5; done
+    if [ ! -s "$run/console.log" ]; then
+      kill "$qemu_pid"; wait "$qemu_pid" || true
+      echo "no sign of the guest under KVM within 30 s: using software emulation"
+      continue
+    fi
+  fi
+  wait "$qemu_pid" || status=$?
+  break
+done
+echo "machine ($accel) ran $((SECONDS - boot)) s (qemu status $status); whole test $((SECONDS - begin)) s"
+
+# The guest's lines reach the console through the journal, behind a prefix.
+results=$(sed -n 's/.*\(SCDVM .*\)$/\1/p' "$run/console.log" | tr -d '\r')
+echo "$results"
+if ! grep -q '^SCDVM DONE' <<<"$results"; then
+  echo "the guest did not finish; console:"; tail -n 40 "$run/console.log"; exit 1
+fi
+passed=$(grep -c '^SCDVM RESULT [a-z_]* ok' <<<"$results" || true)
+failed=$(grep -c '^SCDVM RESULT [a-z_]* FAIL' <<<"$results" || true)
+echo "guest findings: $passed ok, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
