@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# man-pages.sh MAN_DIR: each page must be clean under `groff -ww -man -z` and
-# render with `man -l` without a word on standard error.
+# man-pages.sh MAN_DIR PLAN_TOOL: each page must be clean under
+# `groff -ww -man -z` and render with `man -l` without a word on standard
+# error; the examples of seasonal-clock-plan's output in its page must be
+# what the tool prints today.
 set -euo pipefail
+man_dir=$1 plan=$2
 command -v groff >/dev/null || { echo "SKIP: groff is not installed"; exit 77; }
 command -v man >/dev/null || { echo "SKIP: man is not installed"; exit 77; }
 
 failed=0
-for page in "$1"/*.[1-8]; do
+for page in "$man_dir"/*.[1-8]; do
   warnings=$(groff -ww -man -z "$page" 2>&1)
   rendered=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
   lines=$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)
@@ -16,4 +19,20 @@ for page in "$1"/*.[1-8]; do
     echo "ok ${page##*/}: $lines lines, groff -ww clean"
   fi
 done
+
+# Wide enough that no example line is folded.
+page_text=$(MANWIDTH=250 man -l "$man_dir/seasonal-clock-plan.1" 2>/dev/null | sed 's/^ *//')
+while IFS='|' read -ra example; do
+  missing=$("$plan" "${example[@]}" 2>&1 | sed 's/^ *//' | grep -vxF -f <(echo "$page_text") || true)
+  if [ -n "$missing" ]; then
+    echo "FAIL example ${example[*]}: not in the page:"; echo "$missing"; failed=1
+  else
+    echo "ok example ${example[*]}"
+  fi
+done <<'EXAMPLES'
+--from|1996-01-15 09:30:00.250|--count|2
+--from|1996-01-15 09:30:00.250|--count|2|--json
+--from|2027-01-01 12:00:00|--count|2|CET-1CES,3,-1,0,7200,10,-1,0,10800,3600
+CET-1CES,13,-1,0,7200
+EXAMPLES
 exit $failed
