@@ -1,0 +1,104 @@
+// scd-clock-watch SECONDS: watches CLOCK_REALTIME against CLOCK_BOOTTIME for
+// that many seconds, sampling both about every millisecond. Between two
+// samples the realtime clock should advance exactly as far as the boot clock;
+// any difference larger than STEP_THRESHOLD_NS is a step of the clock, and
+// one line is printed for it:
+//
+//   step size_ns=N before=SECONDS.NANOSECONDS window_ns=N
+//
+// size_ns: how far the realtime clock jumped beyond the time that passed;
+// before: the realtime clock at the last sample before the step (the step
+// happened within window_ns after it). At the end one summary line:
+//
+//   watch samples=N steps=N max_window_ns=N
+//
+// Linked statically, so that it runs in a bare test machine.
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t NS_PER_SECOND = 1'000'000'000;
+constexpr std::int64_t SAMPLE_PERIOD_NS = 1'000'000;
+// Far above any drift between the two clocks, far below any clock shift.
+constexpr std::int64_t STEP_THRESHOLD_NS = 5'000'000;
+
+std::int64_t read_ns(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_SECOND + ts.tv_nsec;
+}
+
+timespec to_timespec(std::int64_t ns) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns / NS_PER_SECOND);
+  ts.tv_nsec = static_cast<long>(ns % NS_PER_SECOND);
+  return ts;
+}
+
+struct Sample {
+  std::int64_t realtime;
+  std::int64_t boottime;
+};
+
+// Realtime first, boot time right after: the pair is read within a few
+// hundred nanoseconds, which bounds the error of each measured step.
+Sample take_sample() {
+  const std::int64_t realtime = read_ns(CLOCK_REALTIME);
+  return {realtime, read_ns(CLOCK_BOOTTIME)};
+}
+
+void sleep_until_boottime(std::int64_t deadline_ns) {
+  const timespec deadline = to_timespec(deadline_ns);
+  while (clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+void print_step(const Sample& previous, const Sample& current) {
+  const std::int64_t size = (current.realtime - previous.realtime) - (current.boottime - previous.boottime);
+  // The sign goes in front: a clock before 1970 gives a negative second count.
+  const std::int64_t before = previous.realtime;
+  const char* sign = before < 0 ? "-" : "";
+  const std::int64_t magnitude = before < 0 ? -before : before;
+  std::printf("step size_ns=%" PRId64 " before=%s%" PRId64 ".%09" PRId64 " window_ns=%" PRId64 "\n", size, sign,
+              magnitude / NS_PER_SECOND, magnitude % NS_PER_SECOND, current.boottime - previous.boottime);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char* end = nullptr;
+  const double seconds = argc == 2 ? std::strtod(argv[1], &end) : 0.0;
+  if (argc != 2 || end == argv[1] || *end != '\0' || !(seconds > 0.0) || seconds > 86'400.0) {
+    std::fputs("usage: scd-clock-watch SECONDS\n", stderr);
+    return 1;
+  }
+  Sample previous = take_sample();
+  const std::int64_t stop = previous.boottime + static_cast<std::int64_t>(seconds * static_cast<double>(NS_PER_SECOND));
+  std::int64_t samples = 1;
+  std::int64_t steps = 0;
+  std::int64_t max_window = 0;
+  while (previous.boottime < stop) {
+    // Paced from the last sample, not from a fixed grid: a watcher that was
+    // held up does not race to catch up.
+    sleep_until_boottime(previous.boottime + SAMPLE_PERIOD_NS);
+    const Sample current = take_sample();
+    ++samples;
+    const std::int64_t window = current.boottime - previous.boottime;
+    if (window > max_window) max_window = window;
+    const std::int64_t size = (current.realtime - previous.realtime) - window;
+    if (size > STEP_THRESHOLD_NS || size < -STEP_THRESHOLD_NS) {
+      print_step(previous, current);
+      ++steps;
+    }
+    previous = current;
+  }
+  std::printf("watch samples=%" PRId64 " steps=%" PRId64 " max_window_ns=%" PRId64 "\n", samples, steps, max_window);
+  return 0;
+}

@@ -1,0 +1,102 @@
+# The test machine, shared by the VM tests and scripts/demo-vm (source it):
+# Debian's kernel, an initramfs with the static daemon, busybox and the
+# project's clock helpers, booted with qemu-system-x86_64.
+#
+# SCD_VM_ACCEL=tcg forces software emulation, SCD_VM_ACCEL=kvm forces KVM.
+# By default KVM is tried when /dev/kvm opens, and software emulation is
+# used when it does not, or when the machine does not come up under KVM
+# within VM_KVM_BOOT_LIMIT seconds (a /dev/kvm can open and still not run a
+# guest, inside some virtual machines).
+
+VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+VM_QEMU=qemu-system-x86_64
+VM_INSTALL_COMMAND="apt-get install qemu-system-x86"
+VM_KVM_BOOT_LIMIT=${VM_KVM_BOOT_LIMIT:-30}
+
+# 0 when qemu is there; otherwise prints how to install it and returns 1.
+vm_have_qemu() {
+  command -v "$VM_QEMU" >/dev/null && return 0
+  echo "$VM_QEMU is missing; install it with: sudo $VM_INSTALL_COMMAND"
+  echo "(./scripts/test installs it when run as root)"
+  return 1
+}
+
+# vm_fetch CACHE_DIR: sets VM_KERNEL and VM_BUSYBOX, fetching them once.
+vm_fetch() {
+  VM_KERNEL=$("$VM_DIR/fetch-kernel.sh" "$1/kernel") || return 1
+  VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$1/busybox") || return 1
+}
+
+# vm_initramfs OUTPUT DAEMON CLOCK_WATCH RUN_AS_NOBODY: writes the initramfs
+# (newc cpio, made by busybox's own cpio, so the host needs none).
+vm_initramfs() {
+  local output=$1 root status
+  root=$(mktemp -d)
+  mkdir -p "$root"/{bin,guest,proc,sys,dev,tmp}
+  install -m 0755 "$VM_BUSYBOX" "$root/bin/busybox"
+  install -m 0755 "$2" "$root/bin/seasonal-clock-daemon"
+  install -m 0755 "$3" "$root/bin/scd-clock-watch"
+  install -m 0755 "$4" "$root/bin/scd-run-as-nobody"
+  install -m 0755 "$VM_DIR/guest/init.sh" "$root/init"
+  install -m 0644 "$VM_DIR"/guest/scenarios.sh "$VM_DIR"/guest/demo.sh "$root/guest/"
+  (cd "$root" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null) >"$output"
+  status=$?
+  rm -rf "$root"
+  return $status
+}
+
+# The accelerators to try, in order.
+vm_accels() {
+  case ${SCD_VM_ACCEL:-} in
+    tcg | kvm) echo "$SCD_VM_ACCEL" ;;
+    *) if { exec 3<>/dev/kvm; } 2>/dev/null; then exec 3>&-; echo kvm tcg; else echo tcg; fi ;;
+  esac
+}
+
+# vm_qemu ACCEL INITRD MODE QEMU_ARGS...: one boot with scd.mode=MODE, ended
+# after VM_TIMEOUT seconds when that is set. It replaces the calling shell, so
+# that the caller's $! is qemu's (or timeout's) own: run it in a subshell.
+vm_qemu() {
+  local accel=$1 initrd=$2 mode=$3 accel_args="-accel tcg"
+  shift 3
+  [ "$accel" = kvm ] && accel_args="-enable-kvm -cpu host"
+  # shellcheck disable=SC2086
+  exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp 1 -m 256M \
+    -nodefaults -no-user-config -display none -no-reboot -kernel "$VM_KERNEL" -initrd "$initrd" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode" "$@"
+}
+
+# vm_wait_for_boot LOG PID SECONDS: 0 once the machine's init has spoken.
+vm_wait_for_boot() {
+  local tenths=$(($3 * 10))
+  while [ "$tenths" -gt 0 ]; do
+    grep -q '^SCD-BEGIN' "$1" 2>/dev/null && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  return 1
+}
+
+# vm_run INITRD MODE CONSOLE_LOG: boots the machine with its serial console
+# in CONSOLE_LOG and waits until it powers off. Sets VM_ACCEL_USED; returns
+# qemu's status.
+vm_run() {
+  local initrd=$1 mode=$2 log=$3 accel pid status
+  for accel in $(vm_accels); do
+    : >"$log"
+    vm_qemu "$accel" "$initrd" "$mode" -serial "file:$log" </dev/null &
+    pid=$!
+    if [ "$accel" = kvm ] && [ -z "${SCD_VM_ACCEL:-}" ] && ! vm_wait_for_boot "$log" "$pid" "$VM_KVM_BOOT_LIMIT"; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      echo "The machine did not come up under KVM within ${VM_KVM_BOOT_LIMIT} s: using software emulation." >&2
+      continue
+    fi
+    wait "$pid"
+    status=$?
+    VM_ACCEL_USED=$accel
+    return $status
+  done
+  return 1
+}
