@@ -23,8 +23,10 @@ vm_have_qemu() {
 
 # vm_fetch CACHE_DIR: sets VM_KERNEL and VM_BUSYBOX, fetching them once.
 vm_fetch() {
-  VM_KERNEL=$("$VM_DIR/fetch-kernel.sh" "$1/kernel") || return 1
-  VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$1/busybox") || return 1
+  local cache
+  cache=$(mkdir -p "$1" && cd "$1" && pwd) || return 1
+  VM_KERNEL=$("$VM_DIR/fetch-kernel.sh" "$cache/kernel") || return 1
+  VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$cache/busybox") || return 1
 }
 
 # vm_initramfs OUTPUT DAEMON CLOCK_WATCH RUN_AS_NOBODY: writes the initramfs
