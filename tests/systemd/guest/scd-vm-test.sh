@@ -15,13 +15,17 @@ result() {  # result NAME CONDITION-STATUS DETAIL...
   if [ "$status" -eq 0 ]; then say "RESULT $name ok $*"; else say "RESULT $name FAIL $*"; fi
 }
 property() { systemctl show -p "$1" --value "$unit"; }
+# Deadlines and durations go by the boot-time clock (/proc/uptime, in
+# hundredths): bash's SECONDS follows the wall clock, which the tests move.
+uptime_cs() { local up; read -r up _ < /proc/uptime; echo $((10#${up/./})); }
 wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -ge $deadline ] && return 1; sleep 0.1; done
+  local deadline=$(($(uptime_cs) + $1 * 100)); shift
+  until "$@"; do [ "$(uptime_cs)" -ge $deadline ] && return 1; sleep 0.1; done
 }
 set_rule() { printf 'TZ=%s\n' "$1" > "$rule_file"; }
-# Wall clock and boot-time clock, read back to back: "realtime uptime".
-clocks() { local up; read -r up _ < /proc/uptime; echo "$(date +%s.%N) $up"; }
+# Wall clock and boot-time clock, read back to back without a fork between
+# them: "realtime uptime".
+clocks() { local up; read -r up _ < /proc/uptime; echo "$EPOCHREALTIME $up"; }
 
 say "BEGIN kernel $(uname -r), $(systemctl --version | head -n 1)"
 
@@ -52,8 +56,8 @@ uid=$(awk '/^Uid:/ {print $2}' /proc/"$pid"/status)
 result only_cap_sys_time $? "uid $uid CapEff $cap_eff"
 
 previous=$start stepped=
-deadline=$((SECONDS + 15))
-while [ $SECONDS -lt $deadline ]; do
+deadline=$(($(uptime_cs) + 1500))
+while [ "$(uptime_cs)" -lt $deadline ]; do
   now=$(clocks)
   # Wall-clock advance beyond the boot-time advance since the last sample.
   jump=$(awk -v a="$previous" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
@@ -70,7 +74,7 @@ say "INFO step last_before=$before first_after=$after step_seconds=${stepped:-no
 # The daemon counts whole seconds from the clock rounded to the nearest, so the
 # shift comes within half a second of 02:00:00.
 awk -v s="${stepped:-0}" -v t="$total" 'BEGIN { d1 = s - 3600; d2 = t - 3600;
-    exit !(d1 < 0.2 && d1 > -0.2 && d2 < 0.2 && d2 > -0.2) }' &&
+    exit !(d1 < 0.1 && d1 > -0.1 && d2 < 0.1 && d2 > -0.1) }' &&
   [[ "$before" < "2027-03-28 02:00:00.5" ]] && [[ "$after" > "2027-03-28 02:59:59.5" ]] &&
   [[ "$after" < "2027-03-28 03:00:01.5" ]]
 result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-none} s"
@@ -78,9 +82,9 @@ result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-n
 result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
 
 # Stop: SIGTERM ends it at once, and the unit is inactive, not failed.
-t0=$(date +%s%N)
+t0=$(uptime_cs)
 systemctl stop "$unit"
-stop_ms=$((($(date +%s%N) - t0) / 1000000))
+stop_ms=$((($(uptime_cs) - t0) * 10))
 state="$(property ActiveState) result=$(property Result)"
 [ "$state" = "inactive result=success" ] && [ "$stop_ms" -lt 2000 ]
 result stop_at_once $? "$state in $stop_ms ms"
