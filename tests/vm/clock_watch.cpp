@@ -46,11 +46,26 @@ struct Sample {
   std::int64_t boottime;
 };
 
-// Realtime first, boot time right after: the pair is read within a few
-// hundred nanoseconds, which bounds the error of each measured step.
+// A reading of the realtime clock between two of the boot clock, taken again
+// until the two boot readings lie within GOOD_BRACKET_NS (else the narrowest
+// of MAX_TRIES): a watcher interrupted between its reads would otherwise see
+// a step that is not there, and its reverse at the next sample.
+constexpr std::int64_t GOOD_BRACKET_NS = 100'000;
+constexpr int MAX_TRIES = 100;
+
 Sample take_sample() {
-  const std::int64_t realtime = read_ns(CLOCK_REALTIME);
-  return {realtime, read_ns(CLOCK_BOOTTIME)};
+  Sample best{};
+  std::int64_t best_bracket = INT64_MAX;
+  for (int tries = 0; tries < MAX_TRIES && best_bracket > GOOD_BRACKET_NS; ++tries) {
+    const std::int64_t boot_before = read_ns(CLOCK_BOOTTIME);
+    const std::int64_t realtime = read_ns(CLOCK_REALTIME);
+    const std::int64_t boot_after = read_ns(CLOCK_BOOTTIME);
+    if (boot_after - boot_before < best_bracket) {
+      best_bracket = boot_after - boot_before;
+      best = {realtime, boot_before + best_bracket / 2};
+    }
+  }
+  return best;
 }
 
 void sleep_until_boottime(std::int64_t deadline_ns) {

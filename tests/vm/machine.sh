@@ -9,8 +9,9 @@
 # guest, inside some virtual machines).
 
 VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-VM_QEMU=qemu-system-x86_64
+VM_QEMU=${VM_QEMU:-qemu-system-x86_64}
 VM_INSTALL_COMMAND="apt-get install qemu-system-x86"
+VM_CPUS=${VM_CPUS:-2}
 VM_KVM_BOOT_LIMIT=${VM_KVM_BOOT_LIMIT:-30}
 
 # 0 when qemu is there; otherwise prints how to install it and returns 1.
@@ -63,7 +64,7 @@ vm_qemu() {
   shift 3
   [ "$accel" = kvm ] && accel_args="-enable-kvm -cpu host"
   # shellcheck disable=SC2086
-  exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp 1 -m 256M \
+  exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp "$VM_CPUS" -m 256M \
     -nodefaults -no-user-config -display none -no-reboot -kernel "$VM_KERNEL" -initrd "$initrd" \
     -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode" "$@"
 }
