@@ -2,6 +2,10 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize; the VM and
 # systemd suites are left out there). Any report fails the run.
 set -euo pipefail
+if ! command -v clang++ >/dev/null; then
+  echo "skipped: clang++ is not installed (scripts/packages/robustness.txt)"
+  exit 0
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake --preset sanitize >/dev/null

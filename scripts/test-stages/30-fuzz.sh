@@ -1,10 +1,15 @@
 # Runs each fuzz target for a bounded time (60 s each in CI, 20 s otherwise;
 # SCD_FUZZ_SECONDS overrides), all at once, starting from the checked-in seed
-# corpus, and prints the executions of each. Then it replays what the runs
+# corpus, on inputs of up to 4096 bytes (longer seeds run whole in the
+# seed-corpus tests), and prints the executions of each. Then it replays what the runs
 # found in a coverage build and prints the line and branch coverage of src/.
 # A target that finds a fault fails the stage; its input is kept in
 # build-fuzz/fuzz-artifacts/<target>/ and printed in base64.
 set -euo pipefail
+if ! command -v clang++ >/dev/null || ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+  echo "skipped: clang++ or libFuzzer (libclang-rt-14-dev) is not installed (scripts/packages/robustness.txt)"
+  exit 0
+fi
 seconds="${SCD_FUZZ_SECONDS:-$([ "${CI:-}" = true ] && echo 60 || echo 20)}"
 mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
 root="$PWD"
@@ -21,7 +26,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-artifacts/$t"
   dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=("-dict=$root/tests/fuzz/$t.dict")
-  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${dict[@]}" \
+  "$build/bin/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$build/fuzz-artifacts/$t/" "$build/fuzz-corpus/$t" "tests/fuzz/corpus/$t" \
     >"$build/fuzz-$t.log" 2>&1 &
   pids+=($!)
@@ -58,4 +63,8 @@ if [ ${#failed[@]} -ne 0 ]; then
 fi
 
 [ "${SCD_FUZZ_COVERAGE:-1}" = 1 ] || exit 0
+if ! command -v llvm-profdata >/dev/null || ! command -v llvm-cov >/dev/null; then
+  echo "coverage skipped: llvm-profdata/llvm-cov are not installed (package llvm)"
+  exit 0
+fi
 bash tests/fuzz/coverage.sh "$build/fuzz-coverage" "$build/fuzz-corpus"

@@ -1,6 +1,12 @@
 # clang-tidy (checks in .clang-tidy) and cppcheck (suppressions, each with its
 # reason, in .cppcheck-suppressions) over src/. Any finding fails the stage.
 set -euo pipefail
+for tool in clang++ clang-tidy run-clang-tidy cppcheck; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/packages/robustness.txt)"
+    exit 0
+  fi
+done
 cmake --preset sanitize >/dev/null  # for build-sanitize/compile_commands.json (clang's flags)
 mapfile -t sources < <(find src -name '*.cpp' | sort)
 

@@ -8,8 +8,10 @@
 //     (to within the rounding of the clock's fraction), and moves the clock by
 //     exactly +SHIFT at the start and -SHIFT at the end;
 //   - the sleep adds up to the wait, then the one-day pause follows;
-//   - the only condition is the overflow condition, and only where a year
-//     past 9999 is needed.
+//   - the only conditions are the overflow condition, only where a year past
+//     9999 is needed, and the error condition (11, with the system's reason)
+//     when the clock fails to be read or set, and nothing is set after a
+//     failed read.
 //
 // Input (little-endian, missing bytes read as 0): the form (1 byte: odd is
 // the POSIX form, whose times run -604'799 .. 604'799 s and carry into the
@@ -17,10 +19,14 @@
 // week, day (1 byte each) and time (4 bytes); SHIFT (2); the clock as year
 // (2), month, day (1 each), second of the day (4), nanoseconds (4); the number
 // of passes (1); then a placement byte: 1 or 2 put the clock near this year's
-// start or end, at the offset in milliseconds given by the next 2 bytes.
+// start or end, at the offset in milliseconds given by the next 2 bytes; then
+// a failure byte: 1 makes reading the clock fail, 2 setting it, from the pass
+// given by the byte after it.
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
+#include <cstring>
 
 #include "daemon/daemon_cycle.hpp"
 #include "fuzz_bytes.hpp"
@@ -108,7 +114,10 @@ std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
   return (to.seconds - from.seconds) * 1'000'000'000 + (to.nanoseconds - from.nanoseconds);
 }
 
-void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform) {
+enum class ClockFailure { none, read, set };
+
+void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform,
+                ClockFailure failure) {
   const scd::WallTime now = platform.clock();
   const Expected e = expect(start, end, now);
   platform.clear_records();
@@ -116,6 +125,16 @@ void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const Ru
   try {
     outcome = scd::run_daemon_pass(rule, platform);
   } catch (const scd::ProgramEnd& ended) {
+    // A failed read ends the pass at once; a failed set, once a shift is due.
+    const bool failed_clock = failure == ClockFailure::read || (failure == ClockFailure::set && !e.overflow && e.wait >= 0);
+    if (failed_clock) {
+      const char* reason = std::strerror(failure == ClockFailure::read ? EIO : EPERM);
+      if (ended.status() != scd::ExitStatus::clock_failure || std::strstr(ended.message(), reason) == nullptr) {
+        fail("a failed clock ended with status %d: %s", ended.exit_status(), ended.message());
+      }
+      if (failure == ClockFailure::read && !platform.settings().empty()) fail("the clock was set after a failed read");
+      throw;
+    }
     if (ended.status() != scd::ExitStatus::overflow || !e.overflow) {
       fail("pass from %" PRId64 ".%09d s ended with status %d: %s", now.seconds, now.nanoseconds, ended.exit_status(),
            ended.message());
@@ -124,6 +143,9 @@ void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const Ru
     throw;
   }
   if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999", now.seconds);
+  if (failure == ClockFailure::read || (failure == ClockFailure::set && e.wait >= 0)) {
+    fail("the pass went on through a failed clock");
+  }
 
   const bool is_start = outcome.next.transition == scd::Transition::start;
   if (is_start != e.start || outcome.next.WAIT_SECONDS != e.wait) {
@@ -185,6 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int passes = static_cast<int>(in.in_range(1, 1, 4));
   const int placement = static_cast<int>(in.take(1) % 3);
   const std::int64_t offset_ms = in.in_range(2, -3000, 3000);
+  const auto failure = static_cast<ClockFailure>(in.take(1) % 3);
+  const int failing_pass = static_cast<int>(in.take(1) % 4);
 
   const RuleSide zero_day{month, 0, day, 0};
   scd::WallTime now{scd::fuzz::transition_second(year, zero_day) + second_of_day, nanoseconds};
@@ -199,9 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scd::SimulatedPlatform platform(now);
   try {
-    for (int pass = 0; pass < passes; ++pass) check_pass(rule, start, end, platform);
+    for (int pass = 0; pass < passes; ++pass) {
+      const ClockFailure failing = pass >= failing_pass ? failure : ClockFailure::none;
+      if (failing == ClockFailure::read) platform.fail_reads_with(EIO);
+      if (failing == ClockFailure::set) platform.fail_sets_with(EPERM);
+      check_pass(rule, start, end, platform, failing);
+    }
   } catch (const scd::ProgramEnd&) {
-    // The overflow condition where check_pass expected it: the daemon ends.
+    // A condition where check_pass expected it: the daemon ends.
   }
   return 0;
 }

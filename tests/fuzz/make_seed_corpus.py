@@ -59,6 +59,8 @@ ENTRY = [
     ("huge_number", b"EST5EDT,4,1,0,99999999999999999999"),
     ("unprintable_item", b"EST5EDT,4,\x01\"\\\n"),
     ("nul_in_parameter", b"EST5EDT,4\x00,13"),
+    ("parameter_longer_than_32767", b"EST5EDT," + b"1" * 32_770),
+    ("tz_longer_than_32767", b"\xff" + b"EST5EDT,4,1,0," + b"0" * 32_760),
     # POSIX TZ strings and zone names.
     ("posix_european_union", b"CET-1CEST,M3.5.0,M10.5.0/3"),
     ("posix_united_states", b"EST5EDT,M3.2.0,M11.1.0"),
@@ -81,12 +83,13 @@ def side(month, week, day, time):
     return struct.pack("<BBBI", month - 1, week + 9, day_byte, time)
 
 
-def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0, posix=False):
+def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0, posix=False,
+          failure=0, failing_pass=0):
     def time_field(s):
         return (s[0], s[1], s[2], s[3] + 604_799) if posix else s
     return (bytes([1 if posix else 0]) + side(*time_field(start)) + side(*time_field(end)) + struct.pack("<H", shift) +
             struct.pack("<HBBII", year - 1, month - 1, day - 1, second, nanoseconds) +
-            struct.pack("<BBH", passes - 1, placement, offset_ms + 3000))
+            struct.pack("<BBHBB", passes - 1, placement, offset_ms + 3000, failure, failing_pass))
 
 
 DEFAULT = ((4, 1, 0, 3600), (10, -1, 0, 7200), 3600)
@@ -122,6 +125,9 @@ CYCLE = [
     ("near_end_exact", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, 0)),
     ("near_end_repeated_hour", cycle(*DEFAULT, 1996, 1, 1, 0, 0, 2, 2, -2500)),
     ("midnight_start", cycle((3, -1, 0, 0), (10, -1, 0, 86399), 7200, 2026, 3, 28, hms(23, 0, 0), 0)),
+    # The clock fails to be read, or to be set, from the second pass on.
+    ("clock_read_fails", cycle(*DEFAULT, 1996, 1, 15, hms(9, 30, 0), 250_000_000, failure=1, failing_pass=1)),
+    ("clock_set_fails", cycle(*DEFAULT, 1996, 1, 15, hms(9, 30, 0), 250_000_000, failure=2, failing_pass=1)),
     # POSIX times from midnight of the day, carried into the days around.
     ("posix_european_union", cycle((3, -1, 0, 7200), (10, -1, 0, 10800), 3600, 2026, 1, 1, 0, 0, posix=True)),
     ("posix_time_past_midnight", cycle((3, 2, 0, 90000), (11, 1, 0, -3600), 3600, 2026, 1, 1, 0, 0, posix=True)),
