@@ -67,7 +67,8 @@ TEST(DayOfMonth, WorkedExamplesAndEdges) {
 }
 
 TEST(DayOfMonth, MonthOutsideTheTableRaisesTheOverflowCondition) {
-  for (std::int16_t month : {0, 13, -1}) {
+  for (int m : {0, 13, -1}) {
+    const auto month = static_cast<std::int16_t>(m);
     auto end = test::end_of([&] { DAY_OF_MONTH(1996, month, 1, 0); });
     ASSERT_TRUE(end) << month;
     EXPECT_EQ(end->exit_status(), 12);
