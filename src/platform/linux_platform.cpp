@@ -39,4 +39,8 @@ void LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
   }
 }
 
+ZoneFile LinuxPlatform::zoneinfo_file(const char* directory, std::string_view name) {
+  return read_zoneinfo_file(directory, name);
+}
+
 }  // namespace scd

@@ -13,6 +13,7 @@ class LinuxPlatform final : public Platform {
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
   void delay_milliseconds(std::int32_t milliseconds) override;
+  ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 };
 
 }  // namespace scd

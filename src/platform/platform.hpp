@@ -1,11 +1,15 @@
 #pragma once
 // What the daemon asks of the operating system, and nothing more: the value of
-// an environment variable, reading and setting the clock, and a delay. The
+// an environment variable, reading and setting the clock, a delay, and a
+// zone's file from the tz database. The
 // Linux implementation talks to the kernel; the simulated one keeps a virtual
 // clock for the tests and for seasonal-clock-plan. All other code sees only
 // this interface.
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/zoneinfo_file.hpp"
 
 namespace scd {
 
@@ -30,6 +34,9 @@ class Platform {
 
   // Waits that many milliseconds; returns at once for 0 or less.
   virtual void delay_milliseconds(std::int32_t milliseconds) = 0;
+
+  // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
+  virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;
 };
 
 }  // namespace scd

@@ -29,6 +29,11 @@ void SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   clock_.nanoseconds = static_cast<std::int32_t>(nanoseconds % 1'000'000'000);
 }
 
+// Only the clock is simulated: zone files come from the file system.
+ZoneFile SimulatedPlatform::zoneinfo_file(const char* directory, std::string_view name) {
+  return read_zoneinfo_file(directory, name);
+}
+
 void SimulatedPlatform::clear_records() {
   reads_ = 0;
   delays_.clear();

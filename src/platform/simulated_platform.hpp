@@ -24,6 +24,7 @@ class SimulatedPlatform final : public Platform {
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
   void delay_milliseconds(std::int32_t milliseconds) override;
+  ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Test controls.
   void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }

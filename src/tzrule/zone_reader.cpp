@@ -3,7 +3,6 @@
 #include "tzrule/posix_tz_reader.hpp"
 #include "tzrule/tzif_reader.hpp"
 #include "tzrule/zone_name.hpp"
-#include "tzrule/zoneinfo_file.hpp"
 
 namespace scd {
 
@@ -16,8 +15,8 @@ const char* zoneinfo_directory(Platform& platform) {
 // The zone's POSIX string; `footer` views into `file`.
 FormFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& file, std::string_view& footer) {
   if (FormFailure failure = zone_name_problem(name)) return failure;
-  file = read_zoneinfo_file(zoneinfo_directory(platform), name);
-  if (file.failure) return file.failure;
+  file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+  if (file.failure != nullptr) return {file.failure, 0, file.system_errno};
   const TzifFooter tzif = read_tzif_footer(file.bytes);
   if (tzif.failure) return tzif.failure;
   if (tzif.tz.empty()) return {"has no rule for future years"};

@@ -1,4 +1,4 @@
-#include "tzrule/zoneinfo_file.hpp"
+#include "platform/zoneinfo_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ struct FreeDeleter {
 };
 using ResolvedPath = std::unique_ptr<char, FreeDeleter>;
 
-ZoneFile failed(const char* reason, int system_errno = 0) { return {{}, {reason, 0, system_errno}}; }
+ZoneFile failed(const char* reason, int system_errno = 0) { return {{}, reason, system_errno}; }
 
 // The resolved file lies below the resolved directory: the directory and a
 // '/' begin its path.

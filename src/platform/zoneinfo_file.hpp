@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tzrule/rule_form.hpp"
 
 namespace scd {
 
@@ -17,10 +16,11 @@ constexpr const char* DEFAULT_ZONEINFO_DIRECTORY = "/usr/share/zoneinfo";
 
 struct ZoneFile {
   std::vector<unsigned char> bytes;
-  FormFailure failure;  // set when the file could not be had
+  const char* failure = nullptr;  // why the file could not be had, such as "unknown zone"
+  int system_errno = 0;           // the system's reason, when there is one
 };
 
-// `name` has passed zone_name_problem.
+// `name` holds only the characters a zone name may hold.
 ZoneFile read_zoneinfo_file(const char* directory, std::string_view name);
 
 }  // namespace scd
