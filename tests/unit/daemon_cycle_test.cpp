@@ -12,12 +12,7 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE rule_of(const std::string& text) {
-  SimulatedPlatform platform;
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text.c_str(), platform);
-  return rule;
-}
+using test::rule_of;
 
 std::string text_of(WallTime time) { return timestamp_text(timestamp_of(time)).data(); }
 

@@ -10,16 +10,8 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE rule_of(const std::string& text) {
-  SimulatedPlatform platform;
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text.c_str(), platform);
-  return rule;
-}
-
-LOCAL_TIMESTAMP stamp(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-  return timestamp_of(test::at(year, month, day, hour, minute, second, millisecond));
-}
+using test::rule_of;
+using test::stamp;
 
 constexpr std::int32_t DAY = 86'400;
 const char* const DEFAULTS = "";

@@ -9,16 +9,8 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE parsed(const std::string& text, SimulatedPlatform& platform) {
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text.c_str(), platform);
-  return rule;
-}
-
-TIME_ZONE_RULE parsed(const std::string& text) {
-  SimulatedPlatform platform;
-  return parsed(text, platform);
-}
+TIME_ZONE_RULE parsed(const std::string& text) { return test::rule_of(text); }
+TIME_ZONE_RULE parsed(const std::string& text, SimulatedPlatform& platform) { return test::rule_of(text, platform); }
 
 TIME_ZONE_RULE rule_with(void (*change)(TIME_ZONE_RULE&)) {
   TIME_ZONE_RULE rule = DEFAULT_TIME_ZONE_RULE;

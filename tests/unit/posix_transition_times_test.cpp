@@ -14,17 +14,14 @@ const char* const GAZA = "EET-2EEST,M3.4.4/50,M10.4.4/50";     // Saturday 02:00
 const char* const NUUK = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";    // Saturday 23:00 before the last Sunday
 const char* const SANTIAGO = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
 
+// The rule read from a POSIX text, which must pass the checks at start.
 TIME_ZONE_RULE rule_of(const char* text) {
-  SimulatedPlatform platform;
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text, platform);
+  TIME_ZONE_RULE rule = test::rule_of(text);
   check_rule(rule);
   return rule;
 }
 
-LOCAL_TIMESTAMP stamp(int year, int month, int day, int hour, int minute, int second) {
-  return timestamp_of(test::at(year, month, day, hour, minute, second));
-}
+using test::stamp;
 
 // A time outside 0 .. 86'399 is counted from midnight of the rule's day and
 // carried into the days before or after; the tests and the choice then use

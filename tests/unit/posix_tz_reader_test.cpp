@@ -11,12 +11,7 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE parsed(const std::string& text) {
-  SimulatedPlatform platform;
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text.c_str(), platform);
-  return rule;
-}
+TIME_ZONE_RULE parsed(const std::string& text) { return test::rule_of(text); }
 
 TIME_ZONE_RULE posix_rule(const char (&std_name)[4], std::int16_t offset, const char (&dst_name)[4],
                           std::uint16_t start_month, std::int8_t start_week, std::int8_t start_day,

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "calendar/civil.hpp"
+#include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
+#include "runtime/local_timestamp.hpp"
+#include "tzrule/parse_time_zone.hpp"
 
 namespace scd::test {
 
@@ -16,6 +19,24 @@ inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes
   WallTime t = compose({year, month, day, hours, minutes, seconds, 0});
   t.nanoseconds = milliseconds * 1'000'000;
   return t;
+}
+
+inline LOCAL_TIMESTAMP stamp(std::int64_t year, int month, int day, int hours, int minutes, int seconds,
+                             int milliseconds = 0) {
+  return timestamp_of(at(year, month, day, hours, minutes, seconds, milliseconds));
+}
+
+// The rule PARSE_TIME_ZONE reads from `text`, with TZ as the platform has it.
+inline TIME_ZONE_RULE rule_of(const std::string& text, SimulatedPlatform& platform) {
+  TIME_ZONE_RULE rule{};
+  PARSE_TIME_ZONE(rule, text.c_str(), platform);
+  return rule;
+}
+
+// The same with no TZ.
+inline TIME_ZONE_RULE rule_of(const std::string& text) {
+  SimulatedPlatform platform;
+  return rule_of(text, platform);
 }
 
 // The ProgramEnd that `body` raised, or nothing when it returned.
