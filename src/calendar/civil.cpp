@@ -20,6 +20,10 @@ std::int64_t days_to_first_of_month(std::int64_t year, int month) {
 }
 }  // namespace
 
+DaysAndSeconds split_days(std::int64_t seconds) {
+  return {floor_div(seconds, SECONDS_PER_DAY), static_cast<std::int32_t>(floor_mod(seconds, SECONDS_PER_DAY))};
+}
+
 bool is_leap_year(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int days_in_month(std::int64_t year, int month) {
@@ -46,15 +50,14 @@ CivilDate civil_from_days(std::int64_t days) {
 }
 
 ClockRecord break_down(WallTime time) {
-  const std::int64_t days = floor_div(time.seconds, SECONDS_PER_DAY);
-  const std::int64_t second_of_day = floor_mod(time.seconds, SECONDS_PER_DAY);
-  const CivilDate date = civil_from_days(days);
+  const DaysAndSeconds split = split_days(time.seconds);
+  const CivilDate date = civil_from_days(split.days);
   return {date.year,
           date.month,
           date.day,
-          static_cast<int>(second_of_day / 3600),
-          static_cast<int>(second_of_day / 60 % 60),
-          static_cast<int>(second_of_day % 60),
+          split.second_of_day / 3600,
+          split.second_of_day / 60 % 60,
+          split.second_of_day % 60,
           time.nanoseconds};
 }
 

@@ -19,6 +19,14 @@ int days_in_month(std::int64_t year, int month);
 // then counts from the 1st (35 April is 5 May, 0 April is 31 March).
 std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day);
 
+// A count of seconds, which may be negative, as whole days and the second
+// of the day: -3600 is day -1 at 82'800.
+struct DaysAndSeconds {
+  std::int64_t days;           // any
+  std::int32_t second_of_day;  // 0 .. 86'399
+};
+DaysAndSeconds split_days(std::int64_t seconds);
+
 struct CivilDate {
   std::int64_t year;  // any
   int month;          // 1 .. 12

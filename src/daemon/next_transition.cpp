@@ -29,14 +29,9 @@ struct Instant {
 Instant instant_in(std::int32_t year, const TransitionRule& rule) {
   const std::int16_t day_of_month = DAY_OF_MONTH(static_cast<std::int16_t>(year), static_cast<std::int16_t>(rule.month),
                                                  rule.week, rule.day);
-  std::int32_t carried_days = rule.time / SECONDS_IN_DAY;
-  std::int32_t second_of_day = rule.time % SECONDS_IN_DAY;
-  if (second_of_day < 0) {
-    second_of_day += SECONDS_IN_DAY;
-    carried_days -= 1;
-  }
+  const DaysAndSeconds carried = split_days(rule.time);
   const DAY_NUMBER day = day_number(year, rule.month, day_of_month);
-  return {static_cast<DAY_NUMBER>(static_cast<std::int64_t>(day) + carried_days), second_of_day};
+  return {static_cast<DAY_NUMBER>(static_cast<std::int64_t>(day) + carried.days), carried.second_of_day};
 }
 
 // This year's instant, or next year's when this year's has passed; an instant

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calendar/civil.hpp"
 #include "plan/plan_format.hpp"
 
 namespace scd {
@@ -15,17 +16,14 @@ const char* const ORDINALS[10] = {"", "first", "second", "third", "fourth", "fif
 // "02:00:00"; a time outside the day (POSIX rules run from -167 to 167 hours)
 // as the time of day with the days it carries: "02:00:00, 2 days later".
 std::string time_of_day(std::int32_t seconds) {
-  std::int32_t days = seconds / 86'400;
-  std::int32_t second_of_day = seconds % 86'400;
-  if (second_of_day < 0) {
-    second_of_day += 86'400;
-    days -= 1;
-  }
+  const DaysAndSeconds split = split_days(seconds);
+  const std::int64_t days = split.days;
+  const std::int32_t second_of_day = split.second_of_day;
   char text[64];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
   std::string words = text;
   if (days != 0) {
-    const std::int32_t count = days < 0 ? -days : days;
+    const std::int64_t count = days < 0 ? -days : days;
     words += ", " + std::to_string(count) + (count == 1 ? " day " : " days ") + (days < 0 ? "earlier" : "later");
   }
   return words;

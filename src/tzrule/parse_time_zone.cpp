@@ -17,10 +17,6 @@ constexpr std::size_t NAME_LENGTH = 3;
 constexpr std::int32_t LARGEST_OFFSET_TENTHS = 999;  // 99.9 hours
 constexpr std::int32_t LARGEST_MINUTES = 99;
 
-void fit_name(std::array<char, 3>& field, std::string_view name) {
-  for (std::size_t i = 0; i < NAME_LENGTH; ++i) field[i] = i < name.size() ? name[i] : ' ';
-}
-
 // offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
 // character of the text, so "-0:30" gives -0.5.
 void read_offset(TIME_ZONE_RULE& rule, std::string_view offset) {
@@ -66,8 +62,8 @@ void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform)
   const std::string_view zone = whole.substr(0, comma);
   // A zone part too short for two names leaves the names and offset alone.
   if (zone.size() >= 2 * NAME_LENGTH) {
-    fit_name(rule.STD_NAME, zone.substr(0, NAME_LENGTH));
-    fit_name(rule.DST_NAME, zone.substr(zone.size() - NAME_LENGTH));
+    rule.STD_NAME = fit_name(zone.substr(0, NAME_LENGTH));
+    rule.DST_NAME = fit_name(zone.substr(zone.size() - NAME_LENGTH));
     const std::string_view offset = zone.substr(NAME_LENGTH, zone.size() - 2 * NAME_LENGTH);
     if (!offset.empty()) read_offset(rule, offset);
   }

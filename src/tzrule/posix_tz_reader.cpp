@@ -8,14 +8,6 @@ namespace scd {
 
 namespace {
 constexpr std::int32_t LARGEST_SHIFT = 32'767;
-constexpr std::size_t NAME_LENGTH = 3;
-
-std::array<char, 3> fitted_name(std::string_view name) {
-  std::array<char, 3> field{};
-  for (std::size_t i = 0; i < NAME_LENGTH; ++i) field[i] = i < name.size() ? name[i] : ' ';
-  return field;
-}
-
 // Hours in tenths, cut toward zero: -12:45 gives -127.
 std::int16_t offset_tenths(std::int32_t seconds) { return static_cast<std::int16_t>(seconds * 10 / 3600); }
 
@@ -54,9 +46,9 @@ FormFailure rule_from_posix_tz(std::string_view text, TIME_ZONE_RULE& rule) {
   if (shift > LARGEST_SHIFT) return {"the daylight-saving shift is more than 32767 seconds"};
 
   TIME_ZONE_RULE filled = rule;
-  filled.STD_NAME = fitted_name(tz.std_name);
+  filled.STD_NAME = fit_name(tz.std_name);
   filled.STD_OFFSET = offset_tenths(tz.std_offset);
-  filled.DST_NAME = fitted_name(tz.dst_name);
+  filled.DST_NAME = fit_name(tz.dst_name);
   fill_start(filled, tz.start);
   fill_end(filled, tz.end);
   filled.SHIFT = static_cast<std::uint16_t>(shift);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "tzrule/rule_form.hpp"
 
@@ -41,5 +42,9 @@ struct TIME_ZONE_RULE {
 };
 
 extern const TIME_ZONE_RULE DEFAULT_TIME_ZONE_RULE;
+
+// A name fitted to its three-character field: the first three characters,
+// blank-padded ("GMT" stays, "CEST" gives "CES", "X" gives "X  ").
+std::array<char, 3> fit_name(std::string_view name);
 
 }  // namespace scd
