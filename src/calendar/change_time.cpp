@@ -1,24 +1,8 @@
 #include "calendar/change_time.hpp"
 
-#include "runtime/conditions.hpp"
+#include "runtime/clock.hpp"
 
 namespace scd {
-
-namespace {
-constexpr int CLOCK_FAILURE_CODE = 11;
-
-// An hour outside the day carries into the date; shifts are at most nine
-// hours, so one day either way suffices.
-void carry_hours_into_date(ClockRecord& record) {
-  if (record.hours >= 0 && record.hours <= 23) return;
-  const int day_step = record.hours < 0 ? -1 : 1;
-  const CivilDate date = civil_from_days(days_from_civil(record.year, record.month, record.day) + day_step);
-  record.year = date.year;
-  record.month = date.month;
-  record.day = date.day;
-  record.hours -= day_step * 24;
-}
-}  // namespace
 
 ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift) {
   // Each part is truncated toward zero, so it carries the sign of the shift.
@@ -60,19 +44,11 @@ ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift) {
     }
   }
   record.hours += hours_part;
-  carry_hours_into_date(record);
   return record;
 }
 
-void CHANGE_TIME(Platform& platform, std::int16_t shift) {
-  WallTime now;
-  if (int failure = platform.read_clock(now); failure != 0) {
-    raise_error_condition(CLOCK_FAILURE_CODE, "read the clock", failure);
-  }
-  const WallTime shifted = compose(shift_clock_record(break_down(now), shift));
-  if (int failure = platform.set_clock(shifted); failure != 0) {
-    raise_error_condition(CLOCK_FAILURE_CODE, "set the clock", failure);
-  }
+void change_time(Platform& platform, std::int16_t shift) {
+  set_clock(platform, compose(shift_clock_record(break_down(read_clock(platform)), shift)));
 }
 
 }  // namespace scd

@@ -1,19 +1,16 @@
 #include "calendar/day_of_month.hpp"
 
 #include "runtime/checked_arithmetic.hpp"
+#include "runtime/civil_time.hpp"
 
 namespace scd {
 
 namespace {
-constexpr std::int16_t MONTH_LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 std::int32_t non_negative_mod7(std::int32_t value) { return ((value % 7) + 7) % 7; }
 
 std::int32_t month_length(std::int32_t year, std::int32_t month) {
   if (month < 1 || month > 12) raise_overflow_condition("the length of a month outside 1 to 12");
-  std::int32_t length = MONTH_LENGTHS[month - 1];
-  if (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) length = 29;
-  return length;
+  return days_in_month(year, month);
 }
 
 // Weekday of the 1st of the month (0 = Sunday), January and February counted
@@ -35,7 +32,7 @@ std::int32_t weekday_of_first(std::int32_t year, std::int32_t month) {
 }
 }  // namespace
 
-std::int16_t DAY_OF_MONTH(std::int16_t year, std::int16_t month, std::int16_t week, std::int16_t day) {
+std::int16_t day_of_month(std::int16_t year, std::int16_t month, std::int16_t week, std::int16_t day) {
   if (week == 0) return day;
   const std::int32_t length = month_length(year, month);
   const std::int32_t first = non_negative_mod7(day - weekday_of_first(year, month)) + 1;

@@ -12,7 +12,7 @@ namespace scd {
 // four gives 29 .. 35; the fifth-last may give 0 or less). A month outside
 // 1 .. 12 has no length and raises the overflow condition.
 //
-// DAY_OF_MONTH(1996, 4, 1, 0) == 7; DAY_OF_MONTH(1996, 10, -1, 0) == 27.
-std::int16_t DAY_OF_MONTH(std::int16_t year, std::int16_t month, std::int16_t week, std::int16_t day);
+// day_of_month(1996, 4, 1, 0) == 7; day_of_month(1996, 10, -1, 0) == 27.
+std::int16_t day_of_month(std::int16_t year, std::int16_t month, std::int16_t week, std::int16_t day);
 
 }  // namespace scd

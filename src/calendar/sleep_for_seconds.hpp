@@ -6,12 +6,12 @@
 namespace scd {
 
 // The seconds one delay can hold: 2'147'483 s is 2'147'483'000 ms.
-constexpr std::int32_t SLEEP_CHUNK_SECONDS = 2'147'483;
+constexpr std::int32_t sleep_chunk_seconds = 2'147'483;
 
-// Waits `seconds` in chunks of SLEEP_CHUNK_SECONDS, then the remainder in one
+// Waits `seconds` in chunks of sleep_chunk_seconds, then the remainder in one
 // last delay, which is made in every case, also for 0 or less. A remainder
 // whose milliseconds do not fit in 32 bits (-2'147'484 s or less) raises the
 // overflow condition.
-void SLEEP_FOR_SECONDS(Platform& platform, std::int32_t seconds);
+void sleep_for_seconds(Platform& platform, std::int32_t seconds);
 
 }  // namespace scd

@@ -3,27 +3,27 @@
 #include "calendar/change_time.hpp"
 #include "calendar/sleep_for_seconds.hpp"
 #include "runtime/checked_arithmetic.hpp"
-#include "runtime/delay.hpp"
+#include "runtime/clock.hpp"
 
 namespace scd {
 
-PassOutcome run_daemon_pass(const TIME_ZONE_RULE& rule, Platform& platform) {
+PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform) {
   PassOutcome outcome{};
-  outcome.NOW_STAMP = local_timestamp(platform);
-  outcome.next = NEXT_TRANSITION(rule, outcome.NOW_STAMP);
-  outcome.shifted = outcome.next.WAIT_SECONDS >= 0;
+  outcome.now_stamp = local_timestamp(platform);
+  outcome.next = next_transition(rule, outcome.now_stamp);
+  outcome.shifted = outcome.next.wait_seconds >= 0;
   if (outcome.shifted) {
-    SLEEP_FOR_SECONDS(platform, outcome.next.WAIT_SECONDS);
-    const auto shift = checked_narrow<std::int16_t>(rule.SHIFT, "SHIFT as signed 16 bits");
+    sleep_for_seconds(platform, outcome.next.wait_seconds);
+    const auto shift = checked_narrow<std::int16_t>(rule.shift, "SHIFT as signed 16 bits");
     outcome.shift_seconds =
         outcome.next.transition == Transition::start ? shift : checked_negate(shift, "the negated SHIFT");
-    CHANGE_TIME(platform, outcome.shift_seconds);
+    change_time(platform, outcome.shift_seconds);
   }
-  delay(platform, POST_SHIFT_PAUSE);
+  delay(platform, post_shift_pause);
   return outcome;
 }
 
-void run_daemon_cycle(const TIME_ZONE_RULE& rule, Platform& platform) {
+void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform) {
   for (;;) run_daemon_pass(rule, platform);
 }
 

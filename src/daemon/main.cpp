@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/rule_at_entry.hpp"
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr const char* PROGRAM = "seasonal-clock-daemon";
+constexpr const char* program = "seasonal-clock-daemon";
 
-const char USAGE[] =
+const char usage[] =
     "Usage: seasonal-clock-daemon [RULE TEXT]\n"
     "\n"
     "Moves the system clock, which must keep local time, at each daylight-saving\n"
@@ -37,9 +38,9 @@ const char USAGE[] =
 // The process's one rule and trimmed copy, owned for its whole life.
 scd::ParameterText parameter;
 scd::TrimmedCopy trimmed_copy;
-scd::TIME_ZONE_RULE rule;
+scd::TimeZoneRule rule;
 
-[[noreturn]] void SEASONAL_CLOCK_DAEMON(scd::Platform& platform) {
+[[noreturn]] void seasonal_clock_daemon(scd::Platform& platform) {
   scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform);
   scd::run_daemon_cycle(rule, platform);
 }
@@ -48,18 +49,20 @@ scd::TIME_ZONE_RULE rule;
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
+    std::fputs(usage, stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s %s\n", PROGRAM, SCD_VERSION);
+    std::printf("%s %s\n", program, SCD_VERSION);
     return 0;
   }
   scd::LinuxPlatform platform;
   try {
     scd::join_arguments(parameter, argc, argv, 1);
-    SEASONAL_CLOCK_DAEMON(platform);
+    seasonal_clock_daemon(platform);
   } catch (const scd::ProgramEnd& end) {
-    scd::end_program(PROGRAM, end);
+    scd::end_program(program, end);
+  } catch (const std::exception& failure) {
+    scd::end_program(program, failure);
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// NEXT_TRANSITION: which of the rule's two transitions comes next, and the
+// next_transition: which of the rule's two transitions comes next, and the
 // whole seconds until it. With the default rule at 1996-01-15 09:30:00.250:
 // the start (7 April 1996, 01:00) comes next, in
 // 83 * 86'400 + 3'600 - 34'200 = 7'140'600 seconds.
@@ -11,17 +11,12 @@
 
 namespace scd {
 
-enum class Transition : std::uint8_t {
-  start,  // daylight time begins: the clock moves forward by SHIFT
-  end,    // daylight time ends: the clock moves back by SHIFT
-};
-
 struct NextTransition {
   Transition transition;
-  std::int32_t WAIT_SECONDS;  // may be negative when the rule names a day already past
-  LOCAL_TIMESTAMP stamp;      // the instant of the transition, milliseconds 0
+  std::int32_t wait_seconds;  // may be negative when the rule names a day already past
+  LocalTimestamp stamp;       // the instant of the transition, milliseconds 0
 };
 
-NextTransition NEXT_TRANSITION(const TIME_ZONE_RULE& rule, const LOCAL_TIMESTAMP& NOW_STAMP);
+NextTransition next_transition(const TimeZoneRule& rule, const LocalTimestamp& now_stamp);
 
 }  // namespace scd

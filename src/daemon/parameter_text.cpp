@@ -11,8 +11,8 @@ void join_arguments(ParameterText& parameter, int argc, const char* const* argv,
   for (int i = first; i < argc; ++i) {
     const std::size_t length = std::strlen(argv[i]);
     const std::size_t needed = length + (i > first ? 1 : 0);
-    if (needed > LONGEST_PARAMETER - count) {
-      raise_unusable_rule("the parameter text is longer than %zu characters", LONGEST_PARAMETER);
+    if (needed > longest_parameter - count) {
+      raise_unusable_rule("the parameter text is longer than %zu characters", longest_parameter);
     }
     if (i > first) parameter.characters[count++] = ' ';
     std::memcpy(parameter.characters.data() + count, argv[i], length);

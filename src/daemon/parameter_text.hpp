@@ -8,11 +8,11 @@
 
 namespace scd {
 
-constexpr std::size_t LONGEST_PARAMETER = 32'767;
+constexpr std::size_t longest_parameter = 32'767;
 
 struct ParameterText {
   std::uint16_t count = 0;  // 0 .. 32'767; 0: no parameter
-  std::array<char, LONGEST_PARAMETER> characters{};
+  std::array<char, longest_parameter> characters{};
 
   std::string_view view() const { return {characters.data(), count}; }
 };
@@ -20,7 +20,7 @@ struct ParameterText {
 // The trimmed text followed by a NUL, never written past its 32'768 bytes.
 struct TrimmedCopy {
   std::uint16_t count = 0;  // 0 .. 32'767, the NUL not counted
-  std::array<char, LONGEST_PARAMETER + 1> bytes{};
+  std::array<char, longest_parameter + 1> bytes{};
 };
 
 // Joins argv[first] .. argv[argc - 1]. A text longer than 32'767 characters

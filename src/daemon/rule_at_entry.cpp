@@ -5,9 +5,9 @@
 
 namespace scd {
 
-void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TIME_ZONE_RULE& rule, Platform& platform) {
+void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TimeZoneRule& rule, Platform& platform) {
   trim_parameter(parameter, copy);
-  PARSE_TIME_ZONE(rule, copy.bytes.data(), platform);
+  parse_time_zone(rule, copy.bytes.data(), platform);
   check_rule(rule);
 }
 

@@ -9,6 +9,6 @@
 
 namespace scd {
 
-void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TIME_ZONE_RULE& rule, Platform& platform);
+void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TimeZoneRule& rule, Platform& platform);
 
 }  // namespace scd

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
 
 namespace scd {
 

@@ -6,29 +6,29 @@
 namespace scd {
 
 namespace {
-void write_rule(JsonWriter& json, const TIME_ZONE_RULE& rule) {
+void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.begin_object();
-  json.key("STD_NAME").string(name_text(rule.STD_NAME));
-  json.key("STD_OFFSET").raw_number(offset_text(rule.STD_OFFSET));
-  json.key("DST_NAME").string(name_text(rule.DST_NAME));
-  json.newline(11).key("START_MONTH").number(rule.START_MONTH);
-  json.key("START_WEEK").number(rule.START_WEEK);
-  json.key("START_DAY").number(rule.START_DAY);
-  json.key("START_TIME").number(rule.START_TIME);
-  json.newline(11).key("END_MONTH").number(rule.END_MONTH);
-  json.key("END_WEEK").number(rule.END_WEEK);
-  json.key("END_DAY").number(rule.END_DAY);
-  json.key("END_TIME").number(rule.END_TIME);
-  json.newline(11).key("SHIFT").number(rule.SHIFT);
+  json.key("STD_NAME").string(name_text(rule.std_name));
+  json.key("STD_OFFSET").raw_number(offset_text(rule.std_offset));
+  json.key("DST_NAME").string(name_text(rule.dst_name));
+  json.newline(11).key("START_MONTH").number(rule.start_month);
+  json.key("START_WEEK").number(rule.start_week);
+  json.key("START_DAY").number(rule.start_day);
+  json.key("START_TIME").number(rule.start_time);
+  json.newline(11).key("END_MONTH").number(rule.end_month);
+  json.key("END_WEEK").number(rule.end_week);
+  json.key("END_DAY").number(rule.end_day);
+  json.key("END_TIME").number(rule.end_time);
+  json.newline(11).key("SHIFT").number(rule.shift);
   json.end_object();
 }
 
 void write_pass(JsonWriter& json, const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
   json.begin_object();
-  json.key("now").string(timestamp_text(outcome.NOW_STAMP).data());
+  json.key("now").string(timestamp_text(outcome.now_stamp).data());
   json.key("transition").string(outcome.next.transition == Transition::start ? "start" : "end");
-  json.newline(5).key("wait_seconds").number(outcome.next.WAIT_SECONDS);
+  json.newline(5).key("wait_seconds").number(outcome.next.wait_seconds);
   if (pass.clock_shift) {
     json.newline(5).key("sleep_ms").begin_array();
     for (std::int32_t ms : pass.sleep_ms) json.number(ms);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
 
 namespace scd {
 
-const char PLAN_USAGE[] =
+const char plan_usage[] =
     "Usage: seasonal-clock-plan [--from TIME] [--count N] [--json] [--] [RULE TEXT...]\n"
     "\n"
     "Shows what seasonal-clock-daemon will do with a rule, by running its cycle on\n"
@@ -23,7 +23,7 @@ const char PLAN_USAGE[] =
     "11 clock not read, 12 arithmetic overflow; 1 for a bad command line.\n";
 
 namespace {
-constexpr long LARGEST_COUNT = 10'000'000;
+constexpr long largest_count = 10'000'000;
 
 // number = digit{digit}, exactly `width` digits at `at`.
 bool read_fixed(const std::string& text, std::size_t at, std::size_t width, int& value) {
@@ -42,7 +42,7 @@ long parse_count(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p < '0' || *p > '9') throw PlanUsageError{std::string("--count: not a whole number: ") + text};
     value = value * 10 + (*p - '0');
-    if (value > LARGEST_COUNT) throw PlanUsageError{"--count: at most 10000000 passes"};
+    if (value > largest_count) throw PlanUsageError{"--count: at most 10000000 passes"};
   }
   return value;
 }

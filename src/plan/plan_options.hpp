@@ -28,6 +28,6 @@ PlanOptions parse_plan_options(int argc, const char* const* argv);
 // TIME = YYYY-MM-DD HH:MM:SS[.mmm], with T allowed for the blank.
 std::optional<WallTime> parse_local_time(const std::string& text);
 
-extern const char PLAN_USAGE[];
+extern const char plan_usage[];
 
 }  // namespace scd

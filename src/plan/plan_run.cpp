@@ -3,19 +3,13 @@
 #include <memory>
 
 #include "daemon/rule_at_entry.hpp"
+#include "runtime/clock.hpp"
 
 namespace scd {
 
 namespace {
-constexpr int CLOCK_FAILURE_CODE = 11;
-
 WallTime start_time(const PlanOptions& options, Platform& host) {
-  if (options.from) return *options.from;
-  WallTime now;
-  if (int failure = host.read_clock(now); failure != 0) {
-    raise_error_condition(CLOCK_FAILURE_CODE, "read the clock", failure);
-  }
-  return now;
+  return options.from ? *options.from : read_clock(host);
 }
 }  // namespace
 
@@ -26,7 +20,7 @@ Plan run_plan(const PlanOptions& options, Platform& host) {
     auto parameter = std::make_unique<ParameterText>();
     auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
-    TIME_ZONE_RULE rule;
+    TimeZoneRule rule;
     read_rule_at_entry(*parameter, *copy, rule, host);
     plan.rule = rule;
 

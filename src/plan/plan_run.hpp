@@ -20,7 +20,7 @@ struct PlannedPass {
 };
 
 struct Plan {
-  std::optional<TIME_ZONE_RULE> rule;  // absent when reading ended the program
+  std::optional<TimeZoneRule> rule;  // absent when reading ended the program
   std::vector<PlannedPass> passes;
   std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
 };

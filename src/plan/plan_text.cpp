@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
 #include "plan/plan_format.hpp"
 
 namespace scd {
 
 namespace {
-const char* const MONTHS[12] = {"January", "February", "March",     "April",   "May",      "June",
+const char* const months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                 "July",    "August",   "September", "October", "November", "December"};
-const char* const WEEKDAYS[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const ORDINALS[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+const char* const weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const ordinals[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
 
 // "02:00:00"; a time outside the day (POSIX rules run from -167 to 167 hours)
 // as the time of day with the days it carries: "02:00:00, 2 days later".
@@ -39,33 +39,33 @@ std::string duration(std::int64_t seconds) {
 }
 
 std::string transition_in_words(std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
-  const std::string month_name = MONTHS[month - 1];  // months are checked at start
+  const std::string month_name = months[month - 1];  // months are checked at start
   std::string day_words;
   if (week == 0) {
     day_words = "day " + std::to_string(day) + " of " + month_name;
   } else {
-    const std::string weekday = WEEKDAYS[((day % 7) + 7) % 7];
+    const std::string weekday = weekdays[((day % 7) + 7) % 7];
     if (week > 0) {
-      day_words = std::string("the ") + ORDINALS[week] + " " + weekday + " of " + month_name;
+      day_words = std::string("the ") + ordinals[week] + " " + weekday + " of " + month_name;
     } else if (week == -1) {
       day_words = "the last " + weekday + " of " + month_name;
     } else {
-      day_words = std::string("the ") + ORDINALS[-week] + "-last " + weekday + " of " + month_name;
+      day_words = std::string("the ") + ordinals[-week] + "-last " + weekday + " of " + month_name;
     }
   }
   return day_words + " at " + time_of_day(time);
 }
 }  // namespace
 
-std::string rule_in_words(const TIME_ZONE_RULE& rule) {
+std::string rule_in_words(const TimeZoneRule& rule) {
   std::string text;
-  text += "Standard time \"" + std::string(name_text(rule.STD_NAME)) + "\" (offset " + offset_text(rule.STD_OFFSET) +
-          " h), daylight time \"" + std::string(name_text(rule.DST_NAME)) + "\".\n";
+  text += "Standard time \"" + std::string(name_text(rule.std_name)) + "\" (offset " + offset_text(rule.std_offset) +
+          " h), daylight time \"" + std::string(name_text(rule.dst_name)) + "\".\n";
   text += "Daylight time starts on " +
-          transition_in_words(rule.START_MONTH, rule.START_WEEK, rule.START_DAY, rule.START_TIME) + ",\n";
-  text += "and ends on " + transition_in_words(rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME) + ".\n";
-  text += "At the start the clock moves forward " + std::to_string(rule.SHIFT) + " s, at the end back " +
-          std::to_string(rule.SHIFT) + " s.\n";
+          transition_in_words(rule.start_month, rule.start_week, rule.start_day, rule.start_time) + ",\n";
+  text += "and ends on " + transition_in_words(rule.end_month, rule.end_week, rule.end_day, rule.end_time) + ".\n";
+  text += "At the start the clock moves forward " + std::to_string(rule.shift) + " s, at the end back " +
+          std::to_string(rule.shift) + " s.\n";
   return text;
 }
 
@@ -78,10 +78,10 @@ std::string plan_text(const Plan& plan) {
     const std::string at = timestamp_text(o.next.stamp).data();
     if (pass.clock_shift) {
       text += at.substr(0, 19) + "  " + direction + "  clock " + wall_time_text(pass.clock_shift->before) + " -> " +
-              wall_time_text(pass.clock_shift->after) + "  in " + duration(o.next.WAIT_SECONDS) + " from " +
-              timestamp_text(o.NOW_STAMP).data() + "\n";
+              wall_time_text(pass.clock_shift->after) + "  in " + duration(o.next.wait_seconds) + " from " +
+              timestamp_text(o.now_stamp).data() + "\n";
     } else {
-      text += at.substr(0, 19) + "  " + direction + "  already past at " + timestamp_text(o.NOW_STAMP).data() +
+      text += at.substr(0, 19) + "  " + direction + "  already past at " + timestamp_text(o.now_stamp).data() +
               ": no shift, the daemon pauses one day\n";
     }
   }

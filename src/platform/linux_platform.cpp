@@ -24,10 +24,10 @@ int LinuxPlatform::set_clock(const WallTime& time) {
   return 0;
 }
 
-void LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
-  if (milliseconds <= 0) return;
+int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
+  if (milliseconds <= 0) return 0;
   timespec deadline{};
-  clock_gettime(CLOCK_BOOTTIME, &deadline);
+  if (clock_gettime(CLOCK_BOOTTIME, &deadline) != 0) return errno;
   deadline.tv_sec += milliseconds / 1000;
   deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000L;
   if (deadline.tv_nsec >= 1'000'000'000L) {
@@ -35,8 +35,12 @@ void LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
     deadline.tv_nsec -= 1'000'000'000L;
   }
   // An absolute deadline makes a resumed wait end at the same instant.
-  while (clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
+  // clock_nanosleep returns the error itself rather than setting errno.
+  int failure = 0;
+  do {
+    failure = clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME, &deadline, nullptr);
+  } while (failure == EINTR);
+  return failure;
 }
 
 ZoneFile LinuxPlatform::zoneinfo_file(const char* directory, std::string_view name) {

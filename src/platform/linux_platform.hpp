@@ -12,7 +12,7 @@ class LinuxPlatform final : public Platform {
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
-  void delay_milliseconds(std::int32_t milliseconds) override;
+  int delay_milliseconds(std::int32_t milliseconds) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 };
 

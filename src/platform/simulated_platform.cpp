@@ -21,12 +21,14 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
   return 0;
 }
 
-void SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
+int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
+  if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
-  if (milliseconds <= 0) return;
+  if (milliseconds <= 0) return 0;
   std::int64_t nanoseconds = clock_.nanoseconds + static_cast<std::int64_t>(milliseconds % 1000) * 1'000'000;
   clock_.seconds += milliseconds / 1000 + nanoseconds / 1'000'000'000;
   clock_.nanoseconds = static_cast<std::int32_t>(nanoseconds % 1'000'000'000);
+  return 0;
 }
 
 // Only the clock is simulated: zone files come from the file system.

@@ -23,14 +23,14 @@ class SimulatedPlatform final : public Platform {
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
-  void delay_milliseconds(std::int32_t milliseconds) override;
+  int delay_milliseconds(std::int32_t milliseconds) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Test controls.
   void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
   void fail_reads_with(int system_errno) { read_errno_ = system_errno; }
   void fail_sets_with(int system_errno) { set_errno_ = system_errno; }
-  void move_clock_to(WallTime time) { clock_ = time; }
+  void fail_delays_with(int system_errno) { delay_errno_ = system_errno; }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
@@ -43,6 +43,7 @@ class SimulatedPlatform final : public Platform {
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;
+  int delay_errno_ = 0;
   int reads_ = 0;
   std::vector<std::int32_t> delays_;
   std::vector<ClockSetting> settings_;

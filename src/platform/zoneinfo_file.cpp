@@ -29,7 +29,7 @@ bool lies_inside(std::string_view directory, std::string_view file) {
 
 bool is_usable(const struct stat& status) {
   return S_ISREG(status.st_mode) && status.st_size >= 0 &&
-         static_cast<std::size_t>(status.st_size) <= LARGEST_ZONE_FILE;
+         static_cast<std::size_t>(status.st_size) <= largest_zone_file;
 }
 
 const char* unusable_reason(const struct stat& status) {

@@ -11,8 +11,8 @@
 
 namespace scd {
 
-constexpr std::size_t LARGEST_ZONE_FILE = std::size_t{1024} * 1024;
-constexpr const char* DEFAULT_ZONEINFO_DIRECTORY = "/usr/share/zoneinfo";
+constexpr std::size_t largest_zone_file = std::size_t{1024} * 1024;
+constexpr const char* default_zoneinfo_directory = "/usr/share/zoneinfo";
 
 struct ZoneFile {
   std::vector<unsigned char> bytes;

@@ -30,10 +30,10 @@ void raise_overflow_condition(const char* what) {
   raise(ExitStatus::overflow, "arithmetic overflow in %s", what);
 }
 
-void raise_error_condition(int code, const char* service, int system_errno) {
+void raise_error_condition(const char* service, int system_errno) {
+  constexpr int code = 11;
   if (system_errno != 0) {
-    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s", code, service,
-          std::strerror(system_errno));
+    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s", code, service, std::strerror(system_errno));
   }
   raise(ExitStatus::clock_failure, "error condition %d: cannot %s", code, service);
 }
@@ -50,6 +50,12 @@ void end_program(const char* program, const ProgramEnd& end) {
   std::fprintf(stderr, "%s: %s\n", program, end.message());
   std::fflush(stderr);
   std::exit(end.exit_status());
+}
+
+void end_program(const char* program, const std::exception& failure) {
+  std::fprintf(stderr, "%s: internal failure: %s\n", program, failure.what());
+  std::fflush(stderr);
+  std::exit(static_cast<int>(ExitStatus::internal_failure));
 }
 
 }  // namespace scd

@@ -6,9 +6,11 @@
 //   status 2   the parameter or the rule text is unusable
 //   status 11  the error condition: the clock could not be read or set
 //   status 12  the overflow condition: arithmetic left its range
+//   status 70  anything else that ended the program (memory exhausted)
 
 #include <array>
 #include <cstdarg>
+#include <exception>
 
 namespace scd {
 
@@ -16,12 +18,15 @@ enum class ExitStatus : int {
   unusable_rule = 2,
   clock_failure = 11,
   overflow = 12,
+  internal_failure = 70,
 };
 
 // Thrown by the raise_* functions; carries the one-line message.
-class ProgramEnd {
+class ProgramEnd : public std::exception {
  public:
   ProgramEnd(ExitStatus status, const char* format, std::va_list args);
+
+  const char* what() const noexcept override { return message_.data(); }
 
   ExitStatus status() const { return status_; }
   int exit_status() const { return static_cast<int>(status_); }
@@ -35,14 +40,18 @@ class ProgramEnd {
 // The overflow condition: `what` names the operation that overflowed.
 [[noreturn]] void raise_overflow_condition(const char* what);
 
-// The error condition with its code (always 11: a clock service failed);
-// `system_errno` is the operating system's reason, 0 when there is none.
-[[noreturn]] void raise_error_condition(int code, const char* service, int system_errno);
+// The error condition (code 11): a clock service failed. `service` says what
+// could not be done ("set the clock"); `system_errno` is the operating
+// system's reason, 0 when there is none.
+[[noreturn]] void raise_error_condition(const char* service, int system_errno);
 
 // An unusable parameter or rule text, printf-style message.
 [[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "<program>: <message>" on standard error and exits with the status.
 [[noreturn]] void end_program(const char* program, const ProgramEnd& end);
+
+// The same for any other exception: its what(), status 70.
+[[noreturn]] void end_program(const char* program, const std::exception& failure);
 
 }  // namespace scd

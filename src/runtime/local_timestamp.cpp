@@ -1,6 +1,7 @@
 #include "runtime/local_timestamp.hpp"
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
+#include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
 
 namespace scd {
@@ -8,8 +9,7 @@ namespace scd {
 namespace {
 // Day numbers count from a point far enough back that every date of years 0
 // to 9999, and days a few weeks outside their month, stay positive.
-constexpr std::int64_t DAY_NUMBER_OF_1970_01_01 = 1'000'000;
-constexpr int CLOCK_FAILURE_CODE = 11;
+constexpr std::int64_t day_number_of_1970_01_01 = 1'000'000;
 
 // A zero-filled field of fixed width; fields hold non-negative values that fit.
 char* put_digits(char* at, int value, int width) {
@@ -20,7 +20,7 @@ char* put_digits(char* at, int value, int width) {
   return at + width;
 }
 
-LOCAL_TIMESTAMP from_record(const ClockRecord& record) {
+LocalTimestamp from_record(const ClockRecord& record) {
   if (record.year < 0 || record.year > 9999) raise_overflow_condition("the four-digit year of a timestamp");
   return {static_cast<std::int16_t>(record.year),  static_cast<std::int8_t>(record.month),
           static_cast<std::int8_t>(record.day),    static_cast<std::int8_t>(record.hours),
@@ -29,28 +29,28 @@ LOCAL_TIMESTAMP from_record(const ClockRecord& record) {
 }
 }  // namespace
 
-LOCAL_TIMESTAMP timestamp_of(WallTime time) { return from_record(break_down(time)); }
+LocalTimestamp timestamp_of(WallTime time) { return from_record(break_down(time)); }
 
-LOCAL_TIMESTAMP local_timestamp(Platform& platform) {
-  WallTime now;
-  if (int failure = platform.read_clock(now); failure != 0) {
-    raise_error_condition(CLOCK_FAILURE_CODE, "read the clock", failure);
-  }
-  return timestamp_of(now);
+LocalTimestamp local_timestamp(Platform& platform) { return timestamp_of(read_clock(platform)); }
+
+DayNumber day_number(std::int32_t year, std::int32_t month, std::int32_t day) {
+  return static_cast<DayNumber>(days_from_civil(year, month, day) + day_number_of_1970_01_01);
 }
 
-DAY_NUMBER day_number(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return static_cast<DAY_NUMBER>(days_from_civil(year, month, day) + DAY_NUMBER_OF_1970_01_01);
+DayNumber day_number(const LocalTimestamp& stamp) { return day_number(stamp.year, stamp.month, stamp.day); }
+
+LocalTimestamp timestamp_at(DayNumber day, std::int32_t second_of_day) {
+  const std::int64_t days = static_cast<std::int64_t>(day) - day_number_of_1970_01_01;
+  return from_record(break_down({days * seconds_per_day + second_of_day, 0}));
 }
 
-DAY_NUMBER day_number(const LOCAL_TIMESTAMP& stamp) { return day_number(stamp.year, stamp.month, stamp.day); }
-
-LOCAL_TIMESTAMP timestamp_at(DAY_NUMBER day, std::int32_t second_of_day) {
-  const std::int64_t days = static_cast<std::int64_t>(day) - DAY_NUMBER_OF_1970_01_01;
-  return from_record(break_down({days * SECONDS_PER_DAY + second_of_day, 0}));
+WallTime wall_time_of(const LocalTimestamp& stamp) {
+  WallTime time = compose({stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, 0});
+  time.nanoseconds = stamp.millisecond * 1'000'000;
+  return time;
 }
 
-std::array<char, 24> timestamp_text(const LOCAL_TIMESTAMP& s) {
+std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   const int fields[7] = {s.year, s.month, s.day, s.hour, s.minute, s.second, s.millisecond};
   constexpr int widths[7] = {4, 2, 2, 2, 2, 2, 3};
   constexpr char separators[7] = "-- ::.";

@@ -16,7 +16,7 @@ void check_range(const char* field, std::int64_t value, std::int64_t lowest, std
 }
 
 // POSIX times run from -167 to 167 hours from midnight of the rule's day.
-constexpr std::int32_t LARGEST_POSIX_TIME = 604'799;
+constexpr std::int32_t largest_posix_time = 604'799;
 
 void check_transition(const char* month, const char* day, const char* time, std::uint16_t month_value,
                       std::int8_t week_value, std::int8_t day_value, std::int32_t time_value, RuleForm form) {
@@ -25,17 +25,17 @@ void check_transition(const char* month, const char* day, const char* time, std:
   if (form == RuleForm::native) {
     check_range(time, time_value, 0, 86'399, "seconds after midnight");
   } else {
-    check_range(time, time_value, -LARGEST_POSIX_TIME, LARGEST_POSIX_TIME, "seconds from midnight of the day");
+    check_range(time, time_value, -largest_posix_time, largest_posix_time, "seconds from midnight of the day");
   }
 }
 }  // namespace
 
-void check_rule(const TIME_ZONE_RULE& rule) {
-  check_transition("START_MONTH", "START_DAY", "START_TIME", rule.START_MONTH, rule.START_WEEK, rule.START_DAY,
-                   rule.START_TIME, rule.form);
-  check_transition("END_MONTH", "END_DAY", "END_TIME", rule.END_MONTH, rule.END_WEEK, rule.END_DAY, rule.END_TIME,
+void check_rule(const TimeZoneRule& rule) {
+  check_transition("START_MONTH", "START_DAY", "START_TIME", rule.start_month, rule.start_week, rule.start_day,
+                   rule.start_time, rule.form);
+  check_transition("END_MONTH", "END_DAY", "END_TIME", rule.end_month, rule.end_week, rule.end_day, rule.end_time,
                    rule.form);
-  check_range("SHIFT", rule.SHIFT, 0, 32'767, "seconds");
+  check_range("SHIFT", rule.shift, 0, 32'767, "seconds");
 }
 
 }  // namespace scd

@@ -5,8 +5,8 @@ namespace scd {
 
 // The start-up checks: each month 1 .. 12, each time 0 .. 86'399 (-604'799 ..
 // 604'799 for a rule read from a POSIX string or a zone name), each day of
-// the month (week selector 0) 1 .. 31, SHIFT 0 .. 32'767. A rule that fails
+// the month (week selector 0) 1 .. 31, shift 0 .. 32'767. A rule that fails
 // raises the unusable-rule condition naming the field and its value.
-void check_rule(const TIME_ZONE_RULE& rule);
+void check_rule(const TimeZoneRule& rule);
 
 }  // namespace scd

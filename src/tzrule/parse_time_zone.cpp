@@ -13,33 +13,33 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t NAME_LENGTH = 3;
-constexpr std::int32_t LARGEST_OFFSET_TENTHS = 999;  // 99.9 hours
-constexpr std::int32_t LARGEST_MINUTES = 99;
+constexpr std::size_t name_length = 3;
+constexpr std::int32_t largest_offset_tenths = 999;  // 99.9 hours
+constexpr std::int32_t largest_minutes = 99;
 
 // offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
 // character of the text, so "-0:30" gives -0.5.
-void read_offset(TIME_ZONE_RULE& rule, std::string_view offset) {
+void read_offset(TimeZoneRule& rule, std::string_view offset) {
   const std::size_t colon = offset.find(':');
   if (colon == std::string_view::npos) {
-    if (auto hours = read_decimal(offset, 1, LARGEST_OFFSET_TENTHS)) rule.STD_OFFSET = static_cast<std::int16_t>(*hours);
+    if (auto hours = read_decimal(offset, 1, largest_offset_tenths)) rule.std_offset = static_cast<std::int16_t>(*hours);
     return;
   }
-  if (auto hours = read_decimal(offset.substr(0, colon), 1, LARGEST_OFFSET_TENTHS)) {
-    rule.STD_OFFSET = static_cast<std::int16_t>(*hours);
+  if (auto hours = read_decimal(offset.substr(0, colon), 1, largest_offset_tenths)) {
+    rule.std_offset = static_cast<std::int16_t>(*hours);
   }
-  const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, LARGEST_MINUTES).value_or(0);
+  const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, largest_minutes).value_or(0);
   const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
-  const std::int32_t tenths = offset.front() == '-' ? rule.STD_OFFSET - share_tenths : rule.STD_OFFSET + share_tenths;
-  if (tenths < -LARGEST_OFFSET_TENTHS || tenths > LARGEST_OFFSET_TENTHS) {
+  const std::int32_t tenths = offset.front() == '-' ? rule.std_offset - share_tenths : rule.std_offset + share_tenths;
+  if (tenths < -largest_offset_tenths || tenths > largest_offset_tenths) {
     raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
   }
-  rule.STD_OFFSET = static_cast<std::int16_t>(tenths);
+  rule.std_offset = static_cast<std::int16_t>(tenths);
 }
 }  // namespace
 
-void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform) {
-  rule = DEFAULT_TIME_ZONE_RULE;
+void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform) {
+  rule = default_time_zone_rule;
 
   const char* rule_text = text;
   const char* source = "the parameter";
@@ -49,8 +49,8 @@ void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform)
     source = "TZ";
   }
   const std::string_view whole(rule_text, std::strlen(rule_text));
-  if (whole.size() > LONGEST_RULE_TEXT) {
-    raise_unusable_rule("the rule text in %s is longer than %zu characters", source, LONGEST_RULE_TEXT);
+  if (whole.size() > longest_rule_text) {
+    raise_unusable_rule("the rule text in %s is longer than %zu characters", source, longest_rule_text);
   }
   switch (rule_form_of(whole)) {
     case RuleForm::zone_name: return read_zone_rule(rule, zone_name_in(whole), platform);
@@ -61,10 +61,10 @@ void PARSE_TIME_ZONE(TIME_ZONE_RULE& rule, const char* text, Platform& platform)
   const std::size_t comma = std::min(whole.find(','), whole.size());
   const std::string_view zone = whole.substr(0, comma);
   // A zone part too short for two names leaves the names and offset alone.
-  if (zone.size() >= 2 * NAME_LENGTH) {
-    rule.STD_NAME = fit_name(zone.substr(0, NAME_LENGTH));
-    rule.DST_NAME = fit_name(zone.substr(zone.size() - NAME_LENGTH));
-    const std::string_view offset = zone.substr(NAME_LENGTH, zone.size() - 2 * NAME_LENGTH);
+  if (zone.size() >= 2 * name_length) {
+    rule.std_name = fit_name(zone.substr(0, name_length));
+    rule.dst_name = fit_name(zone.substr(zone.size() - name_length));
+    const std::string_view offset = zone.substr(name_length, zone.size() - 2 * name_length);
     if (!offset.empty()) read_offset(rule, offset);
   }
 

@@ -5,9 +5,9 @@
 namespace scd {
 
 namespace {
-constexpr std::int32_t LARGEST_OFFSET_HOURS = 24;
-constexpr std::int32_t LARGEST_TIME_HOURS = 167;
-constexpr std::size_t SHORTEST_NAME = 3;
+constexpr std::int32_t largest_offset_hours = 24;
+constexpr std::int32_t largest_time_hours = 167;
+constexpr std::size_t shortest_name = 3;
 
 // A reading position in the text; positions in failures count from 1.
 class Cursor {
@@ -57,7 +57,7 @@ std::optional<std::string_view> read_name(Cursor& cursor) {
   const std::size_t from = cursor.offset();
   while (quoted ? is_quoted_name_char(cursor.peek()) : is_alpha(cursor.peek())) cursor.advance();
   const std::string_view name = cursor.between(from, cursor.offset());
-  if (name.size() < SHORTEST_NAME) return std::nullopt;
+  if (name.size() < shortest_name) return std::nullopt;
   if (quoted && !cursor.take('>')) return std::nullopt;
   return name;
 }
@@ -112,7 +112,7 @@ FormFailure read_transition(Cursor& cursor, PosixTransition& transition) {
   if (FormFailure failure = read_date(cursor, transition)) return failure;
   if (!cursor.take('/')) return {};
   const std::size_t at = cursor.position();
-  const std::optional<std::int32_t> time = read_signed_hms(cursor, LARGEST_TIME_HOURS);
+  const std::optional<std::int32_t> time = read_signed_hms(cursor, largest_time_hours);
   if (!time) return {"a transition time must be [+|-]hh[:mm[:ss]] with hh 0 to 167", at};
   transition.time = *time;
   return {};
@@ -128,7 +128,7 @@ FormFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz) {
   tz.std_name = *std_name;
 
   std::size_t at = cursor.position();
-  const std::optional<std::int32_t> std_offset = read_signed_hms(cursor, LARGEST_OFFSET_HOURS);
+  const std::optional<std::int32_t> std_offset = read_signed_hms(cursor, largest_offset_hours);
   if (!std_offset) return bad_offset(at);
   tz.std_offset = *std_offset;
   if (cursor.at_end()) return {};
@@ -141,7 +141,7 @@ FormFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz) {
   tz.dst_offset = tz.std_offset - 3600;
   if (cursor.peek() != ',' && !cursor.at_end()) {
     at = cursor.position();
-    const std::optional<std::int32_t> dst_offset = read_signed_hms(cursor, LARGEST_OFFSET_HOURS);
+    const std::optional<std::int32_t> dst_offset = read_signed_hms(cursor, largest_offset_hours);
     if (!dst_offset) return bad_offset(at);
     tz.dst_offset = *dst_offset;
   }

@@ -1,12 +1,12 @@
 #pragma once
-// Filling TIME_ZONE_RULE from a POSIX TZ string (posix_tz_grammar.hpp):
+// Filling TimeZoneRule from a POSIX TZ string (posix_tz_grammar.hpp):
 //
-//   STD_NAME, DST_NAME  the first three characters of each name, blank-padded
-//   STD_OFFSET          the standard offset in hours as written, cut to one
+//   std_name, dst_name  the first three characters of each name, blank-padded
+//   std_offset          the standard offset in hours as written, cut to one
 //                       decimal (CET-1 gives -1.0)
 //   START_*, END_*      Mm.w.d/time: month m, week w (5 as -1, the last),
 //                       weekday d, time in seconds (default 7200)
-//   SHIFT               standard offset minus daylight offset, 1 .. 32'767 s
+//   shift               standard offset minus daylight offset, 1 .. 32'767 s
 //
 // A daylight offset west of the standard one (IST-1GMT0,M10.5.0,M3.5.0/1)
 // swaps the two transitions, the two names and the two offsets, so that the
@@ -22,10 +22,10 @@
 namespace scd {
 
 // The rule is written only when the string serves; `form` becomes posix_tz.
-FormFailure rule_from_posix_tz(std::string_view text, TIME_ZONE_RULE& rule);
+FormFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
 
 // As rule_from_posix_tz; a string that cannot serve raises the unusable-rule
 // condition.
-void read_posix_tz(TIME_ZONE_RULE& rule, std::string_view text);
+void read_posix_tz(TimeZoneRule& rule, std::string_view text);
 
 }  // namespace scd

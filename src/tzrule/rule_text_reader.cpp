@@ -34,7 +34,7 @@ struct ItemField {
   ItemKind kind;
 };
 
-constexpr ItemField ITEM_FIELDS[9] = {
+constexpr ItemField item_fields[9] = {
     {"START_MONTH", ItemKind::month}, {"START_WEEK", ItemKind::week}, {"START_DAY", ItemKind::day},
     {"START_TIME", ItemKind::time},   {"END_MONTH", ItemKind::month}, {"END_WEEK", ItemKind::week},
     {"END_DAY", ItemKind::day},       {"END_TIME", ItemKind::time},   {"SHIFT", ItemKind::shift},
@@ -72,33 +72,33 @@ std::optional<std::int64_t> read_integer(std::string_view text) {
   return negative ? -value : value;
 }
 
-void store_item(TIME_ZONE_RULE& rule, int index, std::int64_t value) {
+void store_item(TimeZoneRule& rule, int index, std::int64_t value) {
   switch (index) {
-    case 0: rule.START_MONTH = static_cast<std::uint16_t>(value); break;
-    case 1: rule.START_WEEK = static_cast<std::int8_t>(value); break;
-    case 2: rule.START_DAY = static_cast<std::int8_t>(value); break;
-    case 3: rule.START_TIME = static_cast<std::int32_t>(value); break;
-    case 4: rule.END_MONTH = static_cast<std::uint16_t>(value); break;
-    case 5: rule.END_WEEK = static_cast<std::int8_t>(value); break;
-    case 6: rule.END_DAY = static_cast<std::int8_t>(value); break;
-    case 7: rule.END_TIME = static_cast<std::int32_t>(value); break;
-    default: rule.SHIFT = static_cast<std::uint16_t>(value); break;
+    case 0: rule.start_month = static_cast<std::uint16_t>(value); break;
+    case 1: rule.start_week = static_cast<std::int8_t>(value); break;
+    case 2: rule.start_day = static_cast<std::int8_t>(value); break;
+    case 3: rule.start_time = static_cast<std::int32_t>(value); break;
+    case 4: rule.end_month = static_cast<std::uint16_t>(value); break;
+    case 5: rule.end_week = static_cast<std::int8_t>(value); break;
+    case 6: rule.end_day = static_cast<std::int8_t>(value); break;
+    case 7: rule.end_time = static_cast<std::int32_t>(value); break;
+    default: rule.shift = static_cast<std::uint16_t>(value); break;
   }
 }
 
 // item = [blanks] [integer] [blanks]
-void read_one_item(TIME_ZONE_RULE& rule, int index, TextPiece item) {
+void read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
   const std::string_view text = trim_blanks(item.text);
   if (text.empty()) return;
   const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
-  const ItemField& field = ITEM_FIELDS[index];
+  const ItemField& field = item_fields[index];
   char quoted[96];
   const std::optional<std::int64_t> value = read_integer(text);
   if (!value) {
     raise_unusable_rule("rule item %d (%s) at position %zu: \"%.*s\" is not a whole number", index + 1, field.name,
                         position, static_cast<int>(quote_for_message(text, quoted).size()), quoted);
   }
-  const std::int8_t week = index < 4 ? rule.START_WEEK : rule.END_WEEK;
+  const std::int8_t week = index < 4 ? rule.start_week : rule.end_week;
   const Range range = range_of(field.kind, week);
   if (*value < range.lowest || *value > range.highest) {
     raise_unusable_rule("rule item %d (%s) at position %zu: %.*s is outside %lld to %lld", index + 1, field.name,
@@ -137,7 +137,7 @@ std::optional<std::int32_t> read_decimal(std::string_view text, int places, std:
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void read_rule_items(TIME_ZONE_RULE& rule, TextPiece items) {
+void read_rule_items(TimeZoneRule& rule, TextPiece items) {
   std::string_view rest = items.text;
   std::size_t position = items.position;
   for (int index = 0; index < 9; ++index) {

@@ -23,10 +23,10 @@ struct TextPiece {
 std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest);
 
 // items = item {, item}   (only the first nine are looked at)
-// Reads START_MONTH .. SHIFT in order; an empty item keeps its field. An item
+// Reads start_month .. shift in order; an empty item keeps its field. An item
 // that is not a number or lies outside its field's range raises the
 // unusable-rule condition, naming the item, its position and its field.
-void read_rule_items(TIME_ZONE_RULE& rule, TextPiece items);
+void read_rule_items(TimeZoneRule& rule, TextPiece items);
 
 // A short form of `text` fit for a one-line message: unprintable bytes,
 // quotes and backslashes as \xNN, and "..." where it is cut.

@@ -6,9 +6,9 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t HEADER_SIZE = 44;
-constexpr std::size_t VERSION_AT = 4;
-constexpr std::size_t COUNTS_AT = 20;
+constexpr std::size_t header_size = 44;
+constexpr std::size_t version_at = 4;
+constexpr std::size_t counts_at = 20;
 
 struct Header {
   unsigned char version;
@@ -39,12 +39,12 @@ class Reader {
 
 // header = "TZif" version reserved(15) six counts; nothing when it is not one.
 std::optional<Header> read_header(Reader& reader) {
-  if (reader.left() < HEADER_SIZE) return std::nullopt;
+  if (reader.left() < header_size) return std::nullopt;
   const unsigned char* h = reader.here();
   if (h[0] != 'T' || h[1] != 'Z' || h[2] != 'i' || h[3] != 'f') return std::nullopt;
-  const unsigned char* c = h + COUNTS_AT;
-  const Header header{h[VERSION_AT], be32(c), be32(c + 4), be32(c + 8), be32(c + 12), be32(c + 16), be32(c + 20)};
-  reader.skip(HEADER_SIZE);
+  const unsigned char* c = h + counts_at;
+  const Header header{h[version_at], be32(c), be32(c + 4), be32(c + 8), be32(c + 12), be32(c + 16), be32(c + 20)};
+  reader.skip(header_size);
   return header;
 }
 
@@ -68,7 +68,7 @@ TzifFooter read_tzif_footer(std::span<const unsigned char> file) {
 
   const std::optional<Header> v2 = read_header(reader);
   if (!v2) {
-    return failed(reader.left() < HEADER_SIZE ? "its TZif file is truncated" : "its TZif file has no second header");
+    return failed(reader.left() < header_size ? "its TZif file is truncated" : "its TZif file has no second header");
   }
   if (!reader.skip(data_size(*v2, 8))) return failed("its TZif file is truncated");
 

@@ -3,7 +3,7 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t LONGEST_ZONE_NAME = 255;
+constexpr std::size_t longest_zone_name = 255;
 
 bool is_name_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -26,7 +26,7 @@ FormFailure component_problem(std::string_view component, std::size_t position) 
 
 FormFailure zone_name_problem(std::string_view name) {
   if (name.empty()) return {"a zone name must not be empty"};
-  if (name.size() > LONGEST_ZONE_NAME) return {"a zone name has at most 255 characters"};
+  if (name.size() > longest_zone_name) return {"a zone name has at most 255 characters"};
   std::size_t from = 0;
   for (;;) {
     const std::size_t slash = name.find('/', from);

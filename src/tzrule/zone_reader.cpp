@@ -9,7 +9,7 @@ namespace scd {
 namespace {
 const char* zoneinfo_directory(Platform& platform) {
   const char* directory = platform.environment_value("TZDIR");
-  return directory != nullptr && directory[0] != '\0' ? directory : DEFAULT_ZONEINFO_DIRECTORY;
+  return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
 }
 
 // The zone's POSIX string; `footer` views into `file`.
@@ -25,7 +25,7 @@ FormFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& fil
 }
 }  // namespace
 
-void read_zone_rule(TIME_ZONE_RULE& rule, std::string_view name, Platform& platform) {
+void read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform) {
   ZoneFile file;
   std::string_view footer;
   if (FormFailure failure = zone_footer(name, platform, file, footer)) refuse_rule(RuleForm::zone_name, name, failure);

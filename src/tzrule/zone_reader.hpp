@@ -1,5 +1,5 @@
 #pragma once
-// Filling TIME_ZONE_RULE from a tz database zone name (Europe/Berlin): the
+// Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo), and the POSIX TZ string at its end,
 // which the tz database writes for the years after its last listed
@@ -14,6 +14,6 @@ namespace scd {
 
 // A name that cannot serve ("unknown zone", "keeps no daylight-saving time",
 // "has no rule for future years", ...) raises the unusable-rule condition.
-void read_zone_rule(TIME_ZONE_RULE& rule, std::string_view name, Platform& platform);
+void read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform);
 
 }  // namespace scd

@@ -2,11 +2,11 @@
 // reading (years 1 .. 9999, any time of day, any fraction of a second),
 // through a few passes on the simulated clock. Each pass is checked against
 // the rule's instants worked out on their own (rule_instants.hpp):
-//   - the transition and WAIT_SECONDS are those of the next instant the rule
+//   - the transition and wait_seconds are those of the next instant the rule
 //     names, from the clock rounded to the nearest second;
 //   - a shift follows only a wait of 0 or more, happens once, at that instant
 //     (to within the rounding of the clock's fraction), and moves the clock by
-//     exactly +SHIFT at the start and -SHIFT at the end;
+//     exactly +shift at the start and -shift at the end;
 //   - the sleep adds up to the wait, then the one-day pause follows;
 //   - the only conditions are the overflow condition, only where a year past
 //     9999 is needed, and the error condition (11, with the system's reason)
@@ -16,7 +16,7 @@
 // Input (little-endian, missing bytes read as 0): the form (1 byte: odd is
 // the POSIX form, whose times run -604'799 .. 604'799 s and carry into the
 // days around; even the native form, 0 .. 86'399 s); start and end as month,
-// week, day (1 byte each) and time (4 bytes); SHIFT (2); the clock as year
+// week, day (1 byte each) and time (4 bytes); shift (2); the clock as year
 // (2), month, day (1 each), second of the day (4), nanoseconds (4); the number
 // of passes (1); then a placement byte: 1 or 2 put the clock near this year's
 // start or end, at the offset in milliseconds given by the next 2 bytes; then
@@ -51,18 +51,18 @@ RuleSide take_side(FuzzBytes& in, bool posix) {
   return side;
 }
 
-scd::TIME_ZONE_RULE rule_of(const RuleSide& start, const RuleSide& end, int shift, bool posix) {
-  scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift, bool posix) {
+  scd::TimeZoneRule rule = scd::default_time_zone_rule;
   rule.form = posix ? scd::RuleForm::posix_tz : scd::RuleForm::native;
-  rule.START_MONTH = static_cast<std::uint16_t>(start.month);
-  rule.START_WEEK = static_cast<std::int8_t>(start.week);
-  rule.START_DAY = static_cast<std::int8_t>(start.day);
-  rule.START_TIME = start.time;
-  rule.END_MONTH = static_cast<std::uint16_t>(end.month);
-  rule.END_WEEK = static_cast<std::int8_t>(end.week);
-  rule.END_DAY = static_cast<std::int8_t>(end.day);
-  rule.END_TIME = end.time;
-  rule.SHIFT = static_cast<std::uint16_t>(shift);
+  rule.start_month = static_cast<std::uint16_t>(start.month);
+  rule.start_week = static_cast<std::int8_t>(start.week);
+  rule.start_day = static_cast<std::int8_t>(start.day);
+  rule.start_time = start.time;
+  rule.end_month = static_cast<std::uint16_t>(end.month);
+  rule.end_week = static_cast<std::int8_t>(end.week);
+  rule.end_day = static_cast<std::int8_t>(end.day);
+  rule.end_time = end.time;
+  rule.shift = static_cast<std::uint16_t>(shift);
   return rule;
 }
 
@@ -116,7 +116,7 @@ std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
 
 enum class ClockFailure { none, read, set };
 
-void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform,
+void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform,
                 ClockFailure failure) {
   const scd::WallTime now = platform.clock();
   const Expected e = expect(start, end, now);
@@ -148,14 +148,14 @@ void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const Ru
   }
 
   const bool is_start = outcome.next.transition == scd::Transition::start;
-  if (is_start != e.start || outcome.next.WAIT_SECONDS != e.wait) {
+  if (is_start != e.start || outcome.next.wait_seconds != e.wait) {
     fail("pass from %" PRId64 ".%09d s: %s in %d s, expected %s in %" PRId64 " s", now.seconds, now.nanoseconds,
-         is_start ? "start" : "end", outcome.next.WAIT_SECONDS, e.start ? "start" : "end", e.wait);
+         is_start ? "start" : "end", outcome.next.wait_seconds, e.start ? "start" : "end", e.wait);
   }
 
   const auto& settings = platform.settings();
   const auto& delays = platform.delays();
-  if (delays.empty() || delays.back() != scd::POST_SHIFT_PAUSE) fail("the pass does not end with the one-day pause");
+  if (delays.empty() || delays.back() != scd::post_shift_pause) fail("the pass does not end with the one-day pause");
   if (e.wait < 0) {
     if (outcome.shifted || !settings.empty() || delays.size() != 1) fail("a negative wait led to a shift or a sleep");
     return;
@@ -178,7 +178,7 @@ void check_pass(const scd::TIME_ZONE_RULE& rule, const RuleSide& start, const Ru
          before.nanoseconds, off, e.instant);
   }
   const std::int64_t step = nanoseconds_between(before, after);
-  const std::int64_t wanted = (is_start ? 1 : -1) * std::int64_t{rule.SHIFT} * 1'000'000'000;
+  const std::int64_t wanted = (is_start ? 1 : -1) * std::int64_t{rule.shift} * 1'000'000'000;
   if (step != wanted || after.nanoseconds != before.nanoseconds) {
     fail("the clock moved by %" PRId64 " ns, not by %" PRId64 " ns", step, wanted);
   }
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RuleSide start = take_side(in, posix);
   const RuleSide end = take_side(in, posix);
   const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
-  const scd::TIME_ZONE_RULE rule = rule_of(start, end, shift, posix);
+  const scd::TimeZoneRule rule = rule_of(start, end, shift, posix);
   try {
     scd::check_rule(rule);
   } catch (const scd::ProgramEnd& refused) {

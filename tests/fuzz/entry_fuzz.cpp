@@ -1,5 +1,5 @@
 // The entry path: any bytes as the parameter text and as TZ, through trimming,
-// PARSE_TIME_ZONE and the start-up checks.
+// parse_time_zone and the start-up checks.
 //
 // Input: the parameter text, then optionally the byte 0xFF and the value of
 // TZ (cut at its first NUL, as an environment value ends there). Without the
@@ -30,7 +30,7 @@ using scd::fuzz::fail;
 
 struct Entry {
   bool ended = false;
-  scd::TIME_ZONE_RULE rule{};
+  scd::TimeZoneRule rule{};
   int status = 0;
   std::string message;
 };
@@ -39,16 +39,16 @@ std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::m
 
 // Times run 0 .. 86'399 in the native form; the POSIX and zone-name forms
 // count them from midnight of the day, -604'799 .. 604'799.
-void check_rule_ranges(const scd::TIME_ZONE_RULE& r) {
+void check_rule_ranges(const scd::TimeZoneRule& r) {
   const std::int32_t earliest = r.form == scd::RuleForm::native ? 0 : -604'799;
   const std::int32_t latest = r.form == scd::RuleForm::native ? 86'399 : 604'799;
   const auto transition_ok = [&](std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
     if (month < 1 || month > 12 || time < earliest || time > latest || week < -9 || week > 9) return false;
     return week == 0 ? day >= 1 && day <= 31 : day >= -9 && day <= 9;
   };
-  if (!transition_ok(r.START_MONTH, r.START_WEEK, r.START_DAY, r.START_TIME) ||
-      !transition_ok(r.END_MONTH, r.END_WEEK, r.END_DAY, r.END_TIME) || r.SHIFT > 32'767 || r.STD_OFFSET < -999 ||
-      r.STD_OFFSET > 999) {
+  if (!transition_ok(r.start_month, r.start_week, r.start_day, r.start_time) ||
+      !transition_ok(r.end_month, r.end_week, r.end_day, r.end_time) || r.shift > 32'767 || r.std_offset < -999 ||
+      r.std_offset > 999) {
     fail("a rule that passed the checks holds a value out of range");
   }
 }
@@ -57,25 +57,25 @@ void check_rule_ranges(const scd::TIME_ZONE_RULE& r) {
 // first and the last three characters of the zone part (before the first
 // comma) when it has room for both, else the defaults, and a text with no
 // rule items leaves the nine item fields at their defaults.
-void check_names_and_items(const scd::TIME_ZONE_RULE& rule, std::string_view rule_text) {
+void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_text) {
   const scd::RuleForm form = scd::rule_form_of(rule_text);
   if (rule.form != form) fail("the rule is not in the form of its text");
   if (form != scd::RuleForm::native) return;
-  const scd::TIME_ZONE_RULE& d = scd::DEFAULT_TIME_ZONE_RULE;
+  const scd::TimeZoneRule& d = scd::default_time_zone_rule;
   const std::string_view zone = rule_text.substr(0, std::min(rule_text.find(','), rule_text.size()));
   const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
     return std::string_view(name.data(), name.size()) == expected;
   };
-  const bool names_ok = zone.size() >= 6 ? name_is(rule.STD_NAME, zone.substr(0, 3)) &&
-                                               name_is(rule.DST_NAME, zone.substr(zone.size() - 3))
-                                         : rule.STD_NAME == d.STD_NAME && rule.DST_NAME == d.DST_NAME &&
-                                               rule.STD_OFFSET == d.STD_OFFSET;
+  const bool names_ok = zone.size() >= 6 ? name_is(rule.std_name, zone.substr(0, 3)) &&
+                                               name_is(rule.dst_name, zone.substr(zone.size() - 3))
+                                         : rule.std_name == d.std_name && rule.dst_name == d.dst_name &&
+                                               rule.std_offset == d.std_offset;
   if (!names_ok) fail("the names are not those of the zone part");
   if (zone.size() + 1 >= rule_text.size()) {
-    scd::TIME_ZONE_RULE items = rule;
-    items.STD_NAME = d.STD_NAME;
-    items.STD_OFFSET = d.STD_OFFSET;
-    items.DST_NAME = d.DST_NAME;
+    scd::TimeZoneRule items = rule;
+    items.std_name = d.std_name;
+    items.std_offset = d.std_offset;
+    items.dst_name = d.dst_name;
     if (!(items == d)) fail("a text without rule items changed a rule item");
   }
 }
@@ -121,7 +121,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
     check_names_and_items(entry.rule, rule_text);
   } else if (tz != nullptr) {
     check_names_and_items(entry.rule, *tz);
-  } else if (!(entry.rule == scd::DEFAULT_TIME_ZONE_RULE)) {
+  } else if (!(entry.rule == scd::default_time_zone_rule)) {
     fail("a blank parameter without TZ does not give the defaults");
   }
   return entry;
@@ -147,7 +147,7 @@ void check_join(std::string_view text) {
   try {
     scd::join_arguments(*parameter, static_cast<int>(argv.size()), argv.data(), 1);
   } catch (const scd::ProgramEnd& refused) {
-    if (refused.exit_status() != 2 || joined.size() <= scd::LONGEST_PARAMETER) fail("refused to join arguments");
+    if (refused.exit_status() != 2 || joined.size() <= scd::longest_parameter) fail("refused to join arguments");
     return;
   }
   if (parameter->view() != joined) fail("the joined arguments are not the arguments one blank apart");
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = std::min(input.find('\xff'), input.size());
 
   auto parameter = std::make_unique<scd::ParameterText>();
-  const std::size_t count = std::min(split, scd::LONGEST_PARAMETER);
+  const std::size_t count = std::min(split, scd::longest_parameter);
   if (count != 0) std::memcpy(parameter->characters.data(), bytes, count);
   parameter->count = static_cast<std::uint16_t>(count);
 

@@ -22,7 +22,7 @@ class JsonCheck {
  private:
   explicit JsonCheck(std::string_view text) : text_(text) {}
 
-  static constexpr int DEEPEST = 64;
+  static constexpr int deepest = 64;
 
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   bool take(char c) {
@@ -42,7 +42,7 @@ class JsonCheck {
   static bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
   bool value(int depth) {
-    if (depth > DEEPEST) return false;
+    if (depth > deepest) return false;
     switch (peek()) {
       case '{': return object(depth);
       case '[': return array(depth);

@@ -16,9 +16,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+  scd::TimeZoneRule rule = scd::default_time_zone_rule;
   if (const scd::FormFailure failure = scd::rule_from_posix_tz(text, rule)) {
-    if (!(rule == scd::DEFAULT_TIME_ZONE_RULE)) fail("a string that does not serve changed the rule");
+    if (!(rule == scd::default_time_zone_rule)) fail("a string that does not serve changed the rule");
     if (failure.position > text.size() + 1) fail("the failure's position %zu lies past the text", failure.position);
     try {
       scd::read_posix_tz(rule, text);
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (rule.form != scd::RuleForm::posix_tz || rule.SHIFT < 1 || rule.SHIFT > 32'767) {
-    fail("a rule from a POSIX string has form %d and SHIFT %d", static_cast<int>(rule.form), rule.SHIFT);
+  if (rule.form != scd::RuleForm::posix_tz || rule.shift < 1 || rule.shift > 32'767) {
+    fail("a rule from a POSIX string has form %d and SHIFT %d", static_cast<int>(rule.form), rule.shift);
   }
   try {
     scd::check_rule(rule);

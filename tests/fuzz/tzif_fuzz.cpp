@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("the footer holds a newline or a NUL");
   }
 
-  scd::TIME_ZONE_RULE rule = scd::DEFAULT_TIME_ZONE_RULE;
+  scd::TimeZoneRule rule = scd::default_time_zone_rule;
   if (scd::rule_from_posix_tz(footer.tz, rule)) return 0;
   try {
     scd::check_rule(rule);

@@ -34,6 +34,8 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
       {at(1996, 4, 7, 12, 0, 0), -32'768, at(1996, 4, 7, 2, 53, 52)},
       // Across midnight the date rolls: month ends, year ends, leap days.
       {at(1996, 4, 30, 23, 30, 0), 3600, at(1996, 5, 1, 0, 30, 0)},
+      {at(1996, 4, 30, 23, 30, 0), 1800, at(1996, 5, 1, 0, 0, 0)},  // hour 24 exactly
+      {at(1996, 4, 30, 23, 0, 0), 3600, at(1996, 5, 1, 0, 0, 0)},
       {at(1996, 5, 1, 0, 30, 0), -3600, at(1996, 4, 30, 23, 30, 0)},
       {at(1996, 12, 31, 23, 59, 59), 1, at(1997, 1, 1, 0, 0, 0)},
       {at(1997, 1, 1, 0, 0, 0), -3600, at(1996, 12, 31, 23, 0, 0)},
@@ -44,7 +46,7 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
   for (const Case& c : cases) {
     for (std::int32_t nanoseconds : {0, 250'000'000, 999'999'999}) {
       SimulatedPlatform platform({c.from.seconds, nanoseconds});
-      CHANGE_TIME(platform, c.shift);
+      change_time(platform, c.shift);
       ASSERT_EQ(platform.settings().size(), 1u);
       EXPECT_EQ(platform.clock().seconds, c.to.seconds) << c.from.seconds << " shifted by " << c.shift;
       EXPECT_EQ(platform.clock().nanoseconds, nanoseconds) << "the sub-second part goes back unchanged";
@@ -55,7 +57,7 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
 TEST(ChangeTime, FailedReadOrSetRaisesErrorCondition11) {
   SimulatedPlatform unreadable(test::at(1996, 4, 7, 1, 0, 0));
   unreadable.fail_reads_with(EIO);
-  auto end = test::end_of([&] { CHANGE_TIME(unreadable, 3600); });
+  auto end = test::end_of([&] { change_time(unreadable, 3600); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_STREQ(end->message(), "error condition 11: cannot read the clock: Input/output error");
@@ -64,7 +66,7 @@ TEST(ChangeTime, FailedReadOrSetRaisesErrorCondition11) {
 
   SimulatedPlatform unsettable(test::at(1996, 4, 7, 1, 0, 0));
   unsettable.fail_sets_with(EPERM);
-  end = test::end_of([&] { CHANGE_TIME(unsettable, 3600); });
+  end = test::end_of([&] { change_time(unsettable, 3600); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_STREQ(end->message(), "error condition 11: cannot set the clock: Operation not permitted");

@@ -26,12 +26,12 @@ struct PassRecord {
   std::string after;
 };
 
-std::vector<PassRecord> run_passes(const TIME_ZONE_RULE& rule, SimulatedPlatform& platform, int passes) {
+std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes) {
   std::vector<PassRecord> records;
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
     const PassOutcome outcome = run_daemon_pass(rule, platform);
-    PassRecord record{timestamp_text(outcome.NOW_STAMP).data(), outcome.next.transition, outcome.next.WAIT_SECONDS,
+    PassRecord record{timestamp_text(outcome.now_stamp).data(), outcome.next.transition, outcome.next.wait_seconds,
                       platform.delays(), "", ""};
     EXPECT_LE(platform.settings().size(), 1u) << "at most one shift a pass";
     if (!platform.settings().empty()) {
@@ -43,17 +43,17 @@ std::vector<PassRecord> run_passes(const TIME_ZONE_RULE& rule, SimulatedPlatform
   return records;
 }
 
-constexpr std::int32_t CHUNK = 2'147'483'000;
-constexpr std::int32_t PAUSE = 86'400'000;
+constexpr std::int32_t chunk = 2'147'483'000;
+constexpr std::int32_t pause = 86'400'000;
 
 TEST(DaemonCycle, TypicalYearWithTheDefaultRule) {
   SimulatedPlatform platform(test::at(1996, 1, 15, 9, 30, 0, 250));
-  const auto passes = run_passes(DEFAULT_TIME_ZONE_RULE, platform, 3);
+  const auto passes = run_passes(default_time_zone_rule, platform, 3);
 
   EXPECT_EQ(passes[0].now, "1996-01-15 09:30:00.250");
   EXPECT_EQ(passes[0].transition, Transition::start);
   EXPECT_EQ(passes[0].wait, 7'140'600);
-  EXPECT_EQ(passes[0].delays, (std::vector<std::int32_t>{CHUNK, CHUNK, CHUNK, 698'151'000, PAUSE}));
+  EXPECT_EQ(passes[0].delays, (std::vector<std::int32_t>{chunk, chunk, chunk, 698'151'000, pause}));
   EXPECT_EQ(passes[0].before, "1996-04-07 01:00:00.250");
   EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.250");
 
@@ -63,7 +63,7 @@ TEST(DaemonCycle, TypicalYearWithTheDefaultRule) {
   EXPECT_EQ(passes[1].transition, Transition::end);
   EXPECT_EQ(passes[1].before, "1996-10-27 02:00:00.250");
   EXPECT_EQ(passes[1].after, "1996-10-27 01:00:00.250");
-  EXPECT_EQ(passes[1].delays.back(), PAUSE);
+  EXPECT_EQ(passes[1].delays.back(), pause);
 
   EXPECT_EQ(passes[2].now, "1996-10-28 01:00:00.250");
   EXPECT_EQ(passes[2].transition, Transition::start);
@@ -79,14 +79,14 @@ TEST(DaemonCycle, YearsOnEndAlternateAndMoveOnlyAtTheRulesInstants) {
     ASSERT_EQ(pass.transition, i % 2 == 0 ? Transition::start : Transition::end) << i;
     ASSERT_EQ(pass.before.substr(11), "02:00:00.250") << pass.before;
     ASSERT_EQ(pass.after.substr(11), i % 2 == 0 ? "03:00:00.250" : "01:00:00.250") << pass.after;
-    ASSERT_EQ(pass.delays.back(), PAUSE);
+    ASSERT_EQ(pass.delays.back(), pause);
   }
   EXPECT_EQ(passes.back().before.substr(0, 4), "2095");
 }
 
 TEST(DaemonCycle, StartedInDaylightTimeTheFirstShiftIsTheEnd) {
   SimulatedPlatform platform(test::at(1996, 7, 1, 12, 0, 0));
-  const auto passes = run_passes(DEFAULT_TIME_ZONE_RULE, platform, 1);
+  const auto passes = run_passes(default_time_zone_rule, platform, 1);
   EXPECT_EQ(passes[0].transition, Transition::end);
   EXPECT_EQ(passes[0].before, "1996-10-27 02:00:00.000");
   EXPECT_EQ(passes[0].after, "1996-10-27 01:00:00.000");
@@ -97,7 +97,7 @@ TEST(DaemonCycle, ShiftZeroStillSetsTheClockAndPauses) {
   const auto passes = run_passes(rule_of("EST5EDT,4,1,0,3600,10,-1,0,7200,0"), platform, 2);
   for (const PassRecord& pass : passes) {
     EXPECT_EQ(pass.before, pass.after);
-    EXPECT_EQ(pass.delays.back(), PAUSE);
+    EXPECT_EQ(pass.delays.back(), pause);
   }
   EXPECT_EQ(passes[0].before, "1996-04-07 01:00:00.000");
   EXPECT_EQ(passes[1].before, "1996-10-27 02:00:00.000");
@@ -119,7 +119,7 @@ TEST(DaemonCycle, ATransitionInThePastMakesNoShiftOnlyThePause) {
   const auto passes = run_passes(rule_of("AAA0BBB,1,-9,0,3600"), platform, 13);
   for (int day = 0; day < 12; ++day) {
     EXPECT_LT(passes[static_cast<std::size_t>(day)].wait, 0);
-    EXPECT_EQ(passes[static_cast<std::size_t>(day)].delays, std::vector<std::int32_t>{PAUSE});
+    EXPECT_EQ(passes[static_cast<std::size_t>(day)].delays, std::vector<std::int32_t>{pause});
     EXPECT_TRUE(passes[static_cast<std::size_t>(day)].before.empty());
   }
   EXPECT_EQ(passes[12].now, "1997-01-01 00:00:00.000");
@@ -130,7 +130,7 @@ TEST(DaemonCycle, ATransitionInThePastMakesNoShiftOnlyThePause) {
 TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
   SimulatedPlatform unreadable(test::at(1996, 1, 15, 0, 0, 0));
   unreadable.fail_reads_with(EIO);
-  auto end = test::end_of([&] { run_daemon_pass(DEFAULT_TIME_ZONE_RULE, unreadable); });
+  auto end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unreadable); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_TRUE(unreadable.delays().empty());
@@ -138,7 +138,7 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
 
   SimulatedPlatform unsettable(test::at(1996, 1, 15, 0, 0, 0));
   unsettable.fail_sets_with(EPERM);
-  end = test::end_of([&] { run_daemon_pass(DEFAULT_TIME_ZONE_RULE, unsettable); });
+  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unsettable); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_STREQ(end->message(), "error condition 11: cannot set the clock: Operation not permitted");

@@ -18,13 +18,13 @@ TEST(DayOfMonth, AgreesWithTheStandardCalendarFor1601To2400) {
         const auto s16 = [](auto v) { return static_cast<std::int16_t>(v); };
         for (unsigned n = 1; n <= 4; ++n) {
           const year_month_day expected{sys_days{year_month_weekday{year{y}, month{m}, weekday{wd}[n]}}};
-          ASSERT_EQ(DAY_OF_MONTH(s16(y), s16(m), s16(n), s16(wd)), static_cast<int>(unsigned{expected.day()}))
+          ASSERT_EQ(day_of_month(s16(y), s16(m), s16(n), s16(wd)), static_cast<int>(unsigned{expected.day()}))
               << y << "-" << m << " weekday " << wd << " #" << n;
         }
         const sys_days last{year_month_weekday_last{year{y}, month{m}, weekday_last{weekday{wd}}}};
         for (int n = 1; n <= 4; ++n) {
           const year_month_day expected{last - days{7 * (n - 1)}};
-          ASSERT_EQ(DAY_OF_MONTH(s16(y), s16(m), s16(-n), s16(wd)), static_cast<int>(unsigned{expected.day()}))
+          ASSERT_EQ(day_of_month(s16(y), s16(m), s16(-n), s16(wd)), static_cast<int>(unsigned{expected.day()}))
               << y << "-" << m << " weekday " << wd << " #-" << n;
         }
       }
@@ -63,13 +63,13 @@ TEST(DayOfMonth, WorkedExamplesAndEdges) {
       {1996, 4, 0, 15, 15, "selector 0: the day itself"},
       {1996, 13, 0, 5, 5, "selector 0 reads no month length"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DAY_OF_MONTH(c.year, c.month, c.week, c.day), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(day_of_month(c.year, c.month, c.week, c.day), c.expected) << c.what;
 }
 
 TEST(DayOfMonth, MonthOutsideTheTableRaisesTheOverflowCondition) {
   for (int m : {0, 13, -1}) {
     const auto month = static_cast<std::int16_t>(m);
-    auto end = test::end_of([&] { DAY_OF_MONTH(1996, month, 1, 0); });
+    auto end = test::end_of([&] { day_of_month(1996, month, 1, 0); });
     ASSERT_TRUE(end) << month;
     EXPECT_EQ(end->exit_status(), 12);
   }

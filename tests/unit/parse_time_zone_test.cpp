@@ -9,51 +9,51 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE parsed(const std::string& text) { return test::rule_of(text); }
-TIME_ZONE_RULE parsed(const std::string& text, SimulatedPlatform& platform) { return test::rule_of(text, platform); }
+TimeZoneRule parsed(const std::string& text) { return test::rule_of(text); }
+TimeZoneRule parsed(const std::string& text, SimulatedPlatform& platform) { return test::rule_of(text, platform); }
 
-TIME_ZONE_RULE rule_with(void (*change)(TIME_ZONE_RULE&)) {
-  TIME_ZONE_RULE rule = DEFAULT_TIME_ZONE_RULE;
+TimeZoneRule rule_with(void (*change)(TimeZoneRule&)) {
+  TimeZoneRule rule = default_time_zone_rule;
   change(rule);
   return rule;
 }
 
 TEST(ParseTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
-  TIME_ZONE_RULE rule;
-  rule.START_MONTH = 99;  // whatever the record held before
+  TimeZoneRule rule;
+  rule.start_month = 99;  // whatever the record held before
   SimulatedPlatform platform;
-  PARSE_TIME_ZONE(rule, "", platform);
-  const TIME_ZONE_RULE expected = {{'E', 'S', 'T'}, 50, {'E', 'D', 'T'}, 4, 1, 0, 3600, 10, -1, 0, 7200, 3600};
+  parse_time_zone(rule, "", platform);
+  const TimeZoneRule expected = {{'E', 'S', 'T'}, 50, {'E', 'D', 'T'}, 4, 1, 0, 3600, 10, -1, 0, 7200, 3600};
   EXPECT_EQ(rule, expected);
 }
 
 TEST(ParseTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "AAA3BBB,5");
-  EXPECT_EQ(parsed("", platform), rule_with([](TIME_ZONE_RULE& r) {
-              r.STD_NAME = {'A', 'A', 'A'};
-              r.STD_OFFSET = 30;
-              r.DST_NAME = {'B', 'B', 'B'};
-              r.START_MONTH = 5;
+  EXPECT_EQ(parsed("", platform), rule_with([](TimeZoneRule& r) {
+              r.std_name = {'A', 'A', 'A'};
+              r.std_offset = 30;
+              r.dst_name = {'B', 'B', 'B'};
+              r.start_month = 5;
             }));
-  EXPECT_EQ(parsed("CCC2DDD,6", platform), rule_with([](TIME_ZONE_RULE& r) {
-              r.STD_NAME = {'C', 'C', 'C'};
-              r.STD_OFFSET = 20;
-              r.DST_NAME = {'D', 'D', 'D'};
-              r.START_MONTH = 6;
+  EXPECT_EQ(parsed("CCC2DDD,6", platform), rule_with([](TimeZoneRule& r) {
+              r.std_name = {'C', 'C', 'C'};
+              r.std_offset = 20;
+              r.dst_name = {'D', 'D', 'D'};
+              r.start_month = 6;
             }));
   platform.set_environment("TZ", "");
-  EXPECT_EQ(parsed("", platform), DEFAULT_TIME_ZONE_RULE);
+  EXPECT_EQ(parsed("", platform), default_time_zone_rule);
 }
 
 TEST(ParseTimeZone, WorkedExamples) {
-  EXPECT_EQ(parsed("EST5EDT,4,1,0,3600,10,-1,0,7200,3600"), DEFAULT_TIME_ZONE_RULE);
-  EXPECT_EQ(parsed("AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"), rule_with([](TIME_ZONE_RULE& r) {
-              r.STD_NAME = {'A', 'A', 'A'};
-              r.STD_OFFSET = -15;
-              r.DST_NAME = {'B', 'B', 'B'};
-              r.START_MONTH = 3;
-              r.START_WEEK = -1;
+  EXPECT_EQ(parsed("EST5EDT,4,1,0,3600,10,-1,0,7200,3600"), default_time_zone_rule);
+  EXPECT_EQ(parsed("AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"), rule_with([](TimeZoneRule& r) {
+              r.std_name = {'A', 'A', 'A'};
+              r.std_offset = -15;
+              r.dst_name = {'B', 'B', 'B'};
+              r.start_month = 3;
+              r.start_week = -1;
             }));
 }
 
@@ -82,10 +82,10 @@ TEST(ParseTimeZone, ZonePart) {
       {",4", "EST", 50, "EDT"},
   };
   for (const Case& c : cases) {
-    const TIME_ZONE_RULE rule = parsed(c.text);
-    EXPECT_EQ(std::string(rule.STD_NAME.data(), 3), c.std_name) << c.text;
-    EXPECT_EQ(rule.STD_OFFSET, c.std_offset) << c.text;
-    EXPECT_EQ(std::string(rule.DST_NAME.data(), 3), c.dst_name) << c.text;
+    const TimeZoneRule rule = parsed(c.text);
+    EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
+    EXPECT_EQ(rule.std_offset, c.std_offset) << c.text;
+    EXPECT_EQ(std::string(rule.dst_name.data(), 3), c.dst_name) << c.text;
   }
 }
 
@@ -98,45 +98,45 @@ TEST(ParseTimeZone, OffsetBeyondThreeDigitsRaisesTheOverflowCondition) {
 TEST(ParseTimeZone, RuleItems) {
   struct Case {
     std::string text;
-    TIME_ZONE_RULE expected;
+    TimeZoneRule expected;
   };
   const Case cases[] = {
-      {"EST5EDT", DEFAULT_TIME_ZONE_RULE},
-      {"EST5EDT,", DEFAULT_TIME_ZONE_RULE},
-      {"EST5EDT,3,2", rule_with([](TIME_ZONE_RULE& r) {
-         r.START_MONTH = 3;
-         r.START_WEEK = 2;
+      {"EST5EDT", default_time_zone_rule},
+      {"EST5EDT,", default_time_zone_rule},
+      {"EST5EDT,3,2", rule_with([](TimeZoneRule& r) {
+         r.start_month = 3;
+         r.start_week = 2;
        })},
-      {"EST5EDT,,,,,,,,,1800", rule_with([](TIME_ZONE_RULE& r) { r.SHIFT = 1800; })},
-      {"EST5EDT, 3 ,  , -1 ,7200 ", rule_with([](TIME_ZONE_RULE& r) {
-         r.START_MONTH = 3;
-         r.START_DAY = -1;
-         r.START_TIME = 7200;
+      {"EST5EDT,,,,,,,,,1800", rule_with([](TimeZoneRule& r) { r.shift = 1800; })},
+      {"EST5EDT, 3 ,  , -1 ,7200 ", rule_with([](TimeZoneRule& r) {
+         r.start_month = 3;
+         r.start_day = -1;
+         r.start_time = 7200;
        })},
-      {"EST5EDT,4,0,26,3600,10,0,3,7200,1800", rule_with([](TIME_ZONE_RULE& r) {
-         r.START_WEEK = 0;
-         r.START_DAY = 26;
-         r.END_WEEK = 0;
-         r.END_DAY = 3;
-         r.SHIFT = 1800;
+      {"EST5EDT,4,0,26,3600,10,0,3,7200,1800", rule_with([](TimeZoneRule& r) {
+         r.start_week = 0;
+         r.start_day = 26;
+         r.end_week = 0;
+         r.end_day = 3;
+         r.shift = 1800;
        })},
-      {"EST5EDT,+4,-0,7,0,10,-1,0,7200,0", rule_with([](TIME_ZONE_RULE& r) {
-         r.START_WEEK = 0;
-         r.START_DAY = 7;
-         r.START_TIME = 0;
-         r.SHIFT = 0;
+      {"EST5EDT,+4,-0,7,0,10,-1,0,7200,0", rule_with([](TimeZoneRule& r) {
+         r.start_week = 0;
+         r.start_day = 7;
+         r.start_time = 0;
+         r.shift = 0;
        })},
       // Past the ninth item nothing is looked at, a colon included.
-      {"AAA5BBB,4,1,0,3600,10,-1,0,7200,3600,garbage,1:2", rule_with([](TIME_ZONE_RULE& r) {
-         r.STD_NAME = {'A', 'A', 'A'};
-         r.DST_NAME = {'B', 'B', 'B'};
+      {"AAA5BBB,4,1,0,3600,10,-1,0,7200,3600,garbage,1:2", rule_with([](TimeZoneRule& r) {
+         r.std_name = {'A', 'A', 'A'};
+         r.dst_name = {'B', 'B', 'B'};
        })},
       // Values out of the day or the year are stored as read; the checks at start refuse them.
-      {"EST5EDT,13,1,0,86400,0,-1,0,7200,40000", rule_with([](TIME_ZONE_RULE& r) {
-         r.START_MONTH = 13;
-         r.START_TIME = 86'400;
-         r.END_MONTH = 0;
-         r.SHIFT = 40'000;
+      {"EST5EDT,13,1,0,86400,0,-1,0,7200,40000", rule_with([](TimeZoneRule& r) {
+         r.start_month = 13;
+         r.start_time = 86'400;
+         r.end_month = 0;
+         r.shift = 40'000;
        })},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;

@@ -10,13 +10,13 @@ namespace scd {
 namespace {
 
 constexpr std::int32_t DAY = 86'400;
-const char* const GAZA = "EET-2EEST,M3.4.4/50,M10.4.4/50";     // Saturday 02:00 after the 4th Thursday
-const char* const NUUK = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";    // Saturday 23:00 before the last Sunday
-const char* const SANTIAGO = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
+const char* const gaza = "EET-2EEST,M3.4.4/50,M10.4.4/50";     // Saturday 02:00 after the 4th Thursday
+const char* const nuuk = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";    // Saturday 23:00 before the last Sunday
+const char* const santiago = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
 
 // The rule read from a POSIX text, which must pass the checks at start.
-TIME_ZONE_RULE rule_of(const char* text) {
-  TIME_ZONE_RULE rule = test::rule_of(text);
+TimeZoneRule rule_of(const char* text) {
+  TimeZoneRule rule = test::rule_of(text);
   check_rule(rule);
   return rule;
 }
@@ -30,23 +30,23 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
   struct Case {
     const char* what;
     const char* rule;
-    LOCAL_TIMESTAMP now;
+    LocalTimestamp now;
     Transition transition;
     std::int32_t wait;
     const char* at;
   };
   const Case cases[] = {
-      {"50 hours after Thursday 25 March", GAZA, stamp(2027, 1, 1, 0, 0, 0), Transition::start, 85 * DAY + 7200,
+      {"50 hours after Thursday 25 March", gaza, stamp(2027, 1, 1, 0, 0, 0), Transition::start, 85 * DAY + 7200,
        "2027-03-27 02:00:00.000"},
-      {"the rule's day has passed, its instant has not", GAZA, stamp(2027, 3, 26, 12, 0, 0), Transition::start,
+      {"the rule's day has passed, its instant has not", gaza, stamp(2027, 3, 26, 12, 0, 0), Transition::start,
        14 * 3600, "2027-03-27 02:00:00.000"},
-      {"at the carried instant it has passed: the end", GAZA, stamp(2027, 3, 27, 2, 0, 0), Transition::end, 217 * DAY,
+      {"at the carried instant it has passed: the end", gaza, stamp(2027, 3, 27, 2, 0, 0), Transition::end, 217 * DAY,
        "2027-10-30 02:00:00.000"},
-      {"an hour before Sunday 28 March", NUUK, stamp(2027, 3, 27, 22, 59, 59), Transition::start, 1,
+      {"an hour before Sunday 28 March", nuuk, stamp(2027, 3, 27, 22, 59, 59), Transition::start, 1,
        "2027-03-27 23:00:00.000"},
-      {"on the rule's day, after the instant of the evening before", NUUK, stamp(2027, 3, 28, 0, 30, 0),
+      {"on the rule's day, after the instant of the evening before", nuuk, stamp(2027, 3, 28, 0, 30, 0),
        Transition::end, 217 * DAY - 1800, "2027-10-31 00:00:00.000"},
-      {"24:00 is the next midnight", SANTIAGO, stamp(2027, 6, 1, 0, 0, 0), Transition::start, 96 * DAY,
+      {"24:00 is the next midnight", santiago, stamp(2027, 6, 1, 0, 0, 0), Transition::start, 96 * DAY,
        "2027-09-05 00:00:00.000"},
       {"the end, carried into next year, comes before next year's start",
        "AAA0BBB,M2.4.4/-167,M12.4.4/167", stamp(2028, 12, 30, 0, 0, 0), Transition::end, 4 * DAY + 23 * 3600,
@@ -55,9 +55,9 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
        Transition::start, 12 * 3600, "2027-02-28 00:00:00.000"},
   };
   for (const Case& c : cases) {
-    const NextTransition next = NEXT_TRANSITION(rule_of(c.rule), c.now);
+    const NextTransition next = next_transition(rule_of(c.rule), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.what;
-    EXPECT_EQ(next.WAIT_SECONDS, c.wait) << c.what;
+    EXPECT_EQ(next.wait_seconds, c.wait) << c.what;
     EXPECT_STREQ(timestamp_text(next.stamp).data(), c.at) << c.what;
   }
 }

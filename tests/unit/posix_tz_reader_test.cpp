@@ -11,9 +11,9 @@
 namespace scd {
 namespace {
 
-TIME_ZONE_RULE parsed(const std::string& text) { return test::rule_of(text); }
+TimeZoneRule parsed(const std::string& text) { return test::rule_of(text); }
 
-TIME_ZONE_RULE posix_rule(const char (&std_name)[4], std::int16_t offset, const char (&dst_name)[4],
+TimeZoneRule posix_rule(const char (&std_name)[4], std::int16_t offset, const char (&dst_name)[4],
                           std::uint16_t start_month, std::int8_t start_week, std::int8_t start_day,
                           std::int32_t start_time, std::uint16_t end_month, std::int8_t end_week, std::int8_t end_day,
                           std::int32_t end_time, std::uint16_t shift) {
@@ -63,7 +63,7 @@ TEST(RuleForm, IsDecidedOnTheWholeText) {
 TEST(PosixTzReader, FillsTheRule) {
   struct Case {
     const char* text;
-    TIME_ZONE_RULE expected;
+    TimeZoneRule expected;
   };
   const Case cases[] = {
       {"CET-1CEST,M3.5.0,M10.5.0/3", posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600)},
@@ -140,8 +140,8 @@ TEST(PosixTzReader, RefusesWhatItCannotFollow) {
 TEST(PosixTzReader, TzHoldsTheStringWhenTheParameterIsEmpty) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, "", platform);
+  TimeZoneRule rule{};
+  parse_time_zone(rule, "", platform);
   EXPECT_EQ(rule, posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600));
 }
 
@@ -161,9 +161,9 @@ TEST(CheckRule, TimesReachAWeekEitherSideOnlyOutsideTheNativeForm) {
   };
   for (const Case& c : cases) {
     for (bool at_start : {true, false}) {
-      TIME_ZONE_RULE rule = DEFAULT_TIME_ZONE_RULE;
+      TimeZoneRule rule = default_time_zone_rule;
       rule.form = c.form;
-      (at_start ? rule.START_TIME : rule.END_TIME) = c.time;
+      (at_start ? rule.start_time : rule.end_time) = c.time;
       const auto end = test::end_of([&] { check_rule(rule); });
       EXPECT_EQ(!end, c.accepted) << static_cast<int>(c.form) << " " << c.time;
       if (end) {

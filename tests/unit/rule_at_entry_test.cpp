@@ -13,7 +13,7 @@ namespace {
 struct Entry {
   std::unique_ptr<ParameterText> parameter = std::make_unique<ParameterText>();
   std::unique_ptr<TrimmedCopy> copy = std::make_unique<TrimmedCopy>();
-  TIME_ZONE_RULE rule{};
+  TimeZoneRule rule{};
   SimulatedPlatform platform;
 
   void read(const std::string& text) {
@@ -27,11 +27,11 @@ TEST(RuleAtEntry, BlankParameterFallsBackToTz) {
   Entry entry;
   entry.platform.set_environment("TZ", "AAA0BBB,3,-1,0,7200");
   entry.read("     ");
-  EXPECT_EQ(entry.rule.START_MONTH, 3);
-  EXPECT_EQ(entry.rule.START_TIME, 7200);
+  EXPECT_EQ(entry.rule.start_month, 3);
+  EXPECT_EQ(entry.rule.start_time, 7200);
   entry.read("  EST5EDT,5  ");
-  EXPECT_EQ(entry.rule.START_MONTH, 5);
-  EXPECT_EQ(entry.rule.START_TIME, 3600);
+  EXPECT_EQ(entry.rule.start_month, 5);
+  EXPECT_EQ(entry.rule.start_time, 3600);
 }
 
 TEST(RuleAtEntry, UsableEdgesPass) {

@@ -28,7 +28,7 @@ TEST(SleepForSeconds, ChunksAndAlwaysOneLastDelay) {
   };
   for (const Case& c : cases) {
     SimulatedPlatform platform;
-    SLEEP_FOR_SECONDS(platform, c.seconds);
+    sleep_for_seconds(platform, c.seconds);
     if (c.seconds == 2'147'483'647) {
       ASSERT_EQ(platform.delays().size(), 1001u);
       EXPECT_EQ(platform.delays().back(), 647'000);
@@ -42,7 +42,7 @@ TEST(SleepForSeconds, ChunksAndAlwaysOneLastDelay) {
 
 TEST(SleepForSeconds, MillisecondsBeyond32BitsRaiseTheOverflowCondition) {
   SimulatedPlatform platform;
-  auto end = test::end_of([&] { SLEEP_FOR_SECONDS(platform, -2'147'484); });
+  auto end = test::end_of([&] { sleep_for_seconds(platform, -2'147'484); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
   EXPECT_TRUE(platform.delays().empty());

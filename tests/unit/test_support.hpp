@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
@@ -21,20 +21,20 @@ inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes
   return t;
 }
 
-inline LOCAL_TIMESTAMP stamp(std::int64_t year, int month, int day, int hours, int minutes, int seconds,
+inline LocalTimestamp stamp(std::int64_t year, int month, int day, int hours, int minutes, int seconds,
                              int milliseconds = 0) {
   return timestamp_of(at(year, month, day, hours, minutes, seconds, milliseconds));
 }
 
-// The rule PARSE_TIME_ZONE reads from `text`, with TZ as the platform has it.
-inline TIME_ZONE_RULE rule_of(const std::string& text, SimulatedPlatform& platform) {
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, text.c_str(), platform);
+// The rule parse_time_zone reads from `text`, with TZ as the platform has it.
+inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
+  TimeZoneRule rule{};
+  parse_time_zone(rule, text.c_str(), platform);
   return rule;
 }
 
 // The same with no TZ.
-inline TIME_ZONE_RULE rule_of(const std::string& text) {
+inline TimeZoneRule rule_of(const std::string& text) {
   SimulatedPlatform platform;
   return rule_of(text, platform);
 }

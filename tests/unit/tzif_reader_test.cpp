@@ -9,7 +9,7 @@
 namespace scd {
 namespace {
 
-const std::string BERLIN = "CET-1CEST,M3.5.0,M10.5.0/3";
+const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 std::string failure_of(const std::vector<unsigned char>& bytes) {
   const TzifFooter footer = read_tzif_footer(bytes);
@@ -19,10 +19,10 @@ std::string failure_of(const std::vector<unsigned char>& bytes) {
 TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
   for (char digit : std::string("2349")) {
     const auto version = static_cast<unsigned char>(digit);
-    const std::vector<unsigned char> file = test::tzif_file(version, BERLIN);
+    const std::vector<unsigned char> file = test::tzif_file(version, berlin_tz);
     const TzifFooter footer = read_tzif_footer(file);
     EXPECT_FALSE(footer.failure) << version;
-    EXPECT_EQ(footer.tz, BERLIN) << version;
+    EXPECT_EQ(footer.tz, berlin_tz) << version;
   }
   const TzifFooter empty = read_tzif_footer(test::tzif_file('2', ""));
   EXPECT_FALSE(empty.failure);
@@ -35,9 +35,9 @@ TEST(TzifReader, RefusesWhatIsNoSuchFile) {
     std::vector<unsigned char> bytes;
     const char* reason;
   };
-  std::vector<unsigned char> wrong_magic = test::tzif_file('2', BERLIN);
+  std::vector<unsigned char> wrong_magic = test::tzif_file('2', berlin_tz);
   wrong_magic[3] = 'F';
-  std::vector<unsigned char> wrong_second_magic = test::tzif_file('2', BERLIN);
+  std::vector<unsigned char> wrong_second_magic = test::tzif_file('2', berlin_tz);
   wrong_second_magic[test::tzif_file(0, "").size()] = 'X';
   std::vector<unsigned char> huge_counts;
   test::put_header(huge_counts, '2', 0xFFFF'FFFFu);
@@ -46,9 +46,9 @@ TEST(TzifReader, RefusesWhatIsNoSuchFile) {
   huge_second_counts[4] = '2';
   test::put_header(huge_second_counts, '2', 0xFFFF'FFFFu);
   huge_second_counts.insert(huge_second_counts.end(), 100, '\n');
-  std::vector<unsigned char> trailing = test::tzif_file('2', BERLIN);
+  std::vector<unsigned char> trailing = test::tzif_file('2', berlin_tz);
   trailing.push_back('x');
-  std::vector<unsigned char> no_newline = test::tzif_file('2', BERLIN);
+  std::vector<unsigned char> no_newline = test::tzif_file('2', berlin_tz);
   no_newline.pop_back();
   const std::string text = "# not a zone\n";
 
@@ -71,7 +71,7 @@ TEST(TzifReader, RefusesWhatIsNoSuchFile) {
 
 // Every cut of a good file is refused: each length is checked before it is read.
 TEST(TzifReader, EveryTruncationIsRefused) {
-  const std::vector<unsigned char> file = test::tzif_file('2', BERLIN);
+  const std::vector<unsigned char> file = test::tzif_file('2', berlin_tz);
   for (std::size_t size = 0; size < file.size(); ++size) {
     // A copy of exactly that size, so that a read past it is a read past the allocation.
     const std::vector<unsigned char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));

@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string BERLIN = "CET-1CEST,M3.5.0,M10.5.0/3";
+const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-const TIME_ZONE_RULE BERLIN_RULE = {
+const TimeZoneRule berlin_rule = {
     {'C', 'E', 'T'}, -10, {'C', 'E', 'S'}, 3, -1, 0, 7200, 10, -1, 0, 10800, 3600, RuleForm::zone_name};
-const TIME_ZONE_RULE DUBLIN_RULE = {
+const TimeZoneRule dublin_rule = {
     {'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, 3, -1, 0, 3600, 10, -1, 0, 7200, 3600, RuleForm::zone_name};
 
 void write_file(const fs::path& path, const std::vector<unsigned char>& bytes) {
@@ -41,9 +41,9 @@ class ZoneReader : public ::testing::Test {
     root_ = pattern;
     zoneinfo_ = root_ / "zoneinfo";
     const fs::path& z = zoneinfo_;
-    write_file(root_ / "outside" / "Zone", test::tzif_file('2', BERLIN));
-    write_file(z / "Good" / "Zone", test::tzif_file('2', BERLIN));
-    write_file(z / "Top", test::tzif_file('3', BERLIN));
+    write_file(root_ / "outside" / "Zone", test::tzif_file('2', berlin_tz));
+    write_file(z / "Good" / "Zone", test::tzif_file('2', berlin_tz));
+    write_file(z / "Top", test::tzif_file('3', berlin_tz));
     write_file(z / "Europe" / "Dublin", test::tzif_file('2', "IST-1GMT0,M10.5.0,M3.5.0/1"));
     write_file(z / "Asia" / "Tokyo", test::tzif_file('2', "JST-9"));
     write_file(z / "Asia" / "Future", test::tzif_file('2', ""));
@@ -52,10 +52,10 @@ class ZoneReader : public ::testing::Test {
     write_file(z / "Version" / "One", test::tzif_file(0, ""));
     const std::string text = "# zone.tab\n";
     write_file(z / "Not" / "TZif", {text.begin(), text.end()});
-    std::vector<unsigned char> cut = test::tzif_file('2', BERLIN);
+    std::vector<unsigned char> cut = test::tzif_file('2', berlin_tz);
     cut.resize(cut.size() / 2);
     write_file(z / "Cut" / "Zone", cut);
-    std::vector<unsigned char> big = test::tzif_file('2', BERLIN);
+    std::vector<unsigned char> big = test::tzif_file('2', berlin_tz);
     big.resize(1024 * 1024 + 1, '\n');
     write_file(z / "Big" / "Zone", big);
     fs::create_directories(z / "Dir");
@@ -70,14 +70,14 @@ class ZoneReader : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  TIME_ZONE_RULE parsed(const std::string& text, const std::string& tzdir) {
+  TimeZoneRule parsed(const std::string& text, const std::string& tzdir) {
     SimulatedPlatform platform;
     platform.set_environment("TZDIR", tzdir);
-    TIME_ZONE_RULE rule{};
-    PARSE_TIME_ZONE(rule, text.c_str(), platform);
+    TimeZoneRule rule{};
+    parse_time_zone(rule, text.c_str(), platform);
     return rule;
   }
-  TIME_ZONE_RULE parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
+  TimeZoneRule parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
 
   fs::path root_;
   fs::path zoneinfo_;
@@ -86,21 +86,21 @@ class ZoneReader : public ::testing::Test {
 TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   struct Case {
     const char* text;
-    TIME_ZONE_RULE expected;
+    TimeZoneRule expected;
   };
   const Case cases[] = {
-      {"Good/Zone", BERLIN_RULE},   {":Good/Zone", BERLIN_RULE},   {":Top", BERLIN_RULE},
-      {"Linked/Zone", BERLIN_RULE}, {"Europe/Link", BERLIN_RULE},  {"Europe/Dublin", DUBLIN_RULE},
+      {"Good/Zone", berlin_rule},   {":Good/Zone", berlin_rule},   {":Top", berlin_rule},
+      {"Linked/Zone", berlin_rule}, {"Europe/Link", berlin_rule},  {"Europe/Dublin", dublin_rule},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
   // Through a linked zoneinfo directory, and with TZ holding the name.
-  EXPECT_EQ(parsed("Good/Zone", (root_ / "zoneinfo-link").string()), BERLIN_RULE);
+  EXPECT_EQ(parsed("Good/Zone", (root_ / "zoneinfo-link").string()), berlin_rule);
   SimulatedPlatform platform;
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, "", platform);
-  EXPECT_EQ(rule, DUBLIN_RULE);
+  TimeZoneRule rule{};
+  parse_time_zone(rule, "", platform);
+  EXPECT_EQ(rule, dublin_rule);
 }
 
 TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
@@ -159,11 +159,11 @@ TEST(SystemZones, BerlinAndDublin) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
   SimulatedPlatform platform;  // no TZDIR: the default directory
-  TIME_ZONE_RULE rule{};
-  PARSE_TIME_ZONE(rule, "Europe/Berlin", platform);
-  EXPECT_EQ(rule, BERLIN_RULE);
-  PARSE_TIME_ZONE(rule, ":Europe/Dublin", platform);
-  EXPECT_EQ(rule, DUBLIN_RULE);
+  TimeZoneRule rule{};
+  parse_time_zone(rule, "Europe/Berlin", platform);
+  EXPECT_EQ(rule, berlin_rule);
+  parse_time_zone(rule, ":Europe/Dublin", platform);
+  EXPECT_EQ(rule, dublin_rule);
 }
 
 }  // namespace

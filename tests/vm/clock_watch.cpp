@@ -1,7 +1,7 @@
 // scd-clock-watch SECONDS: watches CLOCK_REALTIME against CLOCK_BOOTTIME for
 // that many seconds, sampling both about every millisecond. Between two
 // samples the realtime clock should advance exactly as far as the boot clock;
-// any difference larger than STEP_THRESHOLD_NS is a step of the clock, and
+// any difference larger than step_threshold_ns is a step of the clock, and
 // one line is printed for it:
 //
 //   step size_ns=N before=SECONDS.NANOSECONDS window_ns=N
@@ -23,21 +23,21 @@
 
 namespace {
 
-constexpr std::int64_t NS_PER_SECOND = 1'000'000'000;
-constexpr std::int64_t SAMPLE_PERIOD_NS = 1'000'000;
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+constexpr std::int64_t sample_period_ns = 1'000'000;
 // Far above any drift between the two clocks, far below any clock shift.
-constexpr std::int64_t STEP_THRESHOLD_NS = 5'000'000;
+constexpr std::int64_t step_threshold_ns = 5'000'000;
 
 std::int64_t read_ns(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_SECOND + ts.tv_nsec;
+  return static_cast<std::int64_t>(ts.tv_sec) * ns_per_second + ts.tv_nsec;
 }
 
 timespec to_timespec(std::int64_t ns) {
   timespec ts{};
-  ts.tv_sec = static_cast<time_t>(ns / NS_PER_SECOND);
-  ts.tv_nsec = static_cast<long>(ns % NS_PER_SECOND);
+  ts.tv_sec = static_cast<time_t>(ns / ns_per_second);
+  ts.tv_nsec = static_cast<long>(ns % ns_per_second);
   return ts;
 }
 
@@ -47,16 +47,16 @@ struct Sample {
 };
 
 // A reading of the realtime clock between two of the boot clock, taken again
-// until the two boot readings lie within GOOD_BRACKET_NS (else the narrowest
-// of MAX_TRIES): a watcher interrupted between its reads would otherwise see
+// until the two boot readings lie within good_bracket_ns (else the narrowest
+// of max_tries): a watcher interrupted between its reads would otherwise see
 // a step that is not there, and its reverse at the next sample.
-constexpr std::int64_t GOOD_BRACKET_NS = 100'000;
-constexpr int MAX_TRIES = 100;
+constexpr std::int64_t good_bracket_ns = 100'000;
+constexpr int max_tries = 100;
 
 Sample take_sample() {
   Sample best{};
   std::int64_t best_bracket = INT64_MAX;
-  for (int tries = 0; tries < MAX_TRIES && best_bracket > GOOD_BRACKET_NS; ++tries) {
+  for (int tries = 0; tries < max_tries && best_bracket > good_bracket_ns; ++tries) {
     const std::int64_t boot_before = read_ns(CLOCK_BOOTTIME);
     const std::int64_t realtime = read_ns(CLOCK_REALTIME);
     const std::int64_t boot_after = read_ns(CLOCK_BOOTTIME);
@@ -81,7 +81,7 @@ void print_step(const Sample& previous, const Sample& current) {
   const char* sign = before < 0 ? "-" : "";
   const std::int64_t magnitude = before < 0 ? -before : before;
   std::printf("step size_ns=%" PRId64 " before=%s%" PRId64 ".%09" PRId64 " window_ns=%" PRId64 "\n", size, sign,
-              magnitude / NS_PER_SECOND, magnitude % NS_PER_SECOND, current.boottime - previous.boottime);
+              magnitude / ns_per_second, magnitude % ns_per_second, current.boottime - previous.boottime);
   std::fflush(stdout);
 }
 
@@ -95,20 +95,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   Sample previous = take_sample();
-  const std::int64_t stop = previous.boottime + static_cast<std::int64_t>(seconds * static_cast<double>(NS_PER_SECOND));
+  const std::int64_t stop = previous.boottime + static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_second));
   std::int64_t samples = 1;
   std::int64_t steps = 0;
   std::int64_t max_window = 0;
   while (previous.boottime < stop) {
     // Paced from the last sample, not from a fixed grid: a watcher that was
     // held up does not race to catch up.
-    sleep_until_boottime(previous.boottime + SAMPLE_PERIOD_NS);
+    sleep_until_boottime(previous.boottime + sample_period_ns);
     const Sample current = take_sample();
     ++samples;
     const std::int64_t window = current.boottime - previous.boottime;
     if (window > max_window) max_window = window;
     const std::int64_t size = (current.realtime - previous.realtime) - window;
-    if (size > STEP_THRESHOLD_NS || size < -STEP_THRESHOLD_NS) {
+    if (size > step_threshold_ns || size < -step_threshold_ns) {
       print_step(previous, current);
       ++steps;
     }

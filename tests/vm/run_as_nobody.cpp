@@ -1,4 +1,4 @@
-// scd-run-as-nobody PROGRAM [ARGS...]: runs PROGRAM as user and group 65534
+// scd-run-as-nobody program [ARGS...]: runs program as user and group 65534
 // with no supplementary groups. Leaving uid 0 this way clears every
 // capability, CAP_SYS_TIME included. Linked statically for the test machine,
 // which has no user database.
@@ -11,8 +11,8 @@
 #include <cstring>
 
 namespace {
-constexpr uid_t NOBODY_UID = 65534;
-constexpr gid_t NOBODY_GID = 65534;
+constexpr uid_t nobody_uid = 65534;
+constexpr gid_t nobody_gid = 65534;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: scd-run-as-nobody PROGRAM [ARGS...]\n", stderr);
     return 127;
   }
-  if (setgroups(0, nullptr) != 0 || setgid(NOBODY_GID) != 0 || setuid(NOBODY_UID) != 0) {
+  if (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 || setuid(nobody_uid) != 0) {
     std::fprintf(stderr, "scd-run-as-nobody: %s\n", std::strerror(errno));
     return 127;
   }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "calendar/civil.hpp"
+#include "runtime/civil_time.hpp"
 
 namespace scd {
 namespace {

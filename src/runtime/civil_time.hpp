@@ -1,14 +1,16 @@
 #pragma once
-// The proleptic Gregorian calendar as a count of days, and the clock record:
-// the system clock broken down into date and time of day.
+// The proleptic Gregorian calendar as a count of days (built on <chrono>), and
+// the clock record: the system clock broken down into date and time of day.
+// Years run from -32'767 to 32'767, the range of std::chrono::year; a wall
+// time outside it raises the overflow condition.
 
 #include <cstdint>
 
-#include "platform/platform.hpp"
+#include "platform/wall_time.hpp"
 
 namespace scd {
 
-constexpr std::int64_t SECONDS_PER_DAY = 86'400;
+constexpr std::int64_t seconds_per_day = 86'400;
 
 bool is_leap_year(std::int64_t year);
 
@@ -28,7 +30,7 @@ struct DaysAndSeconds {
 DaysAndSeconds split_days(std::int64_t seconds);
 
 struct CivilDate {
-  std::int64_t year;  // any
+  std::int64_t year;  // -32'767 .. 32'767
   int month;          // 1 .. 12
   int day;            // 1 .. 31
 };
@@ -37,7 +39,7 @@ CivilDate civil_from_days(std::int64_t days);
 // The clock record: 2026-03-29 01:59:59.5 is
 // {2026, 3, 29, 1, 59, 59, 500'000'000}.
 struct ClockRecord {
-  std::int64_t year;         // any
+  std::int64_t year;         // -32'767 .. 32'767
   int month;                 // 1 .. 12
   int day;                   // 1 .. 31
   int hours;                 // 0 .. 23
@@ -48,8 +50,9 @@ struct ClockRecord {
 
 ClockRecord break_down(WallTime time);
 
-// Hours outside 0 .. 23 carry into the date: {.., day 31, hours 24, ..} is the
-// next day at 00, and hours -1 the day before at 23.
+// Hours, minutes and seconds outside their ranges carry into the date:
+// {.., day 31, hours 24, ..} is the next day at 00, and hours -1 the day
+// before at 23.
 WallTime compose(const ClockRecord& record);
 
 }  // namespace scd

@@ -1,0 +1,70 @@
+#include "runtime/civil_time.hpp"
+
+#include <chrono>
+
+#include "runtime/conditions.hpp"
+
+namespace scd {
+
+namespace {
+namespace chrono = std::chrono;
+
+constexpr std::int64_t first_year = -32'767;
+constexpr std::int64_t last_year = 32'767;
+
+chrono::year year_of(std::int64_t year) {
+  if (year < first_year || year > last_year) raise_overflow_condition("a year outside -32767 to 32767");
+  return chrono::year{static_cast<int>(year)};
+}
+
+chrono::month month_of(int month) { return chrono::month{static_cast<unsigned>(month)}; }
+
+// Floor division and the matching non-negative remainder.
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+constexpr std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
+}  // namespace
+
+DaysAndSeconds split_days(std::int64_t seconds) {
+  return {floor_div(seconds, seconds_per_day), static_cast<std::int32_t>(floor_mod(seconds, seconds_per_day))};
+}
+
+bool is_leap_year(std::int64_t year) { return year_of(year).is_leap(); }
+
+int days_in_month(std::int64_t year, int month) {
+  return static_cast<int>(static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
+}
+
+std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {
+  const chrono::sys_days first{year_of(year) / month_of(month) / 1};
+  return first.time_since_epoch().count() + day - 1;
+}
+
+CivilDate civil_from_days(std::int64_t days) {
+  if (days < days_from_civil(first_year, 1, 1) || days > days_from_civil(last_year, 12, 31)) {
+    raise_overflow_condition("a date outside the years -32767 to 32767");
+  }
+  const chrono::year_month_day date{chrono::sys_days{chrono::days{days}}};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+ClockRecord break_down(WallTime time) {
+  const DaysAndSeconds split = split_days(time.seconds);
+  const CivilDate date = civil_from_days(split.days);
+  return {date.year,
+          date.month,
+          date.day,
+          split.second_of_day / 3600,
+          split.second_of_day / 60 % 60,
+          split.second_of_day % 60,
+          time.nanoseconds};
+}
+
+WallTime compose(const ClockRecord& record) {
+  const std::int64_t days = days_from_civil(record.year, record.month, record.day);
+  const std::int64_t seconds =
+      days * seconds_per_day + std::int64_t{record.hours} * 3600 + std::int64_t{record.minutes} * 60 + record.seconds;
+  return {seconds, record.nanoseconds};
+}
+
+}  // namespace scd
