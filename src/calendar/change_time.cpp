@@ -47,8 +47,12 @@ ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift) {
   return record;
 }
 
-void change_time(Platform& platform, std::int16_t shift) {
-  set_clock(platform, compose(shift_clock_record(break_down(read_clock(platform)), shift)));
+ClockStep change_time(Platform& platform, std::int16_t shift) {
+  ClockStep step;
+  step.before = read_clock(platform);
+  step.after = compose(shift_clock_record(break_down(step.before), shift));
+  set_clock(platform, step.after);
+  return step;
 }
 
 }  // namespace scd

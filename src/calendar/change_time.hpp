@@ -13,9 +13,14 @@ namespace scd {
 // Everything else, the date and the nanoseconds included, stays as it was.
 ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift);
 
+struct ClockStep {
+  WallTime before;  // the clock as read
+  WallTime after;   // the clock as set
+};
+
 // Reads the clock, shifts it by `shift` seconds (positive moves it forward)
 // and sets it. A failed read or set raises the error condition with code 11;
 // nothing is set after a failed read.
-void change_time(Platform& platform, std::int16_t shift);
+ClockStep change_time(Platform& platform, std::int16_t shift);
 
 }  // namespace scd

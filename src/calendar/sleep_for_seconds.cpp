@@ -5,13 +5,16 @@
 
 namespace scd {
 
-void sleep_for_seconds(Platform& platform, std::int32_t seconds) {
+WaitEnd sleep_for_seconds(Platform& platform, std::int32_t seconds, WallTime from) {
   std::int32_t remaining = seconds;
+  WallTime chunk_end = from;
   while (remaining > sleep_chunk_seconds) {
-    delay(platform, sleep_chunk_seconds * 1000);
+    chunk_end.seconds += sleep_chunk_seconds;
+    if (wait_for_clock(platform, chunk_end) == WaitEnd::clock_set) return WaitEnd::clock_set;
     remaining -= sleep_chunk_seconds;
   }
-  delay(platform, checked_mul(remaining, std::int32_t{1000}, "the milliseconds of the last sleep"));
+  checked_mul(remaining, std::int32_t{1000}, "the milliseconds of the last sleep");
+  return wait_for_clock(platform, {chunk_end.seconds + remaining, from.nanoseconds});
 }
 
 }  // namespace scd

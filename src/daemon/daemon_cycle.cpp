@@ -1,30 +1,76 @@
 #include "daemon/daemon_cycle.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 #include "calendar/change_time.hpp"
 #include "calendar/sleep_for_seconds.hpp"
 #include "runtime/checked_arithmetic.hpp"
 #include "runtime/clock.hpp"
+#include "runtime/operator_log.hpp"
 
 namespace scd {
 
-PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform) {
+namespace {
+const char* name_of(Transition transition) {
+  return transition == Transition::start ? "start of daylight time" : "end of daylight time";
+}
+
+// "1996-04-07 01:00:00.250"
+std::array<char, 24> text_of(const WallTime& time) { return timestamp_text(timestamp_of(time)); }
+
+const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
+  const int failure = platform.write_rtc_from_clock();
+  if (failure == 0) return "RTC written";
+  if (failure == ENOENT || failure == ENODEV || failure == ENXIO) return "no RTC";
+  std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));
+  return reason;
+}
+}  // namespace
+
+std::int16_t shift_of(const TimeZoneRule& rule, Transition transition) {
+  const auto shift = checked_narrow<std::int16_t>(rule.shift, "shift as signed 16 bits");
+  return transition == Transition::start ? shift : checked_negate(shift, "the negated shift");
+}
+
+std::int16_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
+  const std::int16_t shift = shift_of(rule, transition.transition);
+  memory.remember(rule, {transition.transition, transition.instant}, platform);
+  const ClockStep step = change_time(platform, shift);
+  char reason[96];
+  const char* rtc = rtc_outcome(platform, reason);
+  const auto at = text_of({transition.instant, 0});
+  const auto before = text_of(step.before);
+  const auto after = text_of(step.after);
+  const auto log = rtc == reason ? log_warning : log_information;
+  log(platform, "step: %s at %.19s: clock moved %s %d s, from %s to %s; %s", name_of(transition.transition), at.data(),
+      shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift, before.data(), after.data(), rtc);
+  return shift;
+}
+
+PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
-  outcome.now_stamp = local_timestamp(platform);
-  outcome.next = next_transition(rule, outcome.now_stamp);
+  const WallTime reading = read_clock(platform);
+  outcome.now_stamp = timestamp_of(reading);
+  outcome.next = next_transition(rule, outcome.now_stamp, memory.last_made_instant());
   outcome.shifted = outcome.next.wait_seconds >= 0;
   if (outcome.shifted) {
-    sleep_for_seconds(platform, outcome.next.wait_seconds);
-    const auto shift = checked_narrow<std::int16_t>(rule.shift, "SHIFT as signed 16 bits");
-    outcome.shift_seconds =
-        outcome.next.transition == Transition::start ? shift : checked_negate(shift, "the negated SHIFT");
-    change_time(platform, outcome.shift_seconds);
+    if (sleep_for_seconds(platform, outcome.next.wait_seconds, reading) == WaitEnd::clock_set) {
+      outcome.shifted = false;
+      outcome.restarted = true;
+      const auto at = text_of({outcome.next.instant, 0});
+      log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
+                      name_of(outcome.next.transition), at.data());
+      return outcome;
+    }
+    outcome.shift_seconds = make_step(rule, {outcome.next.transition, outcome.next.instant}, memory, platform);
   }
   delay(platform, post_shift_pause);
   return outcome;
 }
 
-void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform) {
-  for (;;) run_daemon_pass(rule, platform);
+void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
+  for (;;) run_daemon_pass(rule, platform, memory);
 }
 
 }  // namespace scd

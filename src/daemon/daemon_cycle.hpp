@@ -1,11 +1,14 @@
 #pragma once
 // The daemon cycle: pass after pass, read the clock, find the next
-// transition, sleep until it, move the clock by shift (forward at the start,
-// back at the end), pause one day. No pass keeps anything for the next.
+// transition, sleep until the clock reads it, move the clock by shift
+// (forward at the start, back at the end), pause one day. What a pass keeps
+// for the next is the step it made (StepMemory), so that no transition is
+// made twice.
 
 #include <cstdint>
 
 #include "daemon/next_transition.hpp"
+#include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
@@ -16,15 +19,24 @@ constexpr std::int32_t post_shift_pause = 86'400'000;  // milliseconds: one day
 struct PassOutcome {
   LocalTimestamp now_stamp;
   NextTransition next;
-  bool shifted;               // false: the wait came out negative, nothing was moved
-  std::int16_t shift_seconds; // what change_time was given
+  bool shifted;                // false: the pass made no step
+  bool restarted;              // the clock was set by someone else during the sleep: no step, no pause
+  std::int16_t shift_seconds;  // what change_time was given
 };
 
-// One pass. A pass whose transition lies in the past makes no shift and only
-// pauses, so the clock is never moved at an instant the rule does not name.
-PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform);
+// The signed shift of a transition: +shift at the start, -shift at the end.
+std::int16_t shift_of(const TimeZoneRule& rule, Transition transition);
+
+// Makes one step: records it, moves the clock, writes the RTC, logs it.
+// Returns the shift given to change_time.
+std::int16_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
+
+// One pass. A pass whose sleep is cut short by someone else setting the
+// clock makes no step and no pause: the next pass starts afresh from the
+// new reading, so the clock never moves at a moment the rule does not name.
+PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
 
 // Passes for ever; only a raised condition ends it.
-[[noreturn]] void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform);
+[[noreturn]] void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
 
 }  // namespace scd

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "daemon/daemon_cycle.hpp"
+#include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
 #include "platform/linux_platform.hpp"
 #include "runtime/conditions.hpp"
@@ -33,7 +34,8 @@ const char usage[] =
     "\n"
     "Never run it on a machine whose clock keeps UTC. Check a rule first with\n"
     "seasonal-clock-plan. Exit status: 2 unusable rule, 11 clock not read or set,\n"
-    "12 arithmetic overflow; it never ends on its own otherwise.\n";
+    "12 arithmetic overflow, 13 state directory unusable or in use, 70 internal\n"
+    "failure; it never ends on its own otherwise.\n";
 
 // The process's one rule and trimmed copy, owned for its whole life.
 scd::ParameterText parameter;
@@ -42,7 +44,8 @@ scd::TimeZoneRule rule;
 
 [[noreturn]] void seasonal_clock_daemon(scd::Platform& platform) {
   scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform);
-  scd::run_daemon_cycle(rule, platform);
+  scd::StepMemory memory = scd::start_daemon(rule, platform);
+  scd::run_daemon_cycle(rule, platform, memory);
 }
 
 }  // namespace

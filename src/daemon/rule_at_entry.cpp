@@ -1,5 +1,6 @@
 #include "daemon/rule_at_entry.hpp"
 
+#include "daemon/serviceable_rule.hpp"
 #include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
@@ -9,6 +10,7 @@ void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TimeZ
   trim_parameter(parameter, copy);
   parse_time_zone(rule, copy.bytes.data(), platform);
   check_rule(rule);
+  check_serviceable(rule);
 }
 
 }  // namespace scd

@@ -1,7 +1,8 @@
 #pragma once
 // What the daemon does with its parameter before the first pass, shared with
 // seasonal-clock-plan so that both read a rule exactly alike: trim, read the
-// rule (from the parameter, or else TZ, or else the defaults), check it.
+// rule (from the parameter, or else TZ, or else the defaults), check its
+// ranges and that the cycle can serve it.
 
 #include "daemon/parameter_text.hpp"
 #include "platform/platform.hpp"

@@ -29,10 +29,19 @@ void write_pass(JsonWriter& json, const PlannedPass& pass) {
   json.key("now").string(timestamp_text(outcome.now_stamp).data());
   json.key("transition").string(outcome.next.transition == Transition::start ? "start" : "end");
   json.newline(5).key("wait_seconds").number(outcome.next.wait_seconds);
-  if (pass.clock_shift) {
+  if (pass.clock_shift || pass.clock_after_setting) {
     json.newline(5).key("sleep_ms").begin_array();
     for (std::int32_t ms : pass.sleep_ms) json.number(ms);
     json.end_array();
+  }
+  if (pass.clock_after_setting) {
+    // Someone else set the clock during the sleep: no step, no pause.
+    json.newline(5).key("clock_set_to").string(wall_time_text(*pass.clock_after_setting));
+    json.key("restarted").boolean(true);
+    json.end_object();
+    return;
+  }
+  if (pass.clock_shift) {
     json.newline(5).key("shift_seconds").number(outcome.shift_seconds);
     json.newline(5).key("clock_before").string(wall_time_text(pass.clock_shift->before));
     json.newline(5).key("clock_after").string(wall_time_text(pass.clock_shift->after));

@@ -25,23 +25,29 @@ Plan run_plan(const PlanOptions& options, Platform& host) {
     plan.rule = rule;
 
     SimulatedPlatform simulated(start_time(options, host));
-    for (long i = 0; i < options.count; ++i) {
-      simulated.clear_records();
-      PlannedPass pass;
-      pass.outcome = run_daemon_pass(rule, simulated);
-      std::vector<std::int32_t> delays = simulated.delays();
-      pass.pause_ms = delays.back();
-      delays.pop_back();
-      if (pass.outcome.shifted) {
-        pass.sleep_ms = std::move(delays);
-        pass.clock_shift = simulated.settings().front();
-      }
-      plan.passes.push_back(std::move(pass));
-    }
+    plan_passes(plan, rule, simulated, options.count);
   } catch (const ProgramEnd& end) {
     plan.end = end;
   }
   return plan;
+}
+
+void plan_passes(Plan& plan, const TimeZoneRule& rule, SimulatedPlatform& simulated, long count) {
+  StepMemory memory;
+  for (long i = 0; i < count; ++i) {
+    simulated.clear_records();
+    PlannedPass pass;
+    pass.outcome = run_daemon_pass(rule, simulated, memory);
+    std::vector<std::int32_t> delays = simulated.delays();
+    if (!pass.outcome.restarted) {
+      pass.pause_ms = delays.back();
+      delays.pop_back();
+    }
+    if (pass.outcome.shifted || pass.outcome.restarted) pass.sleep_ms = std::move(delays);
+    if (pass.outcome.shifted) pass.clock_shift = simulated.settings().front();
+    if (pass.outcome.restarted) pass.clock_after_setting = simulated.clock();
+    plan.passes.push_back(std::move(pass));
+  }
 }
 
 }  // namespace scd

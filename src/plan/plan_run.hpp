@@ -16,7 +16,8 @@ struct PlannedPass {
   PassOutcome outcome;
   std::vector<std::int32_t> sleep_ms;                         // each delay of the long sleep
   std::optional<SimulatedPlatform::ClockSetting> clock_shift;  // absent when the pass made no shift
-  std::int32_t pause_ms = 0;
+  std::optional<WallTime> clock_after_setting;  // when someone else set the clock during the sleep
+  std::int32_t pause_ms = 0;                     // 0 when the pass started afresh
 };
 
 struct Plan {
@@ -27,5 +28,9 @@ struct Plan {
 
 // `host` gives TZ, and the clock when no --from is given.
 Plan run_plan(const PlanOptions& options, Platform& host);
+
+// The passes of the cycle on `simulated`, added to the plan; raised
+// conditions travel on to the caller.
+void plan_passes(Plan& plan, const TimeZoneRule& rule, SimulatedPlatform& simulated, long count);
 
 }  // namespace scd

@@ -80,6 +80,10 @@ std::string plan_text(const Plan& plan) {
       text += at.substr(0, 19) + "  " + direction + "  clock " + wall_time_text(pass.clock_shift->before) + " -> " +
               wall_time_text(pass.clock_shift->after) + "  in " + duration(o.next.wait_seconds) + " from " +
               timestamp_text(o.now_stamp).data() + "\n";
+    } else if (pass.clock_after_setting) {
+      text += at.substr(0, 19) + "  " + direction + "  clock set to " + wall_time_text(*pass.clock_after_setting) +
+              " by someone else during the sleep from " + timestamp_text(o.now_stamp).data() +
+              ": no shift, the pass starts afresh\n";
     } else {
       text += at.substr(0, 19) + "  " + direction + "  already past at " + timestamp_text(o.now_stamp).data() +
               ": no shift, the daemon pauses one day\n";

@@ -1,7 +1,12 @@
 #pragma once
-// The real thing: CLOCK_REALTIME read and set as local wall time, and delays
-// on CLOCK_BOOTTIME with an absolute deadline, so that a delay counts time
-// spent suspended, is not moved by changes of the clock, and never ends early.
+// The real thing: CLOCK_REALTIME read and set as local wall time; the pause
+// on CLOCK_BOOTTIME with an absolute deadline, so that it counts time spent
+// suspended, is not moved by changes of the clock, and never ends early; the
+// wait for the clock to read an instant on a timerfd of CLOCK_REALTIME that
+// the kernel cancels when the clock is set; /dev/rtc0; a state directory
+// under an exclusive lock; log lines only when standard error is the journal.
+
+#include <cstdint>
 
 #include "platform/platform.hpp"
 
@@ -9,11 +14,36 @@ namespace scd {
 
 class LinuxPlatform final : public Platform {
  public:
+  LinuxPlatform() = default;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+  ~LinuxPlatform() override;
+
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
+  int check_clock_settable() override;
   int delay_milliseconds(std::int32_t milliseconds) override;
+  int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
+  int open_rtc() override;
+  int write_rtc_from_clock() override;
+  int open_state_directory(const char* path) override;
+  int read_state_file(const char* name, std::string& content) override;
+  int replace_state_file(const char* name, std::string_view content) override;
+  int set_aside_state_file(const char* name, const char* new_name) override;
+  void log_line(std::string_view line) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
+
+ private:
+  // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
+  // changes only when the clock is set, which is how a setting made before a
+  // wait begins is seen.
+  bool offset_known_ = false;
+  std::int64_t offset_at_read_ns_ = 0;
+  int timer_fd_ = -1;
+  int rtc_fd_ = -1;
+  int state_directory_fd_ = -1;
+  int journal_ = -1;  // -1 not yet known, 0 standard error is no journal, 1 it is
 };
 
 }  // namespace scd

@@ -1,6 +1,20 @@
 #include "platform/simulated_platform.hpp"
 
+#include <cerrno>
+
 namespace scd {
+
+namespace {
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+
+std::int64_t nanoseconds_of(const WallTime& t) { return t.seconds * nanoseconds_per_second + t.nanoseconds; }
+
+bool earlier(const WallTime& a, const WallTime& b) { return nanoseconds_of(a) < nanoseconds_of(b); }
+
+std::int32_t milliseconds_between(const WallTime& from, const WallTime& to) {
+  return static_cast<std::int32_t>((nanoseconds_of(to) - nanoseconds_of(from)) / 1'000'000);
+}
+}  // namespace
 
 const char* SimulatedPlatform::environment_value(const char* name) {
   auto found = environment_.find(name);
@@ -21,13 +35,74 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
   return 0;
 }
 
+void SimulatedPlatform::advance_to(const WallTime& time) {
+  if (earlier(clock_, time)) clock_ = time;
+}
+
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
   if (milliseconds <= 0) return 0;
   std::int64_t nanoseconds = clock_.nanoseconds + static_cast<std::int64_t>(milliseconds % 1000) * 1'000'000;
-  clock_.seconds += milliseconds / 1000 + nanoseconds / 1'000'000'000;
-  clock_.nanoseconds = static_cast<std::int32_t>(nanoseconds % 1'000'000'000);
+  clock_.seconds += milliseconds / 1000 + nanoseconds / nanoseconds_per_second;
+  clock_.nanoseconds = static_cast<std::int32_t>(nanoseconds % nanoseconds_per_second);
+  return 0;
+}
+
+int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
+  if (delay_errno_ != 0) return delay_errno_;
+  for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
+    if (!earlier(deadline, setting->before)) {
+      const ClockSetting happened = *setting;
+      other_settings_.erase(setting);
+      delays_.push_back(earlier(clock_, happened.before) ? milliseconds_between(clock_, happened.before) : 0);
+      clock_ = happened.after;
+      end = WaitEnd::clock_set;
+      return 0;
+    }
+  }
+  delays_.push_back(milliseconds_between(clock_, deadline));
+  advance_to(deadline);
+  end = WaitEnd::reached;
+  return 0;
+}
+
+// The RTC is set at the next whole second of the clock, to that second.
+int SimulatedPlatform::write_rtc_from_clock() {
+  if (rtc_open_errno_ != 0) return rtc_open_errno_;
+  if (rtc_write_errno_ != 0) return rtc_write_errno_;
+  advance_to({clock_.seconds + 1, 0});
+  rtc_writes_.push_back(clock_);
+  return 0;
+}
+
+int SimulatedPlatform::open_state_directory(const char* path) {
+  if (state_directory_errno_ != 0) return state_directory_errno_;
+  state_directory_ = path;
+  return 0;
+}
+
+int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
+  if (!state_directory_) return EBADF;
+  const auto found = files_.find(name);
+  if (found == files_.end()) return ENOENT;
+  content = found->second;
+  return 0;
+}
+
+int SimulatedPlatform::replace_state_file(const char* name, std::string_view content) {
+  if (!state_directory_) return EBADF;
+  if (state_write_errno_ != 0) return state_write_errno_;
+  files_[name] = std::string(content);
+  return 0;
+}
+
+int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_name) {
+  if (!state_directory_) return EBADF;
+  const auto found = files_.find(name);
+  if (found == files_.end()) return ENOENT;
+  files_[new_name] = found->second;
+  files_.erase(name);
   return 0;
 }
 
@@ -40,6 +115,8 @@ void SimulatedPlatform::clear_records() {
   reads_ = 0;
   delays_.clear();
   settings_.clear();
+  rtc_writes_.clear();
+  log_.clear();
 }
 
 }  // namespace scd

@@ -1,9 +1,15 @@
 #pragma once
-// A virtual clock for tests and for seasonal-clock-plan. Delays advance the
-// clock at once; every delay and every setting of the clock is recorded, and
-// a failure of reading or of setting the clock can be injected.
+// A virtual clock for tests and for seasonal-clock-plan. Waits and delays
+// advance the clock at once; every wait, delay and setting of the clock, and
+// every write of the battery-backed clock, is recorded. A test can inject a
+// failure of each service, a setting of the clock by someone else during a
+// wait, and a state directory held by another process; the state files are
+// kept in memory.
 
+#include <cerrno>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,30 +29,68 @@ class SimulatedPlatform final : public Platform {
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
+  int check_clock_settable() override { return settable_errno_; }
   int delay_milliseconds(std::int32_t milliseconds) override;
+  int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
+  int open_rtc() override { return rtc_open_errno_; }
+  int write_rtc_from_clock() override;
+  int open_state_directory(const char* path) override;
+  int read_state_file(const char* name, std::string& content) override;
+  int replace_state_file(const char* name, std::string_view content) override;
+  int set_aside_state_file(const char* name, const char* new_name) override;
+  void log_line(std::string_view line) override { log_.emplace_back(line); }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Test controls.
   void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
   void fail_reads_with(int system_errno) { read_errno_ = system_errno; }
   void fail_sets_with(int system_errno) { set_errno_ = system_errno; }
+  void fail_settable_check_with(int system_errno) { settable_errno_ = system_errno; }
   void fail_delays_with(int system_errno) { delay_errno_ = system_errno; }
+  // The machine has no RTC unless a test gives it one.
+  void attach_rtc() { rtc_open_errno_ = 0; }
+  void fail_rtc_open_with(int system_errno) { rtc_open_errno_ = system_errno; }
+  void fail_rtc_writes_with(int system_errno) { rtc_write_errno_ = system_errno; }
+  void fail_state_directory_with(int system_errno) { state_directory_errno_ = system_errno; }
+  void fail_state_writes_with(int system_errno) { state_write_errno_ = system_errno; }
+  // Someone else sets the clock to `to` when it reads `at`, during a later
+  // wait for the clock (one setting; each call adds one).
+  void set_clock_during_wait(WallTime at, WallTime to) { other_settings_.push_back({at, to}); }
+  void put_state_file(const std::string& name, const std::string& content) { files_[name] = content; }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
+  // Each wait and delay in milliseconds, in order; a wait cut short by
+  // someone else's setting counts up to that setting.
   const std::vector<std::int32_t>& delays() const { return delays_; }
   const std::vector<ClockSetting>& settings() const { return settings_; }
+  const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
+  const std::vector<std::string>& log() const { return log_; }
+  const std::map<std::string, std::string>& state_files() const { return files_; }
+  bool state_directory_open() const { return state_directory_.has_value(); }
   void clear_records();
 
  private:
+  void advance_to(const WallTime& time);
+
   WallTime clock_;
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;
+  int settable_errno_ = 0;
   int delay_errno_ = 0;
+  int rtc_open_errno_ = ENOENT;
+  int rtc_write_errno_ = 0;
+  int state_directory_errno_ = 0;
+  int state_write_errno_ = 0;
   int reads_ = 0;
+  std::vector<ClockSetting> other_settings_;  // before: when, after: to what
   std::vector<std::int32_t> delays_;
   std::vector<ClockSetting> settings_;
+  std::vector<WallTime> rtc_writes_;
+  std::vector<std::string> log_;
+  std::optional<std::string> state_directory_;
+  std::map<std::string, std::string> files_;
 };
 
 }  // namespace scd

@@ -1,5 +1,7 @@
 #include "runtime/clock.hpp"
 
+#include <cerrno>
+
 #include "runtime/conditions.hpp"
 
 namespace scd {
@@ -14,11 +16,23 @@ void set_clock(Platform& platform, const WallTime& time) {
   if (const int failure = platform.set_clock(time); failure != 0) raise_error_condition("set the clock", failure);
 }
 
+void check_clock_settable(Platform& platform) {
+  if (const int failure = platform.check_clock_settable(); failure != 0) {
+    raise_error_condition("set the clock", failure, failure == EPERM ? "CAP_SYS_TIME is not in the effective set" : nullptr);
+  }
+}
+
 void delay(Platform& platform, std::int32_t milliseconds) {
   if (milliseconds > longest_delay_milliseconds) raise_overflow_condition("a delay longer than 2147483000 ms");
-  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0) {
-    raise_error_condition("wait", failure);
+  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0) raise_error_condition("wait", failure);
+}
+
+WaitEnd wait_for_clock(Platform& platform, const WallTime& deadline) {
+  WaitEnd end = WaitEnd::reached;
+  if (const int failure = platform.wait_for_clock(deadline, end); failure != 0) {
+    raise_error_condition("wait for the clock", failure);
   }
+  return end;
 }
 
 }  // namespace scd

@@ -2,7 +2,7 @@
 // The clock service: the only way the rest of the program reads or sets the
 // clock or waits. Each call that the system refuses raises the error
 // condition (code 11, status 11) with the system's reason, so no caller can
-// go on after a failed read, set or delay.
+// go on, and no clock is stepped, after a failed read, set or wait.
 
 #include <cstdint>
 
@@ -17,8 +17,15 @@ WallTime read_clock(Platform& platform);
 
 void set_clock(Platform& platform, const WallTime& time);
 
-// Sleeps that many milliseconds; 0 or less returns at once. More than
-// longest_delay_milliseconds raises the overflow condition.
+// Raises the error condition at once when this process may not set the
+// clock, rather than months later at the first transition.
+void check_clock_settable(Platform& platform);
+
+// Sleeps that many milliseconds of boot time; 0 or less returns at once.
+// More than longest_delay_milliseconds raises the overflow condition.
 void delay(Platform& platform, std::int32_t milliseconds);
+
+// Waits until the clock reads `deadline`, or until anyone sets the clock.
+WaitEnd wait_for_clock(Platform& platform, const WallTime& deadline);
 
 }  // namespace scd

@@ -30,10 +30,12 @@ void raise_overflow_condition(const char* what) {
   raise(ExitStatus::overflow, "arithmetic overflow in %s", what);
 }
 
-void raise_error_condition(const char* service, int system_errno) {
+void raise_error_condition(const char* service, int system_errno, const char* hint) {
   constexpr int code = 11;
+  const bool with_hint = hint != nullptr;
   if (system_errno != 0) {
-    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s", code, service, std::strerror(system_errno));
+    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s%s%s%s", code, service, std::strerror(system_errno),
+          with_hint ? " (" : "", with_hint ? hint : "", with_hint ? ")" : "");
   }
   raise(ExitStatus::clock_failure, "error condition %d: cannot %s", code, service);
 }
@@ -42,6 +44,14 @@ void raise_unusable_rule(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   ProgramEnd end(ExitStatus::unusable_rule, format, args);
+  va_end(args);
+  throw end;
+}
+
+void raise_state_unusable(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ProgramEnd end(ExitStatus::state_unusable, format, args);
   va_end(args);
   throw end;
 }

@@ -6,6 +6,7 @@
 //   status 2   the parameter or the rule text is unusable
 //   status 11  the error condition: the clock could not be read or set
 //   status 12  the overflow condition: arithmetic left its range
+//   status 13  the state directory cannot be used, or another daemon holds it
 //   status 70  anything else that ended the program (memory exhausted)
 
 #include <array>
@@ -18,6 +19,7 @@ enum class ExitStatus : int {
   unusable_rule = 2,
   clock_failure = 11,
   overflow = 12,
+  state_unusable = 13,
   internal_failure = 70,
 };
 
@@ -42,11 +44,15 @@ class ProgramEnd : public std::exception {
 
 // The error condition (code 11): a clock service failed. `service` says what
 // could not be done ("set the clock"); `system_errno` is the operating
-// system's reason, 0 when there is none.
-[[noreturn]] void raise_error_condition(const char* service, int system_errno);
+// system's reason, 0 when there is none; `hint`, when given, follows it in
+// parentheses.
+[[noreturn]] void raise_error_condition(const char* service, int system_errno, const char* hint = nullptr);
 
 // An unusable parameter or rule text, printf-style message.
 [[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The state directory cannot be used (printf-style message).
+[[noreturn]] void raise_state_unusable(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "<program>: <message>" on standard error and exits with the status.
 [[noreturn]] void end_program(const char* program, const ProgramEnd& end);

@@ -3,8 +3,10 @@
 // through a few passes on the simulated clock. Each pass is checked against
 // the rule's instants worked out on their own (rule_instants.hpp):
 //   - the transition and wait_seconds are those of the next instant the rule
-//     names, from the clock rounded to the nearest second;
-//   - a shift follows only a wait of 0 or more, happens once, at that instant
+//     names in the years around, from the clock rounded to the nearest second
+//     and after the last step made (rules the cycle cannot serve are refused
+//     at start and skipped here);
+//   - a shift follows every pass, happens once, at that instant
 //     (to within the rounding of the clock's fraction), and moves the clock by
 //     exactly +shift at the start and -shift at the end;
 //   - the sleep adds up to the wait, then the one-day pause follows;
@@ -27,8 +29,10 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "daemon/daemon_cycle.hpp"
+#include "daemon/serviceable_rule.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
@@ -73,40 +77,35 @@ struct Expected {
   std::int64_t wait = 0;
 };
 
-// What the pass must do from the clock reading `now`.
-Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now) {
+// What the pass must do from the clock reading `now`, after the last step
+// made at `made` (when there was one).
+Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now, std::optional<std::int64_t> made) {
   Expected e;
-  const std::int64_t today = scd::fuzz::floor_days(now.seconds);
-  const int year = scd::fuzz::year_of_day(today);
-  if (year < 0 || year > 9999) {
+  const int now_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(now.seconds));
+  if (now_year < 0 || now_year > 9999) {
     e.overflow = true;
     return e;
   }
-  // The clock as read is cut to milliseconds and rounded to the nearest second.
+  // The clock as read is cut to milliseconds and rounded to the nearest second;
+  // an instant at that second, or at or before the last step, has passed.
   const std::int64_t rounded = now.seconds + (now.nanoseconds / 1'000'000 >= 500 ? 1 : 0);
-  const std::int64_t now_seconds = rounded - today * 86'400;  // may be 86'400
-  // This year's instant, or next year's when it has passed (an instant at the
-  // current second counts as passed); days are those of the instants, after
-  // the carry of a time outside the day.
-  const auto next = [&](const RuleSide& side, std::int64_t& instant) {
-    instant = scd::fuzz::transition_second(year, side);
-    const std::int64_t day = scd::fuzz::floor_days(instant);
-    if (day > today || (day == today && now_seconds < instant - day * 86'400)) return true;
-    if (year >= 9999) return false;
-    instant = scd::fuzz::transition_second(year + 1, side);
-    return true;
-  };
-  std::int64_t start_instant = 0;
-  std::int64_t end_instant = 0;
-  if (!next(start, start_instant) || !next(end, end_instant)) {
-    e.overflow = true;
-    return e;
+  const std::int64_t after = made && *made > rounded ? *made : rounded;
+  const int year = scd::fuzz::year_of_day(scd::fuzz::floor_days(after));
+  bool found = false;
+  for (int y = year - 1 < 1 ? 1 : year - 1; y <= year + 2; ++y) {
+    if (y > 9999) break;
+    for (const bool is_start : {false, true}) {
+      const std::int64_t instant = scd::fuzz::transition_second(y, is_start ? start : end);
+      if (instant > after && (!found || instant < e.instant)) {
+        found = true;
+        e.start = is_start;
+        e.instant = instant;
+      }
+    }
   }
-  e.start = scd::fuzz::floor_days(end_instant) > scd::fuzz::floor_days(start_instant);
-  e.instant = e.start ? start_instant : end_instant;
+  const int instant_year = found ? scd::fuzz::year_of_day(scd::fuzz::floor_days(e.instant)) : 10'000;
   e.wait = e.instant - rounded;
-  const int instant_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(e.instant));
-  e.overflow = instant_year < 0 || instant_year > 9999;
+  e.overflow = !found || instant_year < 0 || instant_year > 9999 || e.wait > 2'147'483'647;
   return e;
 }
 
@@ -117,13 +116,13 @@ std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
 enum class ClockFailure { none, read, set };
 
 void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform,
-                ClockFailure failure) {
+                scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
-  const Expected e = expect(start, end, now);
+  const Expected e = expect(start, end, now, memory.last_made_instant());
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {
-    outcome = scd::run_daemon_pass(rule, platform);
+    outcome = scd::run_daemon_pass(rule, platform, memory);
   } catch (const scd::ProgramEnd& ended) {
     // A failed read ends the pass at once; a failed set, once a shift is due.
     const bool failed_clock = failure == ClockFailure::read || (failure == ClockFailure::set && !e.overflow && e.wait >= 0);
@@ -156,10 +155,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   const auto& settings = platform.settings();
   const auto& delays = platform.delays();
   if (delays.empty() || delays.back() != scd::post_shift_pause) fail("the pass does not end with the one-day pause");
-  if (e.wait < 0) {
-    if (outcome.shifted || !settings.empty() || delays.size() != 1) fail("a negative wait led to a shift or a sleep");
-    return;
-  }
+  if (e.wait < 1) fail("a wait of %" PRId64 " s: an instant at or before the reading was chosen", e.wait);
   if (!outcome.shifted || settings.size() != 1) fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
 
   std::int64_t slept = 0;
@@ -198,6 +194,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const scd::ProgramEnd& refused) {
     fail("the start-up checks refused a rule in range: %s", refused.message());
   }
+  // A rule whose transitions come too close, or change order, is refused at
+  // start: the cycle never sees it.
+  try {
+    scd::check_serviceable(rule);
+  } catch (const scd::ProgramEnd&) {
+    return 0;
+  }
 
   const int year = static_cast<int>(in.in_range(2, 1, 9999));
   const int month = static_cast<int>(in.in_range(1, 1, 12));
@@ -222,12 +225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   scd::SimulatedPlatform platform(now);
+  scd::StepMemory memory;
   try {
     for (int pass = 0; pass < passes; ++pass) {
       const ClockFailure failing = pass >= failing_pass ? failure : ClockFailure::none;
       if (failing == ClockFailure::read) platform.fail_reads_with(EIO);
       if (failing == ClockFailure::set) platform.fail_sets_with(EPERM);
-      check_pass(rule, start, end, platform, failing);
+      check_pass(rule, start, end, platform, memory, failing);
     }
   } catch (const scd::ProgramEnd&) {
     // A condition where check_pass expected it: the daemon ends.

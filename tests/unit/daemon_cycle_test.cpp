@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,12 @@ struct PassRecord {
   std::string after;
 };
 
-std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes) {
+std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes,
+                                   StepMemory& memory) {
   std::vector<PassRecord> records;
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
-    const PassOutcome outcome = run_daemon_pass(rule, platform);
+    const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
     PassRecord record{timestamp_text(outcome.now_stamp).data(), outcome.next.transition, outcome.next.wait_seconds,
                       platform.delays(), "", ""};
     EXPECT_LE(platform.settings().size(), 1u) << "at most one shift a pass";
@@ -41,6 +43,11 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
     records.push_back(record);
   }
   return records;
+}
+
+std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes) {
+  StepMemory memory;
+  return run_passes(rule, platform, passes, memory);
 }
 
 constexpr std::int32_t chunk = 2'147'483'000;
@@ -103,34 +110,84 @@ TEST(DaemonCycle, ShiftZeroStillSetsTheClockAndPauses) {
   EXPECT_EQ(passes[1].before, "1996-10-27 02:00:00.000");
 }
 
-TEST(DaemonCycle, ATransitionWithinADayOfAShiftIsNotMadeUpFor) {
-  // Start 7 April at 22:00, end 8 April at 10:00: after the start and its
-  // pause, the end has passed, and the next shift is next year's start.
-  SimulatedPlatform platform(test::at(1996, 1, 15, 0, 0, 0));
-  const auto passes = run_passes(rule_of("AAA0BBB,4,0,7,79200,4,0,8,36000,3600"), platform, 2);
-  EXPECT_EQ(passes[0].before, "1996-04-07 22:00:00.000");
-  EXPECT_EQ(passes[1].now, "1996-04-08 23:00:00.000");
-  EXPECT_EQ(passes[1].transition, Transition::start);
-  EXPECT_EQ(passes[1].before, "1997-04-07 22:00:00.000");
+// Transitions carried across New Year: each is made once, in turn, and the
+// clock ends each year where it began.
+TEST(DaemonCycle, TransitionsAcrossNewYearAreEachMadeOnce) {
+  SimulatedPlatform platform(test::at(2027, 7, 1, 12, 0, 0));
+  const auto passes = run_passes(rule_of("AAA3BBB,M1.1.0/-167,M1.1.0/-100"), platform, 4);
+  const char* const befores[] = {"2027-12-26 01:00:00.000", "2027-12-28 20:00:00.000", "2028-12-31 01:00:00.000",
+                                 "2029-01-02 20:00:00.000"};
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    EXPECT_EQ(passes[i].transition, i % 2 == 0 ? Transition::start : Transition::end) << i;
+    EXPECT_EQ(passes[i].before, befores[i]) << i;
+  }
+
+  SimulatedPlatform january(test::at(2040, 1, 1, 0, 30, 0));
+  const auto carried = run_passes(rule_of("AAA3BBB,M12.5.6/25,M6.1.0"), january, 2);
+  EXPECT_EQ(carried[0].before, "2040-01-01 01:00:00.000");
+  EXPECT_EQ(carried[0].after, "2040-01-01 02:00:00.000");
+  EXPECT_EQ(carried[1].transition, Transition::end);
+  EXPECT_EQ(carried[1].before, "2040-06-03 02:00:00.000");
 }
 
-TEST(DaemonCycle, ATransitionInThePastMakesNoShiftOnlyThePause) {
-  SimulatedPlatform platform(test::at(1996, 12, 20, 0, 0, 0));
-  const auto passes = run_passes(rule_of("AAA0BBB,1,-9,0,3600"), platform, 13);
-  for (int day = 0; day < 12; ++day) {
-    EXPECT_LT(passes[static_cast<std::size_t>(day)].wait, 0);
-    EXPECT_EQ(passes[static_cast<std::size_t>(day)].delays, std::vector<std::int32_t>{pause});
-    EXPECT_TRUE(passes[static_cast<std::size_t>(day)].before.empty());
+// Someone else sets the clock during the sleep: the pass makes no step and
+// no pause, and the next pass starts afresh from the new reading.
+TEST(DaemonCycle, AClockSetDuringTheSleepStartsThePassAfresh) {
+  struct Case {
+    const char* what;
+    WallTime start;
+    WallTime set_at;
+    WallTime set_to;
+    const char* next_before;  // where the next pass steps
+  };
+  using test::at;
+  const Case cases[] = {
+      {"set back 20 s: the step still comes when the clock reads 01:00", at(1996, 4, 7, 0, 59, 0), at(1996, 4, 7, 0, 59, 30),
+       at(1996, 4, 7, 0, 59, 10), "1996-04-07 01:00:00.000"},
+      {"set forward 5 min: the same", at(1996, 4, 7, 0, 50, 0), at(1996, 4, 7, 0, 51, 0), at(1996, 4, 7, 0, 56, 0),
+       "1996-04-07 01:00:00.000"},
+      {"a dead battery corrected months on: no step at a moment no rule names", at(2000, 4, 2, 0, 59, 50),
+       at(2000, 4, 2, 0, 59, 55), at(2027, 7, 15, 12, 0, 0), "2027-10-31 02:00:00.000"},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform platform(c.start);
+    platform.set_clock_during_wait(c.set_at, c.set_to);
+    const auto passes = run_passes(default_time_zone_rule, platform, 2);
+    EXPECT_TRUE(passes[0].before.empty()) << c.what;
+    EXPECT_EQ(passes[0].delays.size(), 1u) << c.what << ": the sleep up to the setting, and no pause";
+    EXPECT_EQ(passes[1].now, text_of(c.set_to)) << c.what;
+    EXPECT_EQ(passes[1].before, c.next_before) << c.what;
   }
-  EXPECT_EQ(passes[12].now, "1997-01-01 00:00:00.000");
-  EXPECT_EQ(passes[12].transition, Transition::end);
-  EXPECT_EQ(passes[12].before, "1997-10-26 02:00:00.000");
+}
+
+// After each step the battery-backed clock is set at the next whole second;
+// a machine without one, or one that refuses, still has its clock moved.
+TEST(DaemonCycle, TheRtcFollowsEveryStepAndItsFailureIsOnlyReported) {
+  SimulatedPlatform platform(test::at(1996, 4, 7, 0, 59, 59, 250));
+  platform.attach_rtc();
+  run_passes(default_time_zone_rule, platform, 1);
+  ASSERT_EQ(platform.rtc_writes().size(), 1u);
+  EXPECT_EQ(text_of(platform.rtc_writes()[0]), "1996-04-07 02:00:01.000");
+  ASSERT_EQ(platform.log().size(), 1u);
+  EXPECT_EQ(platform.log()[0],
+            "<6>step: start of daylight time at 1996-04-07 01:00:00: clock moved forward 3600 s, from 1996-04-07 "
+            "01:00:00.250 to 1996-04-07 02:00:00.250; RTC written");
+
+  SimulatedPlatform refusing(test::at(1996, 4, 7, 0, 59, 59, 250));
+  refusing.attach_rtc();
+  refusing.fail_rtc_writes_with(EIO);
+  const auto passes = run_passes(default_time_zone_rule, refusing, 1);
+  EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.250");
+  ASSERT_EQ(refusing.log().size(), 1u);
+  EXPECT_NE(refusing.log()[0].find("<4>step: "), std::string::npos) << refusing.log()[0];
+  EXPECT_NE(refusing.log()[0].find("; RTC not written: Input/output error"), std::string::npos) << refusing.log()[0];
 }
 
 TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
+  StepMemory memory;
   SimulatedPlatform unreadable(test::at(1996, 1, 15, 0, 0, 0));
   unreadable.fail_reads_with(EIO);
-  auto end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unreadable); });
+  auto end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unreadable, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_TRUE(unreadable.delays().empty());
@@ -138,11 +195,18 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
 
   SimulatedPlatform unsettable(test::at(1996, 1, 15, 0, 0, 0));
   unsettable.fail_sets_with(EPERM);
-  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unsettable); });
+  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unsettable, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_STREQ(end->message(), "error condition 11: cannot set the clock: Operation not permitted");
   EXPECT_EQ(text_of(unsettable.clock()), "1996-04-07 01:00:00.000") << "slept until the transition, set nothing";
+
+  SimulatedPlatform no_wait(test::at(1996, 1, 15, 0, 0, 0));
+  no_wait.fail_delays_with(EINVAL);
+  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, no_wait, memory); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 11);
+  EXPECT_TRUE(no_wait.settings().empty()) << "a failed wait never leads to a step";
 }
 
 }  // namespace

@@ -49,12 +49,14 @@ TEST(NextTransition, ChoosesTheNextTransitionAndTheSecondsUntilIt) {
        127 * DAY + 7200, "1996-10-06 02:00:00.000"},
       {"start later than end, November: next year's end", southern, stamp(1996, 11, 1, 0, 0, 0, 0), Transition::end,
        149 * DAY + 10'800, "1997-03-30 03:00:00.000"},
-      {"start and end on the same day: the end", "AAA0BBB,4,0,7,3600,4,0,7,7200,3600", stamp(1996, 1, 15, 0, 0, 0, 0),
-       Transition::end, 83 * DAY + 7200, "1996-04-07 02:00:00.000"},
       {"from 23:59:59.500 the second of the day is 86400", defaults, stamp(1996, 4, 6, 23, 59, 59, 500),
        Transition::start, DAY + 3600 - DAY, "1996-04-07 01:00:00.000"},
-      {"a transition at midnight of the next day, from 23:59:59.500", "AAA0BBB,4,0,7,0",
-       stamp(1996, 4, 6, 23, 59, 59, 500), Transition::start, 0, "1996-04-07 00:00:00.000"},
+      {"a transition at the next midnight, from 23:59:59.500, is at the rounded second: passed", "AAA0BBB,4,0,7,0",
+       stamp(1996, 4, 6, 23, 59, 59, 500), Transition::end, 203 * DAY + 7200, "1996-10-27 02:00:00.000"},
+      {"the same in the POSIX form", "AAA0BBB,M4.1.0/0,M10.5.0", stamp(1996, 4, 6, 23, 59, 59, 500), Transition::end,
+       203 * DAY + 7200, "1996-10-27 02:00:00.000"},
+      {"a POSIX time carried to the next day, at the rounded second: passed", "AAA0BBB,M4.1.6/24,M10.5.0",
+       stamp(1996, 4, 6, 23, 59, 59, 500), Transition::end, 203 * DAY + 7200, "1996-10-27 02:00:00.000"},
       {"from 23:59:59.500 a transition later today counts as passed", "AAA0BBB,4,0,6,86399",
        stamp(1996, 4, 6, 23, 59, 59, 500), Transition::end, 204 * DAY + 7200 - DAY, "1996-10-27 02:00:00.000"},
       {"START_TIME 9045 is 02:30:45", "AAA0BBB,4,1,0,9045", stamp(1996, 1, 15, 0, 0, 0, 0), Transition::start,
@@ -76,13 +78,61 @@ TEST(NextTransition, ChoosesTheNextTransitionAndTheSecondsUntilIt) {
   }
 }
 
-TEST(NextTransition, RuleDaysBeforeTheYearCanLeaveTheNextTransitionInThePast) {
-  // The ninth-last Sunday of January lies in December of the year before, so
-  // next year's start can fall before today: the wait comes out negative.
-  const NextTransition next = next_transition(rule_of("AAA0BBB,1,-9,0,3600"), stamp(1996, 12, 20, 0, 0, 0, 0));
+// Transitions carried across New Year, by a time outside the day or a day
+// before the month, are found from any reading: the year before's and the
+// year after's instants count as well as this year's.
+TEST(NextTransition, TransitionsCarriedAcrossNewYearAreFoundFromAnyReading) {
+  struct Case {
+    const char* rule;
+    LocalTimestamp now;
+    Transition transition;
+    const char* at;
+  };
+  const Case cases[] = {
+      // The last Saturday of December 2039 at 25:00 is 1 January 2040, 01:00.
+      {"AAA3BBB,M12.5.6/25,M6.1.0", stamp(2040, 1, 1, 0, 30, 0, 0), Transition::start, "2040-01-01 01:00:00.000"},
+      {"AAA3BBB,M12.5.6/25,M6.1.0", stamp(2040, 1, 1, 1, 0, 0, 0), Transition::end, "2040-06-03 02:00:00.000"},
+      // The first Sunday of January 2028 less 167 h and 100 h: both in December 2027.
+      {"AAA3BBB,M1.1.0/-167,M1.1.0/-100", stamp(2027, 7, 1, 12, 0, 0, 0), Transition::start, "2027-12-26 01:00:00.000"},
+      {"AAA3BBB,M1.1.0/-167,M1.1.0/-100", stamp(2027, 12, 26, 1, 0, 0, 0), Transition::end, "2027-12-28 20:00:00.000"},
+      {"AAA3BBB,M1.1.0/-167,M1.1.0/-100", stamp(2027, 12, 28, 20, 0, 1, 0), Transition::start, "2028-12-31 01:00:00.000"},
+      // The ninth-last Sunday of January 1997 is 1 December 1996: passed on
+      // 20 December; the ninth-last of January 1998, 30 November 1997, comes
+      // after the end of October 1997.
+      {"AAA0BBB,1,-9,0,3600", stamp(1996, 12, 20, 0, 0, 0, 0), Transition::end, "1997-10-26 02:00:00.000"},
+      {"AAA0BBB,1,-9,0,3600", stamp(1996, 11, 20, 0, 0, 0, 0), Transition::start, "1996-12-01 01:00:00.000"},
+  };
+  for (const Case& c : cases) {
+    const NextTransition next = next_transition(rule_of(c.rule), c.now);
+    EXPECT_EQ(next.transition, c.transition) << c.rule << " from " << timestamp_text(c.now).data();
+    EXPECT_STREQ(timestamp_text(next.stamp).data(), c.at) << c.rule << " from " << timestamp_text(c.now).data();
+    EXPECT_GE(next.wait_seconds, 1);
+  }
+}
+
+// A transition at or before the last step made is never chosen again,
+// wherever the clock stands: after the fall-back at 03:00 the clock reads
+// 02:10, and the end of that day is made already.
+TEST(NextTransition, NothingAtOrBeforeTheLastStepMadeIsChosen) {
+  const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
+  const LocalTimestamp repeated_hour = stamp(2026, 10, 25, 2, 10, 0, 0);
+  EXPECT_EQ(next_transition(berlin, repeated_hour).transition, Transition::end);
+  const NextTransition next = next_transition(berlin, repeated_hour, test::at(2026, 10, 25, 3, 0, 0).seconds);
   EXPECT_EQ(next.transition, Transition::start);
-  EXPECT_STREQ(timestamp_text(next.stamp).data(), "1996-12-01 01:00:00.000");
-  EXPECT_EQ(next.wait_seconds, -19 * DAY + 3600);
+  EXPECT_STREQ(timestamp_text(next.stamp).data(), "2027-03-28 02:00:00.000");
+
+  // A clock far behind the last step (a dead battery) waits for the first
+  // transition after the step, never one the record shows as made.
+  const NextTransition behind = next_transition(berlin, stamp(2000, 4, 2, 0, 59, 50, 0), test::at(2026, 10, 25, 3, 0, 0).seconds);
+  EXPECT_STREQ(timestamp_text(behind.stamp).data(), "2027-03-28 02:00:00.000");
+}
+
+TEST(NextTransition, LastTransitionIsTheLatestAtOrBeforeTheReading) {
+  const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
+  const TransitionAt last = last_transition(berlin, stamp(2027, 1, 10, 12, 0, 0, 0));
+  EXPECT_EQ(last.transition, Transition::end);
+  EXPECT_EQ(last.instant, test::at(2026, 10, 25, 3, 0, 0).seconds);
+  EXPECT_EQ(last_transition(berlin, stamp(2026, 10, 25, 3, 0, 0, 0)).instant, last.instant) << "at its own second";
 }
 
 TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {

@@ -63,17 +63,40 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 )json");
 }
 
-TEST(Plan, SkippedPassesAndOverflowAfterTheLastYear) {
-  SimulatedPlatform host;
-  const Plan skipped = plan_for({"--from", "1996-12-20 00:00:00", "--count", "1", "AAA0BBB,1,-9,0,3600"}, host);
-  const std::string json = plan_json(skipped, true);
-  EXPECT_NE(json.find(R"("wait_seconds": -1638000, "skipped": true,)"), std::string::npos) << json;
-  EXPECT_EQ(json.find("sleep_ms"), std::string::npos);
+// A pass whose sleep someone else's setting of the clock cut short: no step,
+// no pause, and the next pass starts from the new reading.
+TEST(Plan, APassThatStartsAfresh) {
+  Plan plan;
+  plan.rule = default_time_zone_rule;
+  SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
+  simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
+  plan_passes(plan, default_time_zone_rule, simulated, 2);
+  const std::string json = plan_json(plan, true);
+  EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:50.000", "transition": "start",
+     "wait_seconds": 10,
+     "sleep_ms": [5000],
+     "clock_set_to": "1996-04-07 00:59:30.000", "restarted": true},)"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:30.000", "transition": "start",
+     "wait_seconds": 30,
+     "sleep_ms": [30000],
+     "shift_seconds": 3600,)"),
+            std::string::npos)
+      << json;
+  const std::string text = plan_text(plan);
+  EXPECT_NE(text.find("1996-04-07 01:00:00  start  clock set to 1996-04-07 00:59:30.000 by someone else during the sleep "
+                      "from 1996-04-07 00:59:50.000: no shift, the pass starts afresh\n"),
+            std::string::npos)
+      << text;
+}
 
+TEST(Plan, OverflowAfterTheLastYear) {
+  SimulatedPlatform host;
   const Plan last = plan_for({"--from", "9999-01-15 00:00:00", "--count", "3"}, host);
   ASSERT_TRUE(last.end);
   EXPECT_EQ(last.end->exit_status(), 12);
-  EXPECT_EQ(last.passes.size(), 1u) << "the start of 9999 is made; after it, the next start would fall in 10000";
+  EXPECT_EQ(last.passes.size(), 2u) << "the start and end of 9999 are made; after them, the next start would fall in 10000";
 }
 
 TEST(Plan, NamesOfAnyBytesAreValidJsonStrings) {

@@ -1,0 +1,20 @@
+#pragma once
+// What the daemon does once its rule is read and before its first pass:
+//
+//   1. ends with status 11 when it may not set the clock (not months later);
+//   2. opens the battery-backed clock, when the machine has one;
+//   3. opens and locks its state directory and reads its step record;
+//   4. reports a transition missed while it was not running (the record
+//      shows the clock on the other side of it) and, with SCD_CATCH_UP=1 in
+//      the environment, makes it once, recorded before the step;
+//   5. logs the next transition.
+
+#include "daemon/step_memory.hpp"
+#include "platform/platform.hpp"
+#include "tzrule/time_zone_rule.hpp"
+
+namespace scd {
+
+StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform);
+
+}  // namespace scd

@@ -1,0 +1,25 @@
+#pragma once
+// Rules the cycle cannot serve. After each shift the daemon pauses a day, and
+// it never makes a transition twice; a rule whose start and end come too
+// close for that, or change order between years, would have it make only one
+// of the two shifts in some years, so that the clock drifts by the shift.
+// Checked over one whole 400-year Gregorian cycle, the period of the
+// calendar and so of every rule:
+//
+//   EST5EDT,4,1,0,3600,4,1,0,7200,3600        start and end on the same day
+//   AAA3BBB,M3.5.0/2,M3.5.1/2                 daylight time of one day: the pause swallows the end
+//   AAA3BBB,M3.1.0/167,M3.2.0/0               daylight time of zero length
+//   EST5EDT,3,-1,0,3600,3,0,28,7200,3600      the last Sunday of March against 28 March
+//
+// After a start at T the clock reads T + shift, and the pause ends a day
+// later: the end must come after T + shift + 86'400 s. After an end at T the
+// clock reads T - shift: the next start must come after T - shift + 86'400 s.
+
+#include "tzrule/time_zone_rule.hpp"
+
+namespace scd {
+
+// Raises the unusable-rule condition, saying why and in which year.
+void check_serviceable(const TimeZoneRule& rule);
+
+}  // namespace scd

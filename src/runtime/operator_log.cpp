@@ -1,0 +1,36 @@
+#include "runtime/operator_log.hpp"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+namespace scd {
+
+namespace {
+void log_line(Platform& platform, const char* priority, const char* format, std::va_list args) {
+  std::array<char, 512> line{};
+  const int prefix = std::snprintf(line.data(), line.size(), "%s", priority);
+  std::vsnprintf(line.data() + prefix, line.size() - static_cast<std::size_t>(prefix), format, args);
+  // One line: a line break that came in with a name goes.
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  platform.log_line(line.data());
+}
+}  // namespace
+
+void log_information(Platform& platform, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  log_line(platform, "<6>", format, args);
+  va_end(args);
+}
+
+void log_warning(Platform& platform, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  log_line(platform, "<4>", format, args);
+  va_end(args);
+}
+
+}  // namespace scd
