@@ -28,8 +28,6 @@ DaysAndSeconds split_days(std::int64_t seconds) {
   return {floor_div(seconds, seconds_per_day), static_cast<std::int32_t>(floor_mod(seconds, seconds_per_day))};
 }
 
-bool is_leap_year(std::int64_t year) { return year_of(year).is_leap(); }
-
 int days_in_month(std::int64_t year, int month) {
   return static_cast<int>(static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
 }

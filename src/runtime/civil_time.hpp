@@ -12,8 +12,6 @@ namespace scd {
 
 constexpr std::int64_t seconds_per_day = 86'400;
 
-bool is_leap_year(std::int64_t year);
-
 // Days in the month, for months 1 .. 12 only.
 int days_in_month(std::int64_t year, int month);
 

@@ -44,12 +44,6 @@ LocalTimestamp timestamp_at(DayNumber day, std::int32_t second_of_day) {
   return from_record(break_down({days * seconds_per_day + second_of_day, 0}));
 }
 
-WallTime wall_time_of(const LocalTimestamp& stamp) {
-  WallTime time = compose({stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, 0});
-  time.nanoseconds = stamp.millisecond * 1'000'000;
-  return time;
-}
-
 std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   const int fields[7] = {s.year, s.month, s.day, s.hour, s.minute, s.second, s.millisecond};
   constexpr int widths[7] = {4, 2, 2, 2, 2, 2, 3};

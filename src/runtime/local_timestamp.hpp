@@ -34,9 +34,8 @@ using DayNumber = std::uint32_t;
 // beyond four digits raises the overflow condition.
 LocalTimestamp local_timestamp(Platform& platform);
 
-// A wall time cut to milliseconds, and back.
+// A wall time cut to milliseconds.
 LocalTimestamp timestamp_of(WallTime time);
-WallTime wall_time_of(const LocalTimestamp& stamp);
 
 // The day count service.
 DayNumber day_number(const LocalTimestamp& stamp);

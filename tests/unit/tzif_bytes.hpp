@@ -1,6 +1,6 @@
 #pragma once
-// Small TZif files for the tests: one transition, one local time type, and
-// the footer.
+// Small TZif files for the tests: one transition, one local time type, as
+// many leap-second records as asked for (none by default), and the footer.
 
 #include <cstdint>
 #include <string>
@@ -13,31 +13,40 @@ inline void put_be(std::vector<unsigned char>& out, std::uint64_t value, int byt
 }
 
 // header = "TZif" version reserved(15) isutcnt isstdcnt leapcnt timecnt typecnt charcnt
-inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 1) {
+inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 1,
+                       std::uint32_t leapcnt = 0) {
   out.insert(out.end(), {'T', 'Z', 'i', 'f', version});
   out.insert(out.end(), 15, 0);
-  for (std::uint32_t count : {0u, 0u, 0u, timecnt, 1u, 4u}) put_be(out, count, 4);
+  for (std::uint32_t count : {0u, 0u, leapcnt, timecnt, 1u, 4u}) put_be(out, count, 4);
 }
 
-// data = times, type indices, one type (offset 0, no DST, abbreviation 0), "UTC\0"
-inline void put_data(std::vector<unsigned char>& out, int time_size) {
+// data = times, type indices, one type (offset 0, no DST, abbreviation 0), "UTC\0",
+//        leap records (occurrence: time_size bytes, correction: 4 bytes)
+inline void put_data(std::vector<unsigned char>& out, int time_size, std::uint32_t leapcnt = 0) {
   put_be(out, 1'000'000'000, time_size);
   out.push_back(0);
   put_be(out, 0, 4);
   out.push_back(0);
   out.push_back(0);
   out.insert(out.end(), {'U', 'T', 'C', 0});
+  // One leap second every half year from 1972-07-01, as the tz database's right/ zones hold.
+  for (std::uint32_t i = 0; i < leapcnt; ++i) {
+    put_be(out, 78'796'800 + std::uint64_t{i} * 15'778'800, time_size);
+    put_be(out, i + 1, 4);
+  }
 }
 
 // A file of the version ('\0' for version 1, which has neither second part
-// nor footer) ending with "\n" footer "\n".
-inline std::vector<unsigned char> tzif_file(unsigned char version, const std::string& footer) {
+// nor footer) ending with "\n" footer "\n", with `leapcnt` leap-second
+// records in each data block.
+inline std::vector<unsigned char> tzif_file(unsigned char version, const std::string& footer,
+                                            std::uint32_t leapcnt = 0) {
   std::vector<unsigned char> out;
-  put_header(out, version);
-  put_data(out, 4);
+  put_header(out, version, 1, leapcnt);
+  put_data(out, 4, leapcnt);
   if (version == 0) return out;
-  put_header(out, version);
-  put_data(out, 8);
+  put_header(out, version, 1, leapcnt);
+  put_data(out, 8, leapcnt);
   out.push_back('\n');
   out.insert(out.end(), footer.begin(), footer.end());
   out.push_back('\n');

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,16 @@ std::string failure_of(const std::vector<unsigned char>& bytes) {
 }
 
 TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
-  for (char digit : std::string("2349")) {
-    const auto version = static_cast<unsigned char>(digit);
-    const std::vector<unsigned char> file = test::tzif_file(version, berlin_tz);
+  struct Case {
+    unsigned char version;
+    std::uint32_t leap_records;  // in each data block: 8 bytes each in the first, 12 in the second
+  };
+  const Case cases[] = {{'2', 0}, {'3', 0}, {'4', 0}, {'9', 0}, {'2', 1}, {'4', 27}};
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> file = test::tzif_file(c.version, berlin_tz, c.leap_records);
     const TzifFooter footer = read_tzif_footer(file);
-    EXPECT_FALSE(footer.failure) << version;
-    EXPECT_EQ(footer.tz, berlin_tz) << version;
+    EXPECT_FALSE(footer.failure) << c.version << " with " << c.leap_records << " leap records";
+    EXPECT_EQ(footer.tz, berlin_tz) << c.version << " with " << c.leap_records << " leap records";
   }
   const TzifFooter empty = read_tzif_footer(test::tzif_file('2', ""));
   EXPECT_FALSE(empty.failure);

@@ -44,6 +44,7 @@ class ZoneReader : public ::testing::Test {
     write_file(root_ / "outside" / "Zone", test::tzif_file('2', berlin_tz));
     write_file(z / "Good" / "Zone", test::tzif_file('2', berlin_tz));
     write_file(z / "Top", test::tzif_file('3', berlin_tz));
+    write_file(z / "right" / "Europe" / "Berlin", test::tzif_file('2', berlin_tz, 27));
     write_file(z / "Europe" / "Dublin", test::tzif_file('2', "IST-1GMT0,M10.5.0,M3.5.0/1"));
     write_file(z / "Asia" / "Tokyo", test::tzif_file('2', "JST-9"));
     write_file(z / "Asia" / "Future", test::tzif_file('2', ""));
@@ -91,6 +92,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   const Case cases[] = {
       {"Good/Zone", berlin_rule},   {":Good/Zone", berlin_rule},   {":Top", berlin_rule},
       {"Linked/Zone", berlin_rule}, {"Europe/Link", berlin_rule},  {"Europe/Dublin", dublin_rule},
+      {"right/Europe/Berlin", berlin_rule},  // with leap-second records
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
   // Through a linked zoneinfo directory, and with TZ holding the name.

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The layer check on small trees: each row writes one file with one include
+# (on line 2, below a comment) beside the files it may name, runs the check,
+# and compares its verdict: ok, or the FILE:LINE it must report (line 2 for
+# the include, line 1 for a file that lies in no layer).
+#
+# usage: check-layers-test.sh CHECK_SCRIPT
+set -uo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# including file | include line | expected verdict (ok, or the line reported)
+cases=(
+  'daemon/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
+  'daemon/a.cpp|#include "plan/plan_run.hpp"|2'
+  'runtime/a.hpp|#include "calendar/day_of_month.hpp"|2'
+  'platform/a.hpp|#include "runtime/clock.hpp"|2'
+  'calendar/a.cpp|#include "calendar/day_of_month.hpp"|ok'
+  'plan/a.cpp|#include "platform/platform.hpp"|ok'
+  'tzrule/zone/a.cpp|#include "daemon/daemon_cycle.hpp"|2'
+  'tzrule/zone/a.cpp|#include "tzrule/posix/reader.hpp"|ok'
+  'daemon/a.cpp|#include "tzrule/zone/reader.hpp"|ok'
+  'tzrule/zone/a.cpp|#include "reader.hpp"|ok'
+  'tzrule/posix/a.cpp|#include "../zone/reader.hpp"|ok'
+  'tzrule/posix/a.cpp|#include "../../daemon/daemon_cycle.hpp"|2'
+  'calendar/a.cpp|#include "../../outside.hpp"|2'
+  'calendar/a.cpp|#include "platform/simulated_platform.hpp"|2'
+  'daemon/a.cpp|#include "platform/simulated_platform.hpp"|2'
+  'plan/a.cpp|#include "platform/simulated_platform.hpp"|ok'
+  'platform/simulated_platform.cpp|#include "platform/simulated_platform.hpp"|ok'
+  'daemon/a.cpp|  #  include   "plan/plan_run.hpp"|2'
+  'daemon/a.cpp|#include <plan/plan_run.hpp>|2'
+  'daemon/a.cpp|#include <vector>|ok'
+  'daemon/a.cpp|// #include "plan/plan_run.hpp"|ok'
+  'daemon/a.cpp|#include "daemon/missing.hpp"|2'
+  'extra/a.cpp|#include "platform/platform.hpp"|1'
+)
+# Files every tree holds, for the includes above to name.
+existing=(
+  platform/platform.hpp platform/simulated_platform.hpp runtime/clock.hpp
+  calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
+  tzrule/zone/reader.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
+)
+
+passed=0
+failed=0
+for index in "${!cases[@]}"; do
+  IFS='|' read -r file include expected <<<"${cases[$index]}"
+  root=$work/$index
+  mkdir -p "$root/src"
+  touch "$root/outside.hpp"
+  for name in "${existing[@]}" "$file"; do
+    mkdir -p "$root/src/$(dirname "$name")" && touch "$root/src/$name"
+  done
+  printf '// one include\n%s\n' "$include" >"$root/src/$file"
+
+  output=$(bash "$check" "$root/src" 2>&1)
+  status=$?
+  case $status in
+    0) verdict=ok ;;
+    1) verdict=$(grep -oP "^src/\Q$file\E:\K[0-9]+(?=: )" <<<"$output" | head -1)
+       verdict=${verdict:-"refused without naming $file"} ;;
+    *) verdict="exit status $status" ;;
+  esac
+  if [ "$verdict" = "$expected" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $file with '$include': expected $expected, got $verdict"
+    sed 's/^/    /' <<<"$output"
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
