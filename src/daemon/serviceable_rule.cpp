@@ -52,15 +52,16 @@ void check_serviceable(const TimeZoneRule& rule) {
     const Instant& before = instants[i - 1];
     const Instant& after = instants[i];
     if (before.seconds < judged_from || before.seconds >= judged_until) continue;
-    if (after.seconds == before.seconds) refuse("daylight time of zero length: start and end fall at the same instant", before, after);
+    if (after.seconds == before.seconds) refuse("start and end fall at the same instant", before, after);
     if (after.transition == before.transition) refuse("start and end change order between years", before, after);
-    // Where the clock stands when the pause after `before` ends.
-    const std::int64_t pause_ends =
-        before.seconds + (before.transition == Transition::start ? shift : -shift) + seconds_per_day;
-    if (after.seconds <= pause_ends) {
+    // How long the season between them lasts on the clock, moved by the
+    // step of `before`; the day's pause after that step must end before it.
+    const std::int64_t season = after.seconds - before.seconds - (before.transition == Transition::start ? shift : -shift);
+    if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
+    if (season <= seconds_per_day) {
       refuse(before.transition == Transition::start
-                 ? "daylight time lasts too little: the end falls within the day's pause after the start"
-                 : "standard time lasts too little: the start falls within the day's pause after the end",
+                 ? "daylight time lasts no longer than the day's pause after the start"
+                 : "standard time lasts no longer than the day's pause after the end",
              before, after);
     }
   }

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "daemon/daemon_cycle.hpp"
+#include "daemon/daemon_start.hpp"
+#include "daemon/step_record.hpp"
+#include "platform/simulated_platform.hpp"
+#include "test_support.hpp"
+
+namespace scd {
+namespace {
+
+const char* const berlin_text = "CET-1CEST,M3.5.0,M10.5.0/3";
+const MadeStep fall_back_2026{Transition::end, test::at(2026, 10, 25, 3, 0, 0).seconds};
+
+std::string text_of(WallTime time) { return timestamp_text(timestamp_of(time)).data(); }
+
+// A machine with a state directory, holding `record` when it is not empty.
+SimulatedPlatform machine(WallTime clock, const std::string& record = {}) {
+  SimulatedPlatform platform(clock);
+  platform.set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon:/elsewhere");
+  if (!record.empty()) platform.put_state_file(step_record_file, record);
+  return platform;
+}
+
+bool logged(const SimulatedPlatform& platform, const std::string& part) {
+  for (const std::string& line : platform.log()) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  struct Case {
+    const char* what;
+    int settable_errno;
+    int directory_errno;
+    bool named;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no CAP_SYS_TIME", EPERM, 0, true, 11,
+       "error condition 11: cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)"},
+      {"another daemon holds the directory", 0, EWOULDBLOCK, true, 13,
+       "another seasonal-clock-daemon is running with the state directory /var/lib/seasonal-clock-daemon"},
+      {"the named directory is missing", 0, ENOENT, true, 13,
+       "cannot use the state directory /var/lib/seasonal-clock-daemon: No such file or directory"},
+      {"the named directory is not readable", 0, EACCES, true, 13,
+       "cannot use the state directory /var/lib/seasonal-clock-daemon: Permission denied"},
+      {"no STATE_DIRECTORY and no default directory: no record, as before", 0, ENOENT, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform platform = machine(test::at(2026, 12, 20, 12, 0, 0));
+    if (!c.named) platform.set_environment("STATE_DIRECTORY", "");
+    platform.fail_settable_check_with(c.settable_errno);
+    platform.fail_state_directory_with(c.directory_errno);
+    StepMemory memory;
+    const auto end = test::end_of([&] { memory = start_daemon(rule, platform); });
+    if (c.status == 0) {
+      EXPECT_FALSE(end) << c.what;
+      EXPECT_FALSE(memory.durable()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(end) << c.what;
+    EXPECT_EQ(end->exit_status(), c.status) << c.what;
+    EXPECT_STREQ(end->message(), c.message) << c.what;
+    EXPECT_TRUE(platform.settings().empty()) << c.what;
+  }
+}
+
+// A malformed, unreadable-as-a-record or foreign file is set aside, reported
+// and never trusted; the daemon carries on without a last step.
+TEST(DaemonStart, ARecordThatCannotBeTrustedIsSetAside) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const std::string whole = step_record_text(rule, fall_back_2026);
+  struct Case {
+    std::string record;
+    const char* why;
+  };
+  const Case cases[] = {
+      {whole.substr(0, whole.size() - 5), "was not a whole step record"},
+      {step_record_text(test::rule_of("CET-1CEST,M3.5.0,M10.5.0/2"), fall_back_2026), "was of another rule"},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), c.record);
+    const StepMemory memory = start_daemon(rule, platform);
+    EXPECT_TRUE(memory.durable());
+    EXPECT_FALSE(memory.last_made()) << c.why;
+    EXPECT_EQ(platform.state_files().count(step_record_file), 0u) << c.why;
+    EXPECT_EQ(platform.state_files().at(set_aside_record_file), c.record) << c.why;
+    EXPECT_TRUE(logged(platform, std::string("<4>step record set aside: the record in /var/lib/seasonal-clock-daemon ") + c.why))
+        << c.why;
+    EXPECT_TRUE(platform.settings().empty()) << c.why;
+  }
+}
+
+// Restarted late in the repeated hour after the fall-back, the daemon finds
+// the end of that day made already: the next step is next spring's.
+TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), step_record_text(rule, fall_back_2026));
+  StepMemory memory = start_daemon(rule, platform);
+  ASSERT_TRUE(memory.last_made());
+  EXPECT_TRUE(logged(platform, "<6>started: next transition the start at 2027-03-28 02:00:00"));
+  platform.clear_records();
+  const PassOutcome pass = run_daemon_pass(rule, platform, memory);
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2027-03-28 02:00:00.000");
+  EXPECT_EQ(pass.next.transition, Transition::start);
+  EXPECT_EQ(platform.state_files().at(step_record_file),
+            step_record_text(rule, {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds}))
+      << "recorded";
+}
+
+// The record shows the clock still on daylight time after the start of
+// spring passed while the daemon was down: reported; with SCD_CATCH_UP=1
+// made once at start, recorded first, and never again at the next start.
+TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const WallTime april = test::at(2027, 4, 10, 12, 0, 0);
+
+  SimulatedPlatform reported = machine(april, step_record_text(rule, fall_back_2026));
+  start_daemon(rule, reported);
+  EXPECT_TRUE(reported.settings().empty());
+  EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
+                               "running (its last step was the end at 2026-10-25 03:00:00)"));
+
+  SimulatedPlatform caught_up = machine(april, step_record_text(rule, fall_back_2026));
+  caught_up.set_environment("SCD_CATCH_UP", "1");
+  caught_up.attach_rtc();
+  StepMemory memory = start_daemon(rule, caught_up);
+  ASSERT_EQ(caught_up.settings().size(), 1u);
+  EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-04-10 13:00:00.000");
+  EXPECT_EQ(caught_up.rtc_writes().size(), 1u);
+  const MadeStep spring{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds};
+  EXPECT_EQ(memory.last_made(), spring);
+  EXPECT_EQ(caught_up.state_files().at(step_record_file), step_record_text(rule, spring));
+
+  caught_up.clear_records();
+  start_daemon(rule, caught_up);
+  EXPECT_TRUE(caught_up.settings().empty()) << "a restart after the catch-up makes nothing again";
+  EXPECT_FALSE(logged(caught_up, "missed"));
+
+  // Two transitions missed leave the clock right: nothing to report.
+  SimulatedPlatform year_later = machine(test::at(2027, 11, 10, 12, 0, 0), step_record_text(rule, fall_back_2026));
+  year_later.set_environment("SCD_CATCH_UP", "1");
+  start_daemon(rule, year_later);
+  EXPECT_TRUE(year_later.settings().empty());
+  EXPECT_FALSE(logged(year_later, "missed"));
+}
+
+// A record that cannot be written is reported; the step is made all the
+// same, so the clock does not stay wrong for months.
+TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+  StepMemory memory = start_daemon(rule, platform);
+  platform.fail_state_writes_with(ENOSPC);
+  run_daemon_pass(rule, platform, memory);
+  EXPECT_EQ(platform.settings().size(), 1u);
+  EXPECT_TRUE(logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
+}
+
+}  // namespace
+}  // namespace scd
