@@ -37,7 +37,7 @@ std::array<char, 24> text_of(std::int64_t seconds) { return timestamp_text(times
 
 void check_serviceable(const TimeZoneRule& rule) {
   std::vector<Instant> instants;
-  instants.reserve(2 * (last_year - first_year + 3));
+  instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
       instants.push_back({transition_instant(year, transition_date(rule, which)), which});

@@ -32,28 +32,28 @@ void set_aside(Platform& platform, const std::string& directory, const char* why
 StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   StepMemory memory;
   bool named = false;
-  const std::string directory = state_directory_of(platform, named);
-  if (const int failure = platform.open_state_directory(directory.c_str()); failure != 0) {
+  const std::string path = state_directory_of(platform, named);
+  if (const int failure = platform.open_state_directory(path.c_str()); failure != 0) {
     if (failure == EWOULDBLOCK) {
-      raise_state_unusable("another seasonal-clock-daemon is running with the state directory %s", directory.c_str());
+      raise_state_unusable("another seasonal-clock-daemon is running with the state directory %s", path.c_str());
     }
     if (!named && failure == ENOENT) return memory;  // no state directory: no record, as before
-    raise_state_unusable("cannot use the state directory %s: %s", directory.c_str(), std::strerror(failure));
+    raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
   }
-  memory.directory_ = directory;
+  memory.directory_ = path;
 
   std::string text;
   const int failure = platform.read_state_file(step_record_file, text);
   if (failure == ENOENT) return memory;
   if (failure != 0) {
-    set_aside(platform, directory, std::strerror(failure));
+    set_aside(platform, path, std::strerror(failure));
     return memory;
   }
   const RecordReading reading = read_step_record(text, rule);
   switch (reading.kind) {
     case RecordReading::Kind::valid: memory.last_made_ = reading.step; break;
-    case RecordReading::Kind::malformed: set_aside(platform, directory, "not a whole step record"); break;
-    case RecordReading::Kind::foreign: set_aside(platform, directory, "of another rule"); break;
+    case RecordReading::Kind::malformed: set_aside(platform, path, "not a whole step record"); break;
+    case RecordReading::Kind::foreign: set_aside(platform, path, "of another rule"); break;
   }
   return memory;
 }

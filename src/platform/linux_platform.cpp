@@ -198,19 +198,24 @@ int LinuxPlatform::set_aside_state_file(const char* name, const char* new_name) 
 }
 
 // Standard error is the journal when $JOURNAL_STREAM names its device and
-// inode; a terminal or a file gets nothing.
+// inode ("DEVICE:INODE"); a terminal or a file gets nothing.
+namespace {
+bool standard_error_is(const char* stream) {
+  if (stream == nullptr) return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long device = std::strtoull(stream, &end, 10);
+  if (errno != 0 || end == stream || *end != ':') return false;
+  const char* inode_text = end + 1;
+  const unsigned long long inode = std::strtoull(inode_text, &end, 10);
+  if (errno != 0 || end == inode_text || *end != '\0') return false;
+  struct stat status {};
+  return fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device && status.st_ino == inode;
+}
+}  // namespace
+
 void LinuxPlatform::log_line(std::string_view line) {
-  if (journal_ < 0) {
-    journal_ = 0;
-    const char* stream = std::getenv("JOURNAL_STREAM");
-    struct stat status {};
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    if (stream != nullptr && std::sscanf(stream, "%llu:%llu", &device, &inode) == 2 && fstat(STDERR_FILENO, &status) == 0 &&
-        status.st_dev == device && status.st_ino == inode) {
-      journal_ = 1;
-    }
-  }
+  if (journal_ < 0) journal_ = standard_error_is(std::getenv("JOURNAL_STREAM")) ? 1 : 0;
   if (journal_ == 0) return;
   std::string text(line);
   text += '\n';

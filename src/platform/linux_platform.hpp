@@ -17,6 +17,8 @@ class LinuxPlatform final : public Platform {
   LinuxPlatform() = default;
   LinuxPlatform(const LinuxPlatform&) = delete;
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+  LinuxPlatform(LinuxPlatform&&) = delete;
+  LinuxPlatform& operator=(LinuxPlatform&&) = delete;
   ~LinuxPlatform() override;
 
   const char* environment_value(const char* name) override;

@@ -7,10 +7,6 @@
 namespace scd {
 
 namespace {
-// Day numbers count from a point far enough back that every date of years 0
-// to 9999, and days a few weeks outside their month, stay positive.
-constexpr std::int64_t day_number_of_1970_01_01 = 1'000'000;
-
 // A zero-filled field of fixed width; fields hold non-negative values that fit.
 char* put_digits(char* at, int value, int width) {
   for (int i = width - 1; i >= 0; --i) {
@@ -32,17 +28,6 @@ LocalTimestamp from_record(const ClockRecord& record) {
 LocalTimestamp timestamp_of(WallTime time) { return from_record(break_down(time)); }
 
 LocalTimestamp local_timestamp(Platform& platform) { return timestamp_of(read_clock(platform)); }
-
-DayNumber day_number(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return static_cast<DayNumber>(days_from_civil(year, month, day) + day_number_of_1970_01_01);
-}
-
-DayNumber day_number(const LocalTimestamp& stamp) { return day_number(stamp.year, stamp.month, stamp.day); }
-
-LocalTimestamp timestamp_at(DayNumber day, std::int32_t second_of_day) {
-  const std::int64_t days = static_cast<std::int64_t>(day) - day_number_of_1970_01_01;
-  return from_record(break_down({days * seconds_per_day + second_of_day, 0}));
-}
 
 std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   const int fields[7] = {s.year, s.month, s.day, s.hour, s.minute, s.second, s.millisecond};
