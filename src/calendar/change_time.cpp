@@ -51,7 +51,15 @@ ClockStep change_time(Platform& platform, std::int16_t shift) {
   ClockStep step;
   step.before = read_clock(platform);
   step.after = compose(shift_clock_record(break_down(step.before), shift));
-  set_clock(platform, step.after);
+  // The kernel adds the difference in one call, so no time passes between a
+  // reading and a setting; where it cannot, the clock is read and set.
+  const std::int64_t difference_ns = (step.after.seconds - step.before.seconds) * 1'000'000'000 +
+                                     (step.after.nanoseconds - step.before.nanoseconds);
+  if (step_clock(platform, difference_ns) == StepOutcome::not_supported) {
+    step.before = read_clock(platform);
+    step.after = compose(shift_clock_record(break_down(step.before), shift));
+    set_clock(platform, step.after);
+  }
   return step;
 }
 

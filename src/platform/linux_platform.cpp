@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
+#include <sys/timex.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,14 +28,25 @@ constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
 constexpr std::size_t largest_state_file = 4096;
 
-std::int64_t nanoseconds_of(const timespec& ts) { return std::int64_t{ts.tv_sec} * nanoseconds_per_second + ts.tv_nsec; }
+// real - boot, in seconds and nanoseconds apart: a clock set near the year
+// 9999 would overflow a count of nanoseconds.
+ClockOffset offset_between(const timespec& real, const timespec& boot) {
+  return {std::int64_t{real.tv_sec} - boot.tv_sec, std::int64_t{real.tv_nsec} - boot.tv_nsec};
+}
 
-int realtime_minus_boottime(std::int64_t& offset_ns) {
+int realtime_minus_boottime(ClockOffset& offset) {
   timespec real{};
   timespec boot{};
   if (clock_gettime(CLOCK_REALTIME, &real) != 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
-  offset_ns = nanoseconds_of(real) - nanoseconds_of(boot);
+  offset = offset_between(real, boot);
   return 0;
+}
+
+bool moved_apart(const ClockOffset& a, const ClockOffset& b) {
+  const std::int64_t seconds = a.seconds - b.seconds;
+  if (seconds > 1 || seconds < -1) return true;
+  const std::int64_t moved = seconds * nanoseconds_per_second + (a.nanoseconds - b.nanoseconds);
+  return moved > clock_set_threshold_ns || moved < -clock_set_threshold_ns;
 }
 
 void close_if_open(int fd) {
@@ -57,7 +69,7 @@ int LinuxPlatform::read_clock(WallTime& now) {
   if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
   now.seconds = real.tv_sec;
   now.nanoseconds = static_cast<std::int32_t>(real.tv_nsec);
-  offset_at_read_ns_ = nanoseconds_of(real) - nanoseconds_of(boot);
+  offset_at_read_ = offset_between(real, boot);
   offset_known_ = true;
   return 0;
 }
@@ -68,6 +80,31 @@ int LinuxPlatform::set_clock(const WallTime& time) {
   ts.tv_nsec = time.nanoseconds;
   if (clock_settime(CLOCK_REALTIME, &ts) != 0) return errno;
   offset_known_ = false;  // our own setting is no one else's
+  return 0;
+}
+
+int LinuxPlatform::step_clock(std::int64_t nanoseconds) {
+  // ADJ_NANO makes time.tv_usec hold nanoseconds, 0 .. 999'999'999.
+  timex adjustment{};
+  adjustment.modes = ADJ_SETOFFSET | ADJ_NANO;
+  std::int64_t seconds = nanoseconds / nanoseconds_per_second;
+  std::int64_t rest = nanoseconds % nanoseconds_per_second;
+  if (rest < 0) {
+    seconds -= 1;
+    rest += nanoseconds_per_second;
+  }
+  adjustment.time.tv_sec = static_cast<time_t>(seconds);
+  adjustment.time.tv_usec = static_cast<suseconds_t>(rest);
+  if (clock_adjtime(CLOCK_REALTIME, &adjustment) < 0) return errno == EINVAL || errno == ENOSYS ? EOPNOTSUPP : errno;
+  offset_known_ = false;  // our own setting is no one else's
+  return 0;
+}
+
+int LinuxPlatform::prepare_for_confinement() {
+  if (timer_fd_ < 0) {
+    timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
+    if (timer_fd_ < 0) return errno;
+  }
   return 0;
 }
 
@@ -99,10 +136,7 @@ int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
 }
 
 int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
-  if (timer_fd_ < 0) {
-    timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
-    if (timer_fd_ < 0) return errno;
-  }
+  if (const int failure = prepare_for_confinement(); failure != 0) return failure;
   itimerspec timer{};
   timer.it_value.tv_sec = static_cast<time_t>(deadline.seconds);
   timer.it_value.tv_nsec = deadline.nanoseconds;
@@ -112,10 +146,9 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   // The timer sees settings from now on; one made since the clock was read
   // shows in the offset between the two clocks.
   if (offset_known_) {
-    std::int64_t offset_ns = 0;
-    if (const int failure = realtime_minus_boottime(offset_ns); failure != 0) return failure;
-    const std::int64_t moved = offset_ns - offset_at_read_ns_;
-    if (moved > clock_set_threshold_ns || moved < -clock_set_threshold_ns) {
+    ClockOffset offset;
+    if (const int failure = realtime_minus_boottime(offset); failure != 0) return failure;
+    if (moved_apart(offset, offset_at_read_)) {
       end = WaitEnd::clock_set;
       return 0;
     }

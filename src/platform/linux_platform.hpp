@@ -12,6 +12,12 @@
 
 namespace scd {
 
+// CLOCK_REALTIME minus CLOCK_BOOTTIME, as two parts.
+struct ClockOffset {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;  // -999'999'999 .. 999'999'999
+};
+
 class LinuxPlatform final : public Platform {
  public:
   LinuxPlatform() = default;
@@ -24,6 +30,7 @@ class LinuxPlatform final : public Platform {
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
+  int step_clock(std::int64_t nanoseconds) override;
   int check_clock_settable() override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
@@ -36,12 +43,17 @@ class LinuxPlatform final : public Platform {
   void log_line(std::string_view line) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
+  // Opens now what the waits need later, before the system-call filter
+  // (linux_confinement.hpp) forbids opening it; 0 or the errno.
+  int prepare_for_confinement();
+  int state_directory_fd() const { return state_directory_fd_; }
+
  private:
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a
   // wait begins is seen.
   bool offset_known_ = false;
-  std::int64_t offset_at_read_ns_ = 0;
+  ClockOffset offset_at_read_;
   int timer_fd_ = -1;
   int rtc_fd_ = -1;
   int state_directory_fd_ = -1;

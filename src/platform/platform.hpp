@@ -33,6 +33,10 @@ class Platform {
   // Unless said otherwise, each returns 0 on success, else the system's errno.
   virtual int read_clock(WallTime& now) = 0;
   virtual int set_clock(const WallTime& time) = 0;
+  // Moves the clock by `nanoseconds` in one step of the kernel, so that no
+  // time is lost between a reading and a setting; EOPNOTSUPP where the
+  // system cannot, and the caller then reads and sets.
+  virtual int step_clock(std::int64_t nanoseconds) = 0;
   // 0 when this process may set the clock, EPERM when it may not.
   virtual int check_clock_settable() = 0;
 

@@ -7,12 +7,27 @@ namespace scd {
 namespace {
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 
-std::int64_t nanoseconds_of(const WallTime& t) { return t.seconds * nanoseconds_per_second + t.nanoseconds; }
-
-bool earlier(const WallTime& a, const WallTime& b) { return nanoseconds_of(a) < nanoseconds_of(b); }
+// Seconds and nanoseconds apart: the clock's years 1 .. 9999 would overflow
+// a count of nanoseconds.
+bool earlier(const WallTime& a, const WallTime& b) {
+  return a.seconds < b.seconds || (a.seconds == b.seconds && a.nanoseconds < b.nanoseconds);
+}
 
 std::int32_t milliseconds_between(const WallTime& from, const WallTime& to) {
-  return static_cast<std::int32_t>((nanoseconds_of(to) - nanoseconds_of(from)) / 1'000'000);
+  return static_cast<std::int32_t>((to.seconds - from.seconds) * 1000 + (to.nanoseconds - from.nanoseconds) / 1'000'000);
+}
+
+WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
+  WallTime moved{time.seconds + nanoseconds / nanoseconds_per_second,
+                 time.nanoseconds + static_cast<std::int32_t>(nanoseconds % nanoseconds_per_second)};
+  if (moved.nanoseconds < 0) {
+    moved.seconds -= 1;
+    moved.nanoseconds += static_cast<std::int32_t>(nanoseconds_per_second);
+  } else if (moved.nanoseconds >= nanoseconds_per_second) {
+    moved.seconds += 1;
+    moved.nanoseconds -= static_cast<std::int32_t>(nanoseconds_per_second);
+  }
+  return moved;
 }
 }  // namespace
 
@@ -32,6 +47,15 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
   if (set_errno_ != 0) return set_errno_;
   settings_.push_back({clock_, time});
   clock_ = time;
+  return 0;
+}
+
+int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
+  if (step_errno_ != 0) return step_errno_;
+  if (set_errno_ != 0) return set_errno_;
+  const WallTime after = moved_by(clock_, nanoseconds);
+  settings_.push_back({clock_, after});
+  clock_ = after;
   return 0;
 }
 

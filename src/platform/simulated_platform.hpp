@@ -29,6 +29,7 @@ class SimulatedPlatform final : public Platform {
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
+  int step_clock(std::int64_t nanoseconds) override;
   int check_clock_settable() override { return settable_errno_; }
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
@@ -45,6 +46,9 @@ class SimulatedPlatform final : public Platform {
   void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
   void fail_reads_with(int system_errno) { read_errno_ = system_errno; }
   void fail_sets_with(int system_errno) { set_errno_ = system_errno; }
+  // A kernel that cannot step the clock in one call (EOPNOTSUPP): the
+  // caller then reads and sets. The settings are recorded alike.
+  void fail_steps_with(int system_errno) { step_errno_ = system_errno; }
   void fail_settable_check_with(int system_errno) { settable_errno_ = system_errno; }
   void fail_delays_with(int system_errno) { delay_errno_ = system_errno; }
   // The machine has no RTC unless a test gives it one.
@@ -77,6 +81,7 @@ class SimulatedPlatform final : public Platform {
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;
+  int step_errno_ = 0;
   int settable_errno_ = 0;
   int delay_errno_ = 0;
   int rtc_open_errno_ = ENOENT;

@@ -16,6 +16,13 @@ void set_clock(Platform& platform, const WallTime& time) {
   if (const int failure = platform.set_clock(time); failure != 0) raise_error_condition("set the clock", failure);
 }
 
+StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds) {
+  const int failure = platform.step_clock(nanoseconds);
+  if (failure == EOPNOTSUPP) return StepOutcome::not_supported;
+  if (failure != 0) raise_error_condition("set the clock", failure);
+  return StepOutcome::stepped;
+}
+
 void check_clock_settable(Platform& platform) {
   if (const int failure = platform.check_clock_settable(); failure != 0) {
     raise_error_condition("set the clock", failure, failure == EPERM ? "CAP_SYS_TIME is not in the effective set" : nullptr);

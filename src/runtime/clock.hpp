@@ -17,6 +17,11 @@ WallTime read_clock(Platform& platform);
 
 void set_clock(Platform& platform, const WallTime& time);
 
+// Moves the clock by `nanoseconds` in one kernel call, or says that the
+// system cannot (then read and set instead).
+enum class StepOutcome : std::uint8_t { stepped, not_supported };
+StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds);
+
 // Raises the error condition at once when this process may not set the
 // clock, rather than months later at the first transition.
 void check_clock_settable(Platform& platform);

@@ -42,10 +42,16 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
       {at(1996, 2, 28, 22, 0, 0), 7200, at(1996, 2, 29, 0, 0, 0)},
       {at(1997, 2, 28, 22, 0, 0), 7200, at(1997, 3, 1, 0, 0, 0)},
       {at(2000, 3, 1, 8, 0, 0), -32'768, at(2000, 2, 29, 22, 53, 52)},
+      {at(1, 1, 1, 0, 30, 0), -3600, at(0, 12, 31, 23, 30, 0)},
+      {at(9999, 12, 31, 23, 30, 0), 3600, at(10'000, 1, 1, 0, 30, 0)},
   };
+  // One kernel step by the difference, or, where the kernel cannot, a
+  // reading and a setting: the same clock either way.
   for (const Case& c : cases) {
+    for (const bool read_and_set : {false, true})
     for (std::int32_t nanoseconds : {0, 250'000'000, 999'999'999}) {
       SimulatedPlatform platform({c.from.seconds, nanoseconds});
+      if (read_and_set) platform.fail_steps_with(EOPNOTSUPP);
       change_time(platform, c.shift);
       ASSERT_EQ(platform.settings().size(), 1u);
       EXPECT_EQ(platform.clock().seconds, c.to.seconds) << c.from.seconds << " shifted by " << c.shift;
