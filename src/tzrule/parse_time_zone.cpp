@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "runtime/conditions.hpp"
-#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
-#include "tzrule/rule_text_reader.hpp"
-#include "tzrule/zone_reader.hpp"
+#include "tzrule/native/rule_items.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
 

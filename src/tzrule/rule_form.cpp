@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/conditions.hpp"
-#include "tzrule/rule_text_reader.hpp"
+#include "tzrule/native/rule_items.hpp"
 
 namespace scd {
 

@@ -11,7 +11,7 @@
 #include "fuzz_check.hpp"
 #include "runtime/conditions.hpp"
 #include "tzrule/check_rule.hpp"
-#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tzif_bytes.hpp"
-#include "tzrule/tzif_reader.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
 namespace {

@@ -1,4 +1,4 @@
-#include "tzrule/posix_tz_grammar.hpp"
+#include "tzrule/posix/posix_tz_grammar.hpp"
 
 #include <optional>
 

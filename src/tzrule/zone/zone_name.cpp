@@ -1,4 +1,4 @@
-#include "tzrule/zone_name.hpp"
+#include "tzrule/zone/zone_name.hpp"
 
 namespace scd {
 

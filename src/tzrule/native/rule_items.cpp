@@ -1,4 +1,4 @@
-#include "tzrule/rule_text_reader.hpp"
+#include "tzrule/native/rule_items.hpp"
 
 #include <cstdio>
 

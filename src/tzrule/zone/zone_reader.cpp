@@ -1,8 +1,8 @@
-#include "tzrule/zone_reader.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
-#include "tzrule/posix_tz_reader.hpp"
-#include "tzrule/tzif_reader.hpp"
-#include "tzrule/zone_name.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_name.hpp"
 
 namespace scd {
 

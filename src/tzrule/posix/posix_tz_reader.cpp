@@ -1,8 +1,8 @@
-#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 
 #include <utility>
 
-#include "tzrule/posix_tz_grammar.hpp"
+#include "tzrule/posix/posix_tz_grammar.hpp"
 
 namespace scd {
 
