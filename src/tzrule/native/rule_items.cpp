@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/conditions.hpp"
+#include "runtime/integer_text.hpp"
 
 namespace scd {
 
@@ -15,17 +16,9 @@ std::string_view trim_blanks(std::string_view text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// digits = digit {digit}; stops accumulating growth past `largest` so that
-// any number of digits is read without overflow.
-std::size_t read_digits(std::string_view text, std::size_t at, std::int64_t& value, std::int64_t largest) {
-  std::size_t i = at;
-  while (i < text.size() && is_digit(text[i])) {
-    value = value * 10 + (text[i] - '0');
-    if (value > largest) value = largest + 1;
-    ++i;
-  }
-  return i - at;
-}
+// The largest magnitude an item is read to: past it, the item lies outside
+// every field's range, and reads as one more.
+constexpr std::int64_t largest_item_magnitude = 2'147'483'647;
 
 enum class ItemKind { month, week, day, time, shift };
 
@@ -66,10 +59,10 @@ std::optional<std::int64_t> read_integer(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  const std::size_t digits = read_digits(text, i, value, 9'999'999'999LL);
-  if (digits == 0 || i + digits != text.size()) return std::nullopt;
-  return negative ? -value : value;
+  const IntegerText digits = read_integer_text(text, i, largest_item_magnitude);
+  if (digits.length == 0 || i + digits.length != text.size()) return std::nullopt;
+  const std::int64_t magnitude = digits.too_large ? largest_item_magnitude + 1 : digits.value;
+  return negative ? -magnitude : magnitude;
 }
 
 void store_item(TimeZoneRule& rule, int index, std::int64_t value) {
@@ -114,11 +107,10 @@ std::optional<std::int32_t> read_decimal(std::string_view text, int places, std:
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t whole = 0;
-  const std::size_t whole_digits = read_digits(text, i, whole, largest);
-  if (whole_digits == 0) return std::nullopt;
-  i += whole_digits;
-  std::int64_t value = whole;
+  const IntegerText whole = read_integer_text(text, i, largest);
+  if (whole.length == 0 || whole.too_large) return std::nullopt;
+  i += whole.length;
+  std::int64_t value = whole.value;
   for (int p = 0; p < places; ++p) value *= 10;
   if (i < text.size() && text[i] == '.') {
     ++i;

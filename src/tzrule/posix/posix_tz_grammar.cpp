@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "runtime/integer_text.hpp"
+
 namespace scd {
 
 namespace {
@@ -20,6 +22,12 @@ class Cursor {
   std::size_t offset() const { return at_; }
   std::string_view between(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
   void advance() { ++at_; }
+  // digits = digit {digit}; all of them are taken, even past `largest`.
+  IntegerText take_digits(std::int64_t largest) {
+    const IntegerText number = read_integer_text(text_, at_, largest);
+    at_ += number.length;
+    return number;
+  }
   bool take(char c) {
     if (at_end() || text_[at_] != c) return false;
     ++at_;
@@ -35,20 +43,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_quoted_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-'; }
 
-// number = digit {digit}, at most `largest`; more digits never overflow.
+// number = digits, at most `largest`
 std::optional<std::int32_t> read_number(Cursor& cursor, std::int32_t largest) {
-  if (!is_digit(cursor.peek())) return std::nullopt;
-  std::int32_t value = 0;
-  bool too_large = false;
-  while (is_digit(cursor.peek())) {
-    if (!too_large) {
-      value = value * 10 + (cursor.peek() - '0');
-      too_large = value > largest;
-    }
-    cursor.advance();
-  }
-  if (too_large) return std::nullopt;
-  return value;
+  const IntegerText number = cursor.take_digits(largest);
+  if (number.length == 0 || number.too_large) return std::nullopt;
+  return static_cast<std::int32_t>(number.value);
 }
 
 // name = alpha alpha alpha {alpha} | < [alnum|+|-]{3,} >
