@@ -1,21 +1,13 @@
 #include "tzrule/native/rule_items.hpp"
 
-#include <cstdio>
+#include <cstdint>
+#include <optional>
 
-#include "runtime/conditions.hpp"
 #include "runtime/integer_text.hpp"
 
 namespace scd {
 
 namespace {
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The largest magnitude an item is read to: past it, the item lies outside
 // every field's range, and reads as one more.
 constexpr std::int64_t largest_item_magnitude = 2'147'483'647;
@@ -80,86 +72,40 @@ void store_item(TimeZoneRule& rule, int index, std::int64_t value) {
 }
 
 // item = [blanks] [integer] [blanks]
-void read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
+RuleFailure read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
   const std::string_view text = trim_blanks(item.text);
-  if (text.empty()) return;
-  const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
+  if (text.empty()) return {};
   const ItemField& field = item_fields[index];
-  char quoted[96];
+  const Range range = range_of(field.kind, index < 4 ? rule.start_week : rule.end_week);
   const std::optional<std::int64_t> value = read_integer(text);
-  if (!value) {
-    raise_unusable_rule("rule item %d (%s) at position %zu: \"%.*s\" is not a whole number", index + 1, field.name,
-                        position, static_cast<int>(quote_for_message(text, quoted).size()), quoted);
+  if (value && *value >= range.lowest && *value <= range.highest) {
+    store_item(rule, index, *value);
+    return {};
   }
-  const std::int8_t week = index < 4 ? rule.start_week : rule.end_week;
-  const Range range = range_of(field.kind, week);
-  if (*value < range.lowest || *value > range.highest) {
-    raise_unusable_rule("rule item %d (%s) at position %zu: %.*s is outside %lld to %lld", index + 1, field.name,
-                        position, static_cast<int>(quote_for_message(text, quoted).size()), quoted,
-                        static_cast<long long>(range.lowest), static_cast<long long>(range.highest));
-  }
-  store_item(rule, index, *value);
+  char quoted[96];
+  quote_for_message(text, quoted);
+  RuleFailure failure = !value ? RuleFailure::formatted("\"%s\" is not a whole number", quoted)
+                               : RuleFailure::formatted("%s is outside %lld to %lld", quoted,
+                                                        static_cast<long long>(range.lowest),
+                                                        static_cast<long long>(range.highest));
+  const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
+  failure.name_subject("rule item %d (%s) at position %zu", index + 1, field.name, position);
+  return failure;
 }
 }  // namespace
 
-std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest) {
-  text = trim_blanks(text);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const IntegerText whole = read_integer_text(text, i, largest);
-  if (whole.length == 0 || whole.too_large) return std::nullopt;
-  i += whole.length;
-  std::int64_t value = whole.value;
-  for (int p = 0; p < places; ++p) value *= 10;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    std::int64_t scale = 1;
-    for (int p = 0; p < places; ++p) scale *= 10;
-    std::size_t fraction_digits = 0;
-    while (i < text.size() && is_digit(text[i])) {
-      scale /= 10;  // digits beyond the places are cut
-      value += (text[i] - '0') * scale;
-      ++i;
-      ++fraction_digits;
-    }
-    if (fraction_digits == 0) return std::nullopt;
-  }
-  if (i != text.size() || value > largest) return std::nullopt;
-  return static_cast<std::int32_t>(negative ? -value : value);
-}
-
-void read_rule_items(TimeZoneRule& rule, TextPiece items) {
+RuleFailure read_rule_items(TimeZoneRule& rule, TextPiece items) {
   std::string_view rest = items.text;
   std::size_t position = items.position;
   for (int index = 0; index < 9; ++index) {
     const std::size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);
-    read_one_item(rule, index, {item, position});
-    if (comma == std::string_view::npos) return;  // the reading ends early: the rest keep their defaults
+    if (RuleFailure failure = read_one_item(rule, index, {item, position})) return failure;
+    if (comma == std::string_view::npos) return {};  // the reading ends early: the rest keep their defaults
     rest.remove_prefix(comma + 1);
     position += comma + 1;
   }
-}
-
-std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
-  std::size_t out = 0;
-  for (const char character : text) {
-    if (out + 8 >= sizeof buffer) {
-      buffer[out++] = '.';
-      buffer[out++] = '.';
-      buffer[out++] = '.';
-      break;
-    }
-    const auto c = static_cast<unsigned char>(character);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      buffer[out++] = static_cast<char>(c);
-    } else {
-      out += static_cast<std::size_t>(std::snprintf(buffer + out, sizeof buffer - out, "\\x%02x", c));
-    }
-  }
-  buffer[out] = '\0';
-  return {buffer, out};
+  return {};
 }
 
 }  // namespace scd

@@ -13,8 +13,8 @@ const char* zoneinfo_directory(Platform& platform) {
 }
 
 // The zone's POSIX string; `footer` views into `file`.
-FormFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& file, std::string_view& footer) {
-  if (FormFailure failure = zone_name_problem(name)) return failure;
+RuleFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& file, std::string_view& footer) {
+  if (RuleFailure failure = zone_name_problem(name)) return failure;
   file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
   if (file.failure != nullptr) return {file.failure, 0, file.system_errno};
   const TzifFooter tzif = read_tzif_footer(file.bytes);
@@ -23,17 +23,32 @@ FormFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& fil
   footer = tzif.tz;
   return {};
 }
+
+// The reason a zone's POSIX string cannot serve, with the string.
+RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) {
+  char quoted[96];
+  return RuleFailure::formatted("%s (its rule is \"%s\")", failure.reason.data(),
+                                quote_for_message(footer, quoted).data());
+}
 }  // namespace
 
-void read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform) {
+RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform) {
   ZoneFile file;
   std::string_view footer;
-  if (FormFailure failure = zone_footer(name, platform, file, footer)) refuse_rule(RuleForm::zone_name, name, failure);
-  if (FormFailure failure = rule_from_posix_tz(footer, rule)) {
-    failure.position = 0;  // a position in the file's string means little to the reader of the message
-    refuse_rule(RuleForm::zone_name, name, failure, footer);
+  RuleFailure failure = zone_footer(name, platform, file, footer);
+  if (!failure) {
+    failure = rule_from_posix_tz(footer, rule);
+    // The string is shown instead of a position in it, which means little to
+    // the reader of the message.
+    if (failure) failure = with_zone_rule(failure, footer);
+  }
+  if (failure) {
+    char quoted[96];
+    failure.name_subject("zone \"%s\"", quote_for_message(name, quoted).data());
+    return failure;
   }
   rule.form = RuleForm::zone_name;
+  return {};
 }
 
 }  // namespace scd
