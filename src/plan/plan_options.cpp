@@ -1,8 +1,10 @@
 #include "plan/plan_options.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "runtime/civil_time.hpp"
+#include "runtime/integer_text.hpp"
 
 namespace scd {
 
@@ -25,26 +27,24 @@ const char plan_usage[] =
 namespace {
 constexpr long largest_count = 10'000'000;
 
-// number = digit{digit}, exactly `width` digits at `at`.
+// fixed = digit {digit}   exactly `width` of them (at most 9), from `at`
 bool read_fixed(const std::string& text, std::size_t at, std::size_t width, int& value) {
   if (at + width > text.size()) return false;
-  value = 0;
-  for (std::size_t i = at; i < at + width; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
+  const IntegerText number = read_integer_text(std::string_view(text).substr(at, width), 0, 999'999'999);
+  if (number.length != width) return false;
+  value = static_cast<int>(number.value);
   return true;
 }
 
+// count = digit {digit}   0 .. largest_count; a count too large is said to be
+// so even when other characters follow it
 long parse_count(const char* text) {
-  long value = 0;
-  if (*text == '\0') throw PlanUsageError{"--count needs a whole number"};
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') throw PlanUsageError{std::string("--count: not a whole number: ") + text};
-    value = value * 10 + (*p - '0');
-    if (value > largest_count) throw PlanUsageError{"--count: at most 10000000 passes"};
-  }
-  return value;
+  const std::string_view count(text);
+  if (count.empty()) throw PlanUsageError{"--count needs a whole number"};
+  const IntegerText number = read_integer_text(count, 0, largest_count);
+  if (number.too_large) throw PlanUsageError{"--count: at most 10000000 passes"};
+  if (number.length != count.size()) throw PlanUsageError{std::string("--count: not a whole number: ") + text};
+  return static_cast<long>(number.value);
 }
 }  // namespace
 

@@ -1,17 +1,18 @@
 #pragma once
-// parse_time_zone fills the rule from a rule text such as
+// parse_time_zone fills the rule from a rule text in one of its three forms
+// (rule_form.hpp), each read by the readers of its folder:
 //
-//   AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600
-//   \_/\___/\_/ \___________________________/
-//   STD offset DST        the nine rule items
+//   AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600   native/  the zone part and the nine rule items
+//   CET-1CEST,M3.5.0,M10.5.0/3                  posix/   a POSIX TZ string
+//   Europe/Berlin                               zone/    the POSIX string at the end of the zone's file
 //
-// The zone part (before the first comma) gives std_name (its first three
-// characters), dst_name (its last three) and, between them, the offset text
-// [+|-]hours[:minutes]. The items after the comma are start_month,
-// start_week, start_day, start_time, end_month, end_week, end_day, end_time
-// and shift. Whatever the text does not supply keeps its default.
+// Whatever the text does not supply keeps its default. Every reader returns
+// its failure here, and refuse_rule below raises it.
+
+#include <cstddef>
 
 #include "platform/platform.hpp"
+#include "tzrule/rule_failure.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
@@ -20,8 +21,12 @@ namespace scd {
 constexpr std::size_t longest_rule_text = 32'767;
 
 // `text` is NUL-terminated and may be empty; when it is, the rule text is the
-// value of TZ, and without TZ the defaults stand. A malformed rule item
-// raises the unusable-rule condition.
+// value of TZ, and without TZ the defaults stand. A rule text that cannot
+// serve raises the unusable-rule condition.
 void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform);
+
+// The one place where a rule text is refused: raises the unusable-rule
+// condition with the failure's one-line message (rule_failure.hpp).
+[[noreturn]] void refuse_rule(const RuleFailure& failure);
 
 }  // namespace scd

@@ -1,7 +1,8 @@
 // POSIX TZ strings: any text through rule_from_posix_tz. A string that serves
 // gives a rule in the POSIX form that passes the start-up checks, with a
 // shift of 1 .. 32'767 s; one that does not leaves the rule as it was, and
-// read_posix_tz then raises the unusable-rule condition with one line.
+// read_posix_tz's failure, refused, raises the unusable-rule condition with
+// one line.
 
 #include <cstdint>
 #include <cstring>
@@ -11,21 +12,24 @@
 #include "fuzz_check.hpp"
 #include "runtime/conditions.hpp"
 #include "tzrule/check_rule.hpp"
-#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   scd::TimeZoneRule rule = scd::default_time_zone_rule;
-  if (const scd::FormFailure failure = scd::rule_from_posix_tz(text, rule)) {
+  if (const scd::RuleFailure failure = scd::rule_from_posix_tz(text, rule)) {
     if (!(rule == scd::default_time_zone_rule)) fail("a string that does not serve changed the rule");
     if (failure.position > text.size() + 1) fail("the failure's position %zu lies past the text", failure.position);
+    const scd::RuleFailure named = scd::read_posix_tz(rule, text);
+    if (!named) fail("read_posix_tz accepted what rule_from_posix_tz refused");
     try {
-      scd::read_posix_tz(rule, text);
-      fail("read_posix_tz accepted what rule_from_posix_tz refused");
+      scd::refuse_rule(named);
     } catch (const scd::ProgramEnd& refused) {
       const std::string message = refused.message();
-      if (refused.exit_status() != 2 || message.empty() || message.find_first_of("\r\n") != std::string::npos) {
+      if (refused.exit_status() != 2 || message.rfind("POSIX rule \"", 0) != 0 ||
+          message.find_first_of("\r\n") != std::string::npos) {
         fail("status %d, message \"%s\"", refused.exit_status(), message.c_str());
       }
     }

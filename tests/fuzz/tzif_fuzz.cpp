@@ -10,8 +10,8 @@
 #include "fuzz_check.hpp"
 #include "runtime/conditions.hpp"
 #include "tzrule/check_rule.hpp"
-#include "tzrule/posix_tz_reader.hpp"
-#include "tzrule/tzif_reader.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;

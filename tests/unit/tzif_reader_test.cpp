@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tzif_bytes.hpp"
-#include "tzrule/tzif_reader.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
 namespace {
@@ -14,7 +14,7 @@ const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 std::string failure_of(const std::vector<unsigned char>& bytes) {
   const TzifFooter footer = read_tzif_footer(bytes);
-  return footer.failure ? footer.failure.reason : "";
+  return footer.failure.reason.data();
 }
 
 TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {

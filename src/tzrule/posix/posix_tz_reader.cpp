@@ -1,8 +1,8 @@
-#include "tzrule/posix_tz_reader.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 
 #include <utility>
 
-#include "tzrule/posix_tz_grammar.hpp"
+#include "tzrule/posix/posix_tz_grammar.hpp"
 
 namespace scd {
 
@@ -36,9 +36,9 @@ void swap_seasons(PosixTz& tz) {
 }
 }  // namespace
 
-FormFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
+RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
   PosixTz tz;
-  if (FormFailure failure = read_posix_tz_grammar(text, tz)) return failure;
+  if (RuleFailure failure = read_posix_tz_grammar(text, tz)) return failure;
   if (!tz.has_dst || tz.std_offset == tz.dst_offset) return {"keeps no daylight-saving time"};
   if (!tz.has_transitions) return {"names daylight-saving time but no dates for it"};
   if (tz.dst_offset > tz.std_offset) swap_seasons(tz);
@@ -57,8 +57,13 @@ FormFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
   return {};
 }
 
-void read_posix_tz(TimeZoneRule& rule, std::string_view text) {
-  if (FormFailure failure = rule_from_posix_tz(text, rule)) refuse_rule(RuleForm::posix_tz, text, failure);
+RuleFailure read_posix_tz(TimeZoneRule& rule, std::string_view text) {
+  RuleFailure failure = rule_from_posix_tz(text, rule);
+  if (failure) {
+    char quoted[96];
+    failure.name_subject("POSIX rule \"%s\"", quote_for_message(text, quoted).data());
+  }
+  return failure;
 }
 
 }  // namespace scd

@@ -1,4 +1,4 @@
-#include "tzrule/zone_name.hpp"
+#include "tzrule/zone/zone_name.hpp"
 
 namespace scd {
 
@@ -11,7 +11,7 @@ bool is_name_char(char c) {
 }
 
 // component = name_char {name_char}
-FormFailure component_problem(std::string_view component, std::size_t position) {
+RuleFailure component_problem(std::string_view component, std::size_t position) {
   if (component.empty()) return {"a zone name has no empty component and does not begin or end with \"/\"", position};
   if (component == "." || component == "..") return {"a zone name has no \".\" or \"..\" component", position};
   if (component.front() == '.') return {"a zone name has no component beginning with \".\"", position};
@@ -24,14 +24,14 @@ FormFailure component_problem(std::string_view component, std::size_t position) 
 }
 }  // namespace
 
-FormFailure zone_name_problem(std::string_view name) {
+RuleFailure zone_name_problem(std::string_view name) {
   if (name.empty()) return {"a zone name must not be empty"};
   if (name.size() > longest_zone_name) return {"a zone name has at most 255 characters"};
   std::size_t from = 0;
   for (;;) {
     const std::size_t slash = name.find('/', from);
     const std::string_view component = name.substr(from, slash == std::string_view::npos ? slash : slash - from);
-    if (FormFailure failure = component_problem(component, from + 1)) return failure;
+    if (RuleFailure failure = component_problem(component, from + 1)) return failure;
     if (slash == std::string_view::npos) return {};
     from = slash + 1;
   }

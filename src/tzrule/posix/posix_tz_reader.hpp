@@ -16,16 +16,17 @@
 
 #include <string_view>
 
-#include "tzrule/rule_form.hpp"
+#include "tzrule/rule_failure.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
 
 // The rule is written only when the string serves; `form` becomes posix_tz.
-FormFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
+// The failure gives the reason and its position in `text`, no subject.
+RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
 
-// As rule_from_posix_tz; a string that cannot serve raises the unusable-rule
-// condition.
-void read_posix_tz(TimeZoneRule& rule, std::string_view text);
+// As rule_from_posix_tz, for a rule text in the POSIX form: the failure
+// names the string as its subject.
+RuleFailure read_posix_tz(TimeZoneRule& rule, std::string_view text);
 
 }  // namespace scd

@@ -1,6 +1,8 @@
-#include "tzrule/posix_tz_grammar.hpp"
+#include "tzrule/posix/posix_tz_grammar.hpp"
 
 #include <optional>
+
+#include "runtime/integer_text.hpp"
 
 namespace scd {
 
@@ -20,6 +22,12 @@ class Cursor {
   std::size_t offset() const { return at_; }
   std::string_view between(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
   void advance() { ++at_; }
+  // digits = digit {digit}; all of them are taken, even past `largest`.
+  IntegerText take_digits(std::int64_t largest) {
+    const IntegerText number = read_integer_text(text_, at_, largest);
+    at_ += number.length;
+    return number;
+  }
   bool take(char c) {
     if (at_end() || text_[at_] != c) return false;
     ++at_;
@@ -35,20 +43,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_quoted_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-'; }
 
-// number = digit {digit}, at most `largest`; more digits never overflow.
+// number = digits, at most `largest`
 std::optional<std::int32_t> read_number(Cursor& cursor, std::int32_t largest) {
-  if (!is_digit(cursor.peek())) return std::nullopt;
-  std::int32_t value = 0;
-  bool too_large = false;
-  while (is_digit(cursor.peek())) {
-    if (!too_large) {
-      value = value * 10 + (cursor.peek() - '0');
-      too_large = value > largest;
-    }
-    cursor.advance();
-  }
-  if (too_large) return std::nullopt;
-  return value;
+  const IntegerText number = cursor.take_digits(largest);
+  if (number.length == 0 || number.too_large) return std::nullopt;
+  return static_cast<std::int32_t>(number.value);
 }
 
 // name = alpha alpha alpha {alpha} | < [alnum|+|-]{3,} >
@@ -89,18 +88,19 @@ std::optional<std::int32_t> read_signed_hms(Cursor& cursor, std::int32_t largest
   return negative ? -*seconds : *seconds;
 }
 
+RuleFailure bad_date(std::size_t at) { return {"a date must be Mm.w.d with m 1 to 12, w 1 to 5 and d 0 to 6", at}; }
+
 // date = M m . w . d   (Jn and n are day-of-year dates)
-FormFailure read_date(Cursor& cursor, PosixTransition& transition) {
+RuleFailure read_date(Cursor& cursor, PosixTransition& transition) {
   if (cursor.peek() == 'J' || is_digit(cursor.peek())) return {"day-of-year dates are not supported", cursor.position()};
   const std::size_t at = cursor.position();
-  const FormFailure bad_date{"a date must be Mm.w.d with m 1 to 12, w 1 to 5 and d 0 to 6", at};
-  if (!cursor.take('M')) return bad_date;
+  if (!cursor.take('M')) return bad_date(at);
   const std::optional<std::int32_t> month = read_number(cursor, 12);
-  if (!month || *month < 1 || !cursor.take('.')) return bad_date;
+  if (!month || *month < 1 || !cursor.take('.')) return bad_date(at);
   const std::optional<std::int32_t> week = read_number(cursor, 5);
-  if (!week || *week < 1 || !cursor.take('.')) return bad_date;
+  if (!week || *week < 1 || !cursor.take('.')) return bad_date(at);
   const std::optional<std::int32_t> weekday = read_number(cursor, 6);
-  if (!weekday) return bad_date;
+  if (!weekday) return bad_date(at);
   transition.month = static_cast<std::uint8_t>(*month);
   transition.week = static_cast<std::uint8_t>(*week);
   transition.weekday = static_cast<std::uint8_t>(*weekday);
@@ -108,8 +108,8 @@ FormFailure read_date(Cursor& cursor, PosixTransition& transition) {
 }
 
 // transition = date [/ time]
-FormFailure read_transition(Cursor& cursor, PosixTransition& transition) {
-  if (FormFailure failure = read_date(cursor, transition)) return failure;
+RuleFailure read_transition(Cursor& cursor, PosixTransition& transition) {
+  if (RuleFailure failure = read_date(cursor, transition)) return failure;
   if (!cursor.take('/')) return {};
   const std::size_t at = cursor.position();
   const std::optional<std::int32_t> time = read_signed_hms(cursor, largest_time_hours);
@@ -118,10 +118,10 @@ FormFailure read_transition(Cursor& cursor, PosixTransition& transition) {
   return {};
 }
 
-FormFailure bad_offset(std::size_t at) { return {"an offset must be [+|-]hh[:mm[:ss]] with hh 0 to 24", at}; }
+RuleFailure bad_offset(std::size_t at) { return {"an offset must be [+|-]hh[:mm[:ss]] with hh 0 to 24", at}; }
 }  // namespace
 
-FormFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz) {
+RuleFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz) {
   Cursor cursor(text);
   const std::optional<std::string_view> std_name = read_name(cursor);
   if (!std_name) return {"the standard-time name must be three or more letters, or <...>", 1};
@@ -148,9 +148,9 @@ FormFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz) {
   if (cursor.at_end()) return {};
 
   if (!cursor.take(',')) return {"a comma must follow the daylight-saving name and offset", cursor.position()};
-  if (FormFailure failure = read_transition(cursor, tz.start)) return failure;
+  if (RuleFailure failure = read_transition(cursor, tz.start)) return failure;
   if (!cursor.take(',')) return {"the two transitions must be separated by a comma", cursor.position()};
-  if (FormFailure failure = read_transition(cursor, tz.end)) return failure;
+  if (RuleFailure failure = read_transition(cursor, tz.end)) return failure;
   if (!cursor.at_end()) return {"unexpected text after the second transition", cursor.position()};
   tz.has_transitions = true;
   return {};

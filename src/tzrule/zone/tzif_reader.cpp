@@ -1,4 +1,4 @@
-#include "tzrule/tzif_reader.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
 
 #include <cstdint>
 #include <optional>

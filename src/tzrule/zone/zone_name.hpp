@@ -10,11 +10,11 @@
 
 #include <string_view>
 
-#include "tzrule/rule_form.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
 // Empty when the name may be looked up, else why not.
-FormFailure zone_name_problem(std::string_view name);
+RuleFailure zone_name_problem(std::string_view name);
 
 }  // namespace scd

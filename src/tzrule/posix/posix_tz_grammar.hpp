@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tzrule/rule_form.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
@@ -38,6 +38,6 @@ struct PosixTz {
 
 // Reads the whole text into `tz`; the failure says why and where it is not
 // such a string. The names are views into `text`.
-FormFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz);
+RuleFailure read_posix_tz_grammar(std::string_view text, PosixTz& tz);
 
 }  // namespace scd

@@ -13,13 +13,13 @@
 #include <span>
 #include <string_view>
 
-#include "tzrule/rule_form.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
 struct TzifFooter {
   std::string_view tz;  // the POSIX TZ string, a view into the file; may be empty
-  FormFailure failure;  // set when the bytes are no such file
+  RuleFailure failure;  // set when the bytes are no such file
 };
 
 TzifFooter read_tzif_footer(std::span<const unsigned char> file);

@@ -1,0 +1,29 @@
+#include "runtime/integer_text.hpp"
+
+namespace scd {
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether value * 10 + digit stays within largest, without computing it.
+bool fits(std::int64_t value, std::int64_t digit, std::int64_t largest) {
+  return digit <= largest && value <= (largest - digit) / 10;
+}
+}  // namespace
+
+IntegerText read_integer_text(std::string_view text, std::size_t at, std::int64_t largest) {
+  IntegerText number;
+  for (std::size_t i = at; i < text.size() && is_digit(text[i]); ++i) {
+    const std::int64_t digit = text[i] - '0';
+    if (!number.too_large && fits(number.value, digit, largest)) {
+      number.value = number.value * 10 + digit;
+    } else {
+      number.too_large = true;
+      number.value = 0;
+    }
+    ++number.length;
+  }
+  return number;
+}
+
+}  // namespace scd

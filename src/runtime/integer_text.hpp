@@ -1,0 +1,29 @@
+#pragma once
+// The one reader of decimal digits, for every text reader of the program:
+//
+//   read_integer_text("M10.5.0", 1, 12)          value 10, length 2
+//   read_integer_text("4,1,0", 0, 65'535)        value 4, length 1
+//   read_integer_text("99999999999999999999", 0, 65'535)
+//                                                length 20, too_large
+//   read_integer_text("x1", 0, 9)                length 0: no digits there
+//
+// It takes every digit there is and never overflows, however many there are:
+// once the value passes the bound it stops growing.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace scd {
+
+struct IntegerText {
+  std::int64_t value = 0;  // 0 .. largest; 0 when too_large
+  std::size_t length = 0;  // the digits taken, 0 when the text has none at that point
+  bool too_large = false;  // the digits' value exceeds largest
+};
+
+// digits = digit {digit}
+// Reads the digits of `text` from `at` on; `largest` is 0 or more.
+IntegerText read_integer_text(std::string_view text, std::size_t at, std::int64_t largest);
+
+}  // namespace scd

@@ -1,0 +1,74 @@
+#include "tzrule/native/zone_part.hpp"
+
+#include <cstddef>
+
+#include "runtime/conditions.hpp"
+#include "runtime/integer_text.hpp"
+#include "tzrule/native/text_piece.hpp"
+
+namespace scd {
+
+namespace {
+constexpr std::size_t name_length = 3;
+constexpr std::int32_t largest_offset_tenths = 999;  // 99.9 hours
+constexpr std::int32_t largest_minutes = 99;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
+// character of the text, so "-0:30" gives -0.5.
+void read_offset(TimeZoneRule& rule, std::string_view offset) {
+  const std::size_t colon = offset.find(':');
+  if (colon == std::string_view::npos) {
+    if (auto hours = read_decimal(offset, 1, largest_offset_tenths)) rule.std_offset = static_cast<std::int16_t>(*hours);
+    return;
+  }
+  if (auto hours = read_decimal(offset.substr(0, colon), 1, largest_offset_tenths)) {
+    rule.std_offset = static_cast<std::int16_t>(*hours);
+  }
+  const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, largest_minutes).value_or(0);
+  const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
+  const std::int32_t tenths = offset.front() == '-' ? rule.std_offset - share_tenths : rule.std_offset + share_tenths;
+  if (tenths < -largest_offset_tenths || tenths > largest_offset_tenths) {
+    raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
+  }
+  rule.std_offset = static_cast<std::int16_t>(tenths);
+}
+}  // namespace
+
+void read_zone_part(TimeZoneRule& rule, std::string_view zone) {
+  if (zone.size() < 2 * name_length) return;
+  rule.std_name = fit_name(zone.substr(0, name_length));
+  rule.dst_name = fit_name(zone.substr(zone.size() - name_length));
+  const std::string_view offset = zone.substr(name_length, zone.size() - 2 * name_length);
+  if (!offset.empty()) read_offset(rule, offset);
+}
+
+std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest) {
+  text = trim_blanks(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const IntegerText whole = read_integer_text(text, i, largest);
+  if (whole.length == 0 || whole.too_large) return std::nullopt;
+  i += whole.length;
+  std::int64_t value = whole.value;
+  for (int p = 0; p < places; ++p) value *= 10;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    std::int64_t scale = 1;
+    for (int p = 0; p < places; ++p) scale *= 10;
+    std::size_t fraction_digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+      scale /= 10;  // digits beyond the places are cut
+      value += (text[i] - '0') * scale;
+      ++i;
+      ++fraction_digits;
+    }
+    if (fraction_digits == 0) return std::nullopt;
+  }
+  if (i != text.size() || value > largest) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace scd

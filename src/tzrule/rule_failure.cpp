@@ -1,0 +1,49 @@
+#include "tzrule/rule_failure.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace scd {
+
+RuleFailure::RuleFailure(const char* fixed_reason, std::size_t at, int errno_value)
+    : position(at), system_errno(errno_value) {
+  std::snprintf(reason.data(), reason.size(), "%s", fixed_reason);
+}
+
+RuleFailure RuleFailure::formatted(const char* format, ...) {
+  RuleFailure failure;
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(failure.reason.data(), failure.reason.size(), format, args);
+  va_end(args);
+  return failure;
+}
+
+void RuleFailure::name_subject(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(subject.data(), subject.size(), format, args);
+  va_end(args);
+}
+
+std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
+  std::size_t out = 0;
+  for (const char character : text) {
+    if (out + 8 >= sizeof buffer) {
+      buffer[out++] = '.';
+      buffer[out++] = '.';
+      buffer[out++] = '.';
+      break;
+    }
+    const auto c = static_cast<unsigned char>(character);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      buffer[out++] = static_cast<char>(c);
+    } else {
+      out += static_cast<std::size_t>(std::snprintf(buffer + out, sizeof buffer - out, "\\x%02x", c));
+    }
+  }
+  buffer[out] = '\0';
+  return {buffer, out};
+}
+
+}  // namespace scd
