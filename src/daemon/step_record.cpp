@@ -1,9 +1,8 @@
 #include "daemon/step_record.hpp"
 
-#include <charconv>
 #include <cstdio>
 
-#include "runtime/civil_time.hpp"
+#include "runtime/local_time_text.hpp"
 #include "runtime/local_timestamp.hpp"
 
 namespace scd {
@@ -29,33 +28,12 @@ std::optional<std::string_view> take_line(std::string_view& text) {
   return line;
 }
 
-// field = digit{width}, at `at` in `text`
-std::optional<int> fixed_digits(std::string_view text, std::size_t at, std::size_t width) {
-  if (at + width > text.size()) return std::nullopt;
-  int value = 0;
-  const char* first = text.data() + at;
-  const auto [end, error] = std::from_chars(first, first + width, value);
-  if (error != std::errc{} || end != first + width || *first == '-' || *first == '+') return std::nullopt;
-  return value;
-}
-
-// stamp = YYYY-MM-DD HH:MM:SS, a real date and time of years 1 .. 9999
+// stamp = YYYY-MM-DD HH:MM:SS, exactly as the record writes it
 std::optional<std::int64_t> stamp_seconds(std::string_view text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  const auto year = fixed_digits(text, 0, 4);
-  const auto month = fixed_digits(text, 5, 2);
-  const auto day = fixed_digits(text, 8, 2);
-  const auto hour = fixed_digits(text, 11, 2);
-  const auto minute = fixed_digits(text, 14, 2);
-  const auto second = fixed_digits(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
-      *minute > 59 || *second > 59) {
-    return std::nullopt;
-  }
-  return compose({*year, *month, *day, *hour, *minute, *second, 0}).seconds;
+  if (text.size() != 19 || text[10] != ' ') return std::nullopt;
+  const std::optional<WallTime> time = read_local_time_text(text);
+  if (!time) return std::nullopt;
+  return time->seconds;
 }
 
 // made = "made " ("start" | "end") " " stamp "\n"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/civil_time.hpp"
 #include "runtime/integer_text.hpp"
+#include "runtime/local_time_text.hpp"
 
 namespace scd {
 
@@ -27,15 +27,6 @@ const char plan_usage[] =
 namespace {
 constexpr long largest_count = 10'000'000;
 
-// fixed = digit {digit}   exactly `width` of them (at most 9), from `at`
-bool read_fixed(const std::string& text, std::size_t at, std::size_t width, int& value) {
-  if (at + width > text.size()) return false;
-  const IntegerText number = read_integer_text(std::string_view(text).substr(at, width), 0, 999'999'999);
-  if (number.length != width) return false;
-  value = static_cast<int>(number.value);
-  return true;
-}
-
 // count = digit {digit}   0 .. largest_count; a count too large is said to be
 // so even when other characters follow it
 long parse_count(const char* text) {
@@ -48,25 +39,7 @@ long parse_count(const char* text) {
 }
 }  // namespace
 
-std::optional<WallTime> parse_local_time(const std::string& text) {
-  int year, month, day, hour, minute, second, millisecond = 0;
-  if (text.size() < 19) return std::nullopt;
-  if (!read_fixed(text, 0, 4, year) || text[4] != '-' || !read_fixed(text, 5, 2, month) || text[7] != '-' ||
-      !read_fixed(text, 8, 2, day) || (text[10] != ' ' && text[10] != 'T') || !read_fixed(text, 11, 2, hour) ||
-      text[13] != ':' || !read_fixed(text, 14, 2, minute) || text[16] != ':' || !read_fixed(text, 17, 2, second)) {
-    return std::nullopt;
-  }
-  if (text.size() != 19) {
-    if (text.size() != 23 || text[19] != '.' || !read_fixed(text, 20, 3, millisecond)) return std::nullopt;
-  }
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
-      minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  WallTime time = compose({year, month, day, hour, minute, second, 0});
-  time.nanoseconds = millisecond * 1'000'000;
-  return time;
-}
+std::optional<WallTime> parse_local_time(const std::string& text) { return read_local_time_text(text); }
 
 PlanOptions parse_plan_options(int argc, const char* const* argv) {
   PlanOptions options;
