@@ -10,6 +10,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
+#include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "runtime/conditions.hpp"
 
@@ -42,9 +43,17 @@ scd::ParameterText parameter;
 scd::TrimmedCopy trimmed_copy;
 scd::TimeZoneRule rule;
 
-[[noreturn]] void seasonal_clock_daemon(scd::Platform& platform) {
+[[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
   scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform);
   scd::StepMemory memory = scd::start_daemon(rule, platform);
+  // From here on the process holds only the right to set the clock.
+  if (const int failure = platform.prepare_for_confinement(); failure != 0) {
+    scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
+  }
+  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd())) {
+    scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
+  }
+  scd::release_start_up_memory();
   scd::run_daemon_cycle(rule, platform, memory);
 }
 

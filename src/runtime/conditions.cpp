@@ -48,6 +48,14 @@ void raise_unusable_rule(const char* format, ...) {
   throw end;
 }
 
+void raise_internal_failure(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ProgramEnd end(ExitStatus::internal_failure, format, args);
+  va_end(args);
+  throw end;
+}
+
 void raise_state_unusable(const char* format, ...) {
   std::va_list args;
   va_start(args, format);

@@ -51,6 +51,9 @@ class ProgramEnd : public std::exception {
 // An unusable parameter or rule text, printf-style message.
 [[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The process cannot go on safely (printf-style message), status 70.
+[[noreturn]] void raise_internal_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The state directory cannot be used (printf-style message).
 [[noreturn]] void raise_state_unusable(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

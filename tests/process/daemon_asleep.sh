@@ -36,6 +36,12 @@ else
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
     echo "daemon asleep (rule $rule, $variant): state $state, VmRSS $rss kB, voluntary switches $switches_before -> $switches_after over 2 s"
     [ "$state" = S ] || fail "$variant: state $state, expected S"
+    # Confined: only CAP_SYS_TIME, no new privileges, its own filter.
+    cases=$((cases + 1))
+    confinement=$(awk '$1 ~ /^(CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
+    echo "daemon confined ($variant): $confinement"
+    [ "$confinement" = "CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
+      fail "$variant: not confined to CAP_SYS_TIME: $confinement"
     [ "$switches_after" = "$switches_before" ] || fail "$variant: the daemon woke up while asleep"
     # A second daemon on the same state directory ends at once.
     cases=$((cases + 1))

@@ -1,0 +1,189 @@
+#include "platform/linux_confinement.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <linux/rtc.h>
+#include <malloc.h>
+#include <seccomp.h>
+#include <sys/prctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+// The program's code runs from its first page to the end of its text:
+// symbols of the GNU linker's default script.
+extern "C" char __executable_start[];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" char etext[];
+
+namespace scd {
+
+namespace {
+constexpr int forbidden_call_status = 70;
+
+struct UserIds {
+  uid_t uid;
+  gid_t gid;
+};
+
+// passwd = name ":" password ":" uid ":" gid ":" ...   one line a user
+std::optional<UserIds> user_ids(const char* name) {
+  std::FILE* passwd = std::fopen("/etc/passwd", "re");
+  if (passwd == nullptr) return std::nullopt;
+  std::optional<UserIds> found;
+  char line[1024];
+  const std::size_t name_length = std::strlen(name);
+  while (!found && std::fgets(line, sizeof line, passwd) != nullptr) {
+    if (std::strncmp(line, name, name_length) != 0 || line[name_length] != ':') continue;
+    const char* password_end = std::strchr(line + name_length + 1, ':');
+    if (password_end == nullptr) break;
+    char* uid_end = nullptr;
+    const unsigned long uid = std::strtoul(password_end + 1, &uid_end, 10);
+    if (uid_end == password_end + 1 || *uid_end != ':') break;
+    char* gid_end = nullptr;
+    const unsigned long gid = std::strtoul(uid_end + 1, &gid_end, 10);
+    if (gid_end == uid_end + 1 || *gid_end != ':') break;
+    if (uid != 0) found = UserIds{static_cast<uid_t>(uid), static_cast<gid_t>(gid)};
+  }
+  std::fclose(passwd);
+  return found;
+}
+
+// Everything but CAP_SYS_TIME leaves the bounding set, where the process
+// may change it (it needs CAP_SETPCAP).
+void empty_bounding_set() {
+  for (int capability = 0; capability < 64; ++capability) {
+    if (capability == CAP_SYS_TIME) continue;
+    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 && errno == EINVAL) break;  // past the last one
+  }
+}
+
+ConfinementFailure become_user(const UserIds& user, int state_directory_fd) {
+  if (state_directory_fd >= 0) {
+    struct stat status {};
+    if (fstat(state_directory_fd, &status) != 0) return {"look at the state directory", errno};
+    if (status.st_uid != user.uid && fchown(state_directory_fd, user.uid, user.gid) != 0) {
+      return {"give the state directory to the user seasonal-clock-daemon", errno};
+    }
+  }
+  if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) return {"keep the capabilities across the change of user", errno};
+  if (setgroups(0, nullptr) != 0) return {"drop the supplementary groups", errno};
+  if (setresgid(user.gid, user.gid, user.gid) != 0) return {"become the group of seasonal-clock-daemon", errno};
+  if (setresuid(user.uid, user.uid, user.uid) != 0) return {"become the user seasonal-clock-daemon", errno};
+  if (prctl(PR_SET_KEEPCAPS, 0, 0, 0, 0) != 0) return {"end the keeping of capabilities", errno};
+  return {};
+}
+
+ConfinementFailure keep_only_cap_sys_time() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
+  data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  if (syscall(SYS_capset, &header, data) != 0) return {"keep only CAP_SYS_TIME", errno};
+  if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL) {
+    return {"clear the ambient capabilities", errno};
+  }
+  return {};
+}
+
+// A call outside the filter: one line, then the end. Only write and
+// exit_group are used here, both on the list.
+void forbidden_call(int, siginfo_t* info, void*) {
+  char line[96] = "seasonal-clock-daemon: internal failure: forbidden system call ";
+  std::size_t length = std::strlen(line);
+  char digits[12];
+  int count = 0;
+  unsigned number = static_cast<unsigned>(info->si_syscall);
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0 && count < 11);
+  while (count > 0) line[length++] = digits[--count];
+  line[length++] = '\n';
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, length);
+  _exit(forbidden_call_status);
+}
+
+// Why each call is allowed:
+constexpr int allowed_calls[] = {
+    SCMP_SYS(clock_gettime),    // reading the clocks, where the vDSO does not
+    SCMP_SYS(clock_adjtime),    // the step, in one call
+    SCMP_SYS(clock_settime),    // the step, where the kernel cannot do it in one
+    SCMP_SYS(clock_nanosleep),  // the one-day pause; the wait for the RTC's second
+    SCMP_SYS(timerfd_settime),  // the wait for the clock to read an instant
+    SCMP_SYS(read),             // the timer's expiry
+    SCMP_SYS(write),            // the record, a log line, the last message
+    SCMP_SYS(openat),           // the record's new file in the state directory
+    SCMP_SYS(fsync),            // the record and its directory
+    SCMP_SYS(renameat),         // the record replaced whole
+    SCMP_SYS(renameat2),        // the same, where the C library uses it
+    SCMP_SYS(close),            // the record's file
+    SCMP_SYS(fstat),            // standard error, to tell the journal
+    SCMP_SYS(newfstatat),       // the same, in newer C libraries
+    SCMP_SYS(brk),              // memory for a log line or a record
+    SCMP_SYS(mmap),
+    SCMP_SYS(munmap),
+    SCMP_SYS(mremap),
+    SCMP_SYS(madvise),
+    SCMP_SYS(rt_sigreturn),     // the return from a signal handler
+    SCMP_SYS(restart_syscall),  // a sleep resumed after SIGSTOP and SIGCONT
+    SCMP_SYS(exit_group),       // the end
+    SCMP_SYS(exit),
+};
+
+ConfinementFailure install_filter() {
+  struct sigaction action {};
+  action.sa_sigaction = forbidden_call;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGSYS, &action, nullptr) != 0) return {"catch forbidden system calls", errno};
+
+  scmp_filter_ctx filter = seccomp_init(SCMP_ACT_TRAP);
+  if (filter == nullptr) return {"build the system-call filter", ENOMEM};
+  int failure = 0;
+  for (const int call : allowed_calls) {
+    if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+  }
+  // ioctl only to set the RTC.
+  if (failure == 0) {
+    failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, SCMP_A1(SCMP_CMP_EQ, RTC_SET_TIME));
+  }
+  if (failure == 0) failure = seccomp_load(filter);
+  seccomp_release(filter);
+  if (failure != 0) return {"install the system-call filter", -failure};
+  return {};
+}
+}  // namespace
+
+void release_start_up_memory() {
+  malloc_trim(0);
+#ifdef MADV_PAGEOUT
+  const long page = sysconf(_SC_PAGESIZE);
+  const auto first = reinterpret_cast<std::uintptr_t>(__executable_start) & ~static_cast<std::uintptr_t>(page - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(etext);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_PAGEOUT);
+#endif
+}
+
+ConfinementFailure confine_process(int state_directory_fd) {
+  if (geteuid() == 0) {
+    empty_bounding_set();
+    if (const std::optional<UserIds> user = user_ids(daemon_user)) {
+      if (ConfinementFailure failure = become_user(*user, state_directory_fd)) return failure;
+    }
+  }
+  if (ConfinementFailure failure = keep_only_cap_sys_time()) return failure;
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {"set no_new_privs", errno};
+  return install_filter();
+}
+
+}  // namespace scd
