@@ -52,9 +52,9 @@ PlanOptions parse_plan_options(int argc, const char* const* argv) {
     }
     if (std::strcmp(arg, "--json") == 0) {
       options.json = true;
-    } else if (std::strcmp(arg, "--help") == 0) {
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
-    } else if (std::strcmp(arg, "--version") == 0) {
+    } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
       options.version = true;
     } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--count") == 0) {
       if (i + 1 >= argc) throw PlanUsageError{std::string(arg) + " needs a value"};

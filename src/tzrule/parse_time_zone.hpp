@@ -21,8 +21,11 @@ namespace scd {
 constexpr std::size_t longest_rule_text = 32'767;
 
 // `text` is NUL-terminated and may be empty; when it is, the rule text is the
-// value of TZ, and without TZ the defaults stand. A rule text that cannot
-// serve raises the unusable-rule condition.
+// value of TZ, and without TZ (or with an empty one) the defaults stand,
+// unless SCD_RULE_FILE names the file the rule should be in (as the packaged
+// unit does): then the missing rule is refused. A rule text that cannot
+// serve, or that is no rule at all (JST-9, xyz, -x), raises the
+// unusable-rule condition.
 void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform);
 
 // The one place where a rule text is refused: raises the unusable-rule

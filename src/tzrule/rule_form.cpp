@@ -7,6 +7,7 @@ namespace scd {
 RuleForm rule_form_of(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (!text.empty() && text.front() == ':') return RuleForm::zone_name;
+  if (!text.empty() && text.front() == '<') return RuleForm::posix_tz;  // only a POSIX name is quoted
   if (comma == std::string_view::npos) {
     return text.find('/') == std::string_view::npos ? RuleForm::native : RuleForm::zone_name;
   }

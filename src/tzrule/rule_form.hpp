@@ -3,8 +3,13 @@
 // parameter or TZ:
 //
 //   zone name  :Europe/Berlin, or Europe/Berlin (no comma and a '/')
-//   POSIX TZ   CET-1CEST,M3.5.0,M10.5.0/3 (M or J after the first comma)
+//   POSIX TZ   CET-1CEST,M3.5.0,M10.5.0/3 (M or J after the first comma),
+//              or <+1030>-10:30<+11>-11,M10.1.0,M4.1.0 (a quoted name first)
 //   native     EST5EDT,4,1,0,3600,10,-1,0,7200,3600 (anything else)
+//
+// parse_time_zone also reads a word without a comma or a digit that names a
+// zone's file as that zone (Poland, NZ, CET), and refuses native texts that
+// are no rule at all (JST-9, xyz, -x).
 
 #include <cstdint>
 #include <string_view>

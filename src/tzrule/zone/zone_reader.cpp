@@ -32,6 +32,12 @@ RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) 
 }
 }  // namespace
 
+bool names_zone_file(std::string_view name, Platform& platform) {
+  if (zone_name_problem(name)) return false;
+  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+  return file.failure == nullptr && !read_tzif_footer(file.bytes).failure;
+}
+
 RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform) {
   ZoneFile file;
   std::string_view footer;

@@ -16,6 +16,10 @@ namespace scd {
 // A name that cannot serve ("unknown zone", "keeps no daylight-saving time",
 // "has no rule for future years", ...) is the failure, with the name as its
 // subject; `form` becomes zone_name when it serves.
+// A name that may be looked up and whose file in the zoneinfo directory is
+// a TZif file: "Poland", "NZ", "CET" name zones; "ESTEDT" names none.
+bool names_zone_file(std::string_view name, Platform& platform);
+
 RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform);
 
 }  // namespace scd

@@ -1,0 +1,81 @@
+# Texts given as the rule, to both programs: each is refused with status 2
+# and a message that says what was understood, or read as the zone it names
+# (its rule the same as the zone file's), or, for a native text that did so
+# before, the built-in items. None may quietly give the built-in rule.
+source "$(dirname "$0")/lib.sh"
+
+# TEXT|WHAT: WHAT is "as-zone NAME" (the same rule as NAME), "native" (the
+# built-in items, as before), or the pattern of the refusal after "PROGRAM: ".
+cat >"$WORK/texts" <<'TEXTS'
+JST-9|JST-9: a POSIX string without daylight saving: nothing to do$
+UTC0|UTC0: a POSIX string without daylight saving: nothing to do$
+EST5|EST5: a POSIX string without daylight saving: nothing to do$
+xyz|xyz: not a rule; write a zone name \(Europe/Berlin\), a POSIX string .* or the native form .*$
+123|123: not a rule; write a zone name
+-x|-x: no such option; a rule text does not begin with "-"$
+--bogus|--bogus: no such option
+--verison|--verison: no such option
+<+09>-9|POSIX rule "<\+09>-9": keeps no daylight-saving time$
+<abc|POSIX rule "<abc": .* at position 1$
+Asia/Tokyo|zone "Asia/Tokyo": keeps no daylight-saving time
+NZ|as-zone Pacific/Auckland
+GB|as-zone Europe/London
+Eire|as-zone Europe/Dublin
+CET|as-zone Europe/Paris
+Poland|as-zone Europe/Warsaw
+EST5EDT|native
+CET-1CES|native
+ESTEDT|native
+EST5EDT,|native
+TEXTS
+
+rule_json() { env -u TZ "$PLAN" --count 0 --json -- "$1" 2>/dev/null | sed -n '/"rule"/,/SHIFT/p' | sed 's/"STD_NAME.*"DST_NAME": "[^"]*"//'; }
+defaults=$(env -u TZ "$PLAN" --count 0 --json | sed -n '/"rule"/,/SHIFT/p' | sed 's/"STD_NAME.*"DST_NAME": "[^"]*"//')
+
+[ -e /usr/share/zoneinfo/Europe/Warsaw ] || echo "no tz database: the zone rows are skipped"
+while IFS='|' read -r text what; do
+  case $what in
+    "as-zone "*)
+      [ -e /usr/share/zoneinfo/Europe/Warsaw ] || continue
+      zone=${what#as-zone }
+      cases=$((cases + 1))
+      got=$(rule_json "$text")
+      [ -n "$got" ] && [ "$got" = "$(rule_json "$zone")" ] || fail "$text: not read as the zone $zone: $got"
+      ;;
+    native)
+      cases=$((cases + 1))
+      [ "$(rule_json "$text")" = "$defaults" ] || fail "$text: not the built-in items as before: $(rule_json "$text")"
+      ;;
+    *)
+      run_case "plan $text" 2 "^seasonal-clock-plan: $what" env -u TZ "$PLAN" --count 0 -- "$text"
+      run_case "daemon $text" 2 "^seasonal-clock-daemon: $what" env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" "$text"
+      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: $what" env TZ="$text" setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+      ;;
+  esac
+done <"$WORK/texts"
+
+# A text the daemon reads goes on to the start-up: without CAP_SYS_TIME that
+# ends with status 11, not 2 and not 0.
+run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: error condition 11' env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" Poland
+
+# -h and -V are --help and --version; --help with more words is no option.
+for program in "$DAEMON" "$PLAN"; do
+  for option in -h -V; do
+    cases=$((cases + 1))
+    out=$("$program" "$option" 2>&1) || fail "$program $option: status $?"
+    long=--help
+    [ "$option" = -V ] && long=--version
+    [ "$out" = "$("$program" "$long")" ] || fail "$program $option is not $long"
+  done
+done
+run_case "daemon --help extra" 2 '^seasonal-clock-daemon: --help extra: no such option' env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" --help extra
+
+# The packaged unit names the file the rule belongs in: without a rule there
+# the daemon refuses to start, rather than run the built-in rule.
+run_case "daemon unconfigured" 2 '^seasonal-clock-daemon: no rule: put one line TZ=RULE into /etc/default/seasonal-clock-daemon ' \
+  env -u TZ SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+run_case "daemon unconfigured, TZ empty" 2 '^seasonal-clock-daemon: no rule: ' \
+  env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: error condition 11' \
+  env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+finish
