@@ -50,7 +50,7 @@ scd::TimeZoneRule rule;
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
   }
-  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd())) {
+  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd(), platform.notify_fd())) {
     scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
   }
   scd::release_start_up_memory();

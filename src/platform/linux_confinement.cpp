@@ -140,7 +140,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(exit),
 };
 
-ConfinementFailure install_filter() {
+ConfinementFailure install_filter(int notify_fd) {
   struct sigaction action {};
   action.sa_sigaction = forbidden_call;
   action.sa_flags = SA_SIGINFO;
@@ -156,6 +156,11 @@ ConfinementFailure install_filter() {
   // ioctl only to set the RTC.
   if (failure == 0) {
     failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, SCMP_A1(SCMP_CMP_EQ, RTC_SET_TIME));
+  }
+  // sendto only on the socket to the service manager.
+  if (failure == 0 && notify_fd >= 0) {
+    failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1,
+                               SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(notify_fd)));
   }
   if (failure == 0) failure = seccomp_load(filter);
   seccomp_release(filter);
@@ -174,7 +179,7 @@ void release_start_up_memory() {
 #endif
 }
 
-ConfinementFailure confine_process(int state_directory_fd) {
+ConfinementFailure confine_process(int state_directory_fd, int notify_fd) {
   if (geteuid() == 0) {
     empty_bounding_set();
     if (const std::optional<UserIds> user = user_ids(daemon_user)) {
@@ -183,7 +188,7 @@ ConfinementFailure confine_process(int state_directory_fd) {
   }
   if (ConfinementFailure failure = keep_only_cap_sys_time()) return failure;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {"set no_new_privs", errno};
-  return install_filter();
+  return install_filter(notify_fd);
 }
 
 }  // namespace scd

@@ -27,8 +27,10 @@ struct ConfinementFailure {
   explicit operator bool() const { return step != nullptr; }
 };
 
-// `state_directory_fd`: the open state directory, or -1.
-ConfinementFailure confine_process(int state_directory_fd);
+// `state_directory_fd`: the open state directory, or -1; `notify_fd`: the
+// socket to the service manager, the only one the filter lets it send on,
+// or -1.
+ConfinementFailure confine_process(int state_directory_fd, int notify_fd);
 
 // Hands back to the kernel what start-up alone needed: the free heap, and the
 // program's code pages, which come back from the file when a pass runs (a

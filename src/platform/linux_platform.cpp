@@ -101,6 +101,10 @@ int LinuxPlatform::step_clock(std::int64_t nanoseconds) {
 }
 
 int LinuxPlatform::prepare_for_confinement() {
+  if (!notifier_opened_) {
+    notifier_opened_ = true;
+    notifier_.open(std::getenv("NOTIFY_SOCKET"));
+  }
   if (timer_fd_ < 0) {
     timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     if (timer_fd_ < 0) return errno;
@@ -259,6 +263,17 @@ void LinuxPlatform::log_line(std::string_view line) {
     if (written <= 0) return;
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// The socket is opened at the first notification, which comes before the
+// system-call filter; a failure to tell the service manager is no failure of
+// the daemon's (a unit of Type=notify then times out and says so).
+void LinuxPlatform::notify_service_manager(std::string_view state) {
+  if (!notifier_opened_) {
+    notifier_opened_ = true;
+    notifier_.open(std::getenv("NOTIFY_SOCKET"));
+  }
+  notifier_.send(state);
 }
 
 ZoneFile LinuxPlatform::zoneinfo_file(const char* directory, std::string_view name) {

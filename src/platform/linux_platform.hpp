@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/platform.hpp"
+#include "platform/service_notifier.hpp"
 
 namespace scd {
 
@@ -41,12 +42,14 @@ class LinuxPlatform final : public Platform {
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
   void log_line(std::string_view line) override;
+  void notify_service_manager(std::string_view state) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Opens now what the waits need later, before the system-call filter
   // (linux_confinement.hpp) forbids opening it; 0 or the errno.
   int prepare_for_confinement();
   int state_directory_fd() const { return state_directory_fd_; }
+  int notify_fd() const { return notifier_.fd(); }
 
  private:
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
@@ -58,6 +61,8 @@ class LinuxPlatform final : public Platform {
   int rtc_fd_ = -1;
   int state_directory_fd_ = -1;
   int journal_ = -1;  // -1 not yet known, 0 standard error is no journal, 1 it is
+  bool notifier_opened_ = false;
+  ServiceNotifier notifier_;
 };
 
 }  // namespace scd

@@ -65,6 +65,9 @@ class Platform {
 
   // One line for the operator's log (the journal); nothing on a terminal.
   virtual void log_line(std::string_view line) = 0;
+  // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
+  // "READY=1"; nothing without one.
+  virtual void notify_service_manager(std::string_view state) = 0;
 
   // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
   virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;

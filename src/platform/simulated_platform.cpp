@@ -141,6 +141,7 @@ void SimulatedPlatform::clear_records() {
   settings_.clear();
   rtc_writes_.clear();
   log_.clear();
+  notifications_.clear();
 }
 
 }  // namespace scd

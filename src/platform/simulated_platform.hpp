@@ -40,6 +40,7 @@ class SimulatedPlatform final : public Platform {
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
   void log_line(std::string_view line) override { log_.emplace_back(line); }
+  void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Test controls.
@@ -70,6 +71,7 @@ class SimulatedPlatform final : public Platform {
   const std::vector<ClockSetting>& settings() const { return settings_; }
   const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
   const std::vector<std::string>& log() const { return log_; }
+  const std::vector<std::string>& notifications() const { return notifications_; }
   const std::map<std::string, std::string>& state_files() const { return files_; }
   bool state_directory_open() const { return state_directory_.has_value(); }
   void clear_records();
@@ -94,6 +96,7 @@ class SimulatedPlatform final : public Platform {
   std::vector<ClockSetting> settings_;
   std::vector<WallTime> rtc_writes_;
   std::vector<std::string> log_;
+  std::vector<std::string> notifications_;
   std::optional<std::string> state_directory_;
   std::map<std::string, std::string> files_;
 };

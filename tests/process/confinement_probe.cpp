@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   scd::WallTime now;
   if (platform.read_clock(now) != 0) return 4;
   platform.log_line("probe: before confinement");
-  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd())) {
+  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd(), platform.notify_fd())) {
     std::fprintf(stderr, "cannot %s: %s\n", failure.step, std::strerror(failure.system_errno));
     return 5;
   }
