@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/rule_at_entry.hpp"
+#include "platform/inherited_signals.hpp"
 #include "platform/linux_platform.hpp"
 #include "runtime/conditions.hpp"
 
@@ -48,6 +50,11 @@ scd::TimeZoneRule rule;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Signals keep their default action, whatever the starter ignored or
+  // blocked (a shell's `&` ignores SIGINT and SIGQUIT).
+  if (const int failure = scd::reset_inherited_signals(); failure != 0) {
+    scd::end_program(program, std::system_error(failure, std::generic_category(), "cannot reset the signals"));
+  }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(usage, stdout);
     return 0;
