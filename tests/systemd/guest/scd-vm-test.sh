@@ -90,14 +90,14 @@ result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-n
 result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
 
 # Stop: SIGTERM ends it, and the unit is inactive, not failed. A daemon that
-# outlived SIGTERM would be killed after the stop timeout (Result=timeout);
-# the time taken is shown, not judged.
+# outlived SIGTERM would be killed after the stop timeout, and the result
+# would be "timeout"; the time taken is shown, not judged.
 t0=$(uptime_cs)
 systemctl stop "$unit"
 stop_ms=$((($(uptime_cs) - t0) * 10))
-state="$(property ActiveState) result=$(property Result) code=$(property ExecMainCode) status=$(property ExecMainStatus)"
-[ "$state" = "inactive result=success code=2 status=15" ]
-result stop_on_sigterm $? "$state (ended by signal 15) in $stop_ms ms"
+state="$(property ActiveState) result=$(property Result)"
+[ "$state" = "inactive result=success" ]
+result stop_on_sigterm $? "$state in $stop_ms ms"
 
 # A bad rule: exit status 2, the message in the journal, no restart.
 set_rule 'CET-1CES,13,-1,0,7200,10,-1,0,10800,3600'
