@@ -20,12 +20,17 @@ start_ignoring() {
   pid=$!
 }
 
-# asleep PID: waits up to 20 s for the process to sleep; fails when it ends.
+# asleep PID: waits up to 20 s for the process to be the daemon (past the
+# execs of env and setpriv) and asleep; fails at once when it ends (a
+# zombie, or gone).
+daemon_exe=$(readlink -f "$DAEMON")
 asleep() {
   local tries
   for tries in $(seq 200); do
-    kill -0 "$1" 2>/dev/null || return 1
-    [ "$(status_field "$1" State)" = S ] && return 0
+    case $(status_field "$1" State) in
+      S) [ "$(readlink "/proc/$1/exe")" = "$daemon_exe" ] && return 0 ;;
+      Z | "") return 1 ;;
+    esac
     sleep 0.1
   done
   return 1
