@@ -1,15 +1,18 @@
 // seasonal-clock-daemon: moves a clock that keeps local time at each
 // daylight-saving transition of its rule, for ever. It prints nothing while
 // it works; when it ends, it prints one line on standard error and exits 2
-// (unusable rule), 11 (clock not read or set) or 12 (arithmetic overflow).
+// (unusable rule), 11 (clock not read or set), 12 (arithmetic overflow), 13
+// (state directory unusable or in use) or 70 (internal failure).
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
+#include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "runtime/conditions.hpp"
@@ -60,6 +63,11 @@ scd::TimeZoneRule rule;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Signals keep their default action, whatever the starter ignored or
+  // blocked (a shell's `&` ignores SIGINT and SIGQUIT).
+  if (const int failure = scd::reset_inherited_signals(); failure != 0) {
+    scd::end_program(program, std::system_error(failure, std::generic_category(), "cannot reset the signals"));
+  }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage, stdout);
     return 0;

@@ -16,6 +16,21 @@ std::string offset_text(std::int16_t tenths) {
 
 std::string_view name_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
 
+std::string printable_name(const std::array<char, 3>& name) {
+  std::string text;
+  for (const char character : name) {
+    const auto c = static_cast<unsigned char>(character);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      text += character;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 std::string wall_time_text(WallTime time) {
   const ClockRecord r = break_down(time);
   char text[48];

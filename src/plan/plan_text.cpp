@@ -59,8 +59,8 @@ std::string transition_in_words(std::uint16_t month, std::int8_t week, std::int8
 
 std::string rule_in_words(const TimeZoneRule& rule) {
   std::string text;
-  text += "Standard time \"" + std::string(name_text(rule.std_name)) + "\" (offset " + offset_text(rule.std_offset) +
-          " h), daylight time \"" + std::string(name_text(rule.dst_name)) + "\".\n";
+  text += "Standard time \"" + printable_name(rule.std_name) + "\" (offset " + offset_text(rule.std_offset) +
+          " h), daylight time \"" + printable_name(rule.dst_name) + "\".\n";
   text += "Daylight time starts on " +
           transition_in_words(rule.start_month, rule.start_week, rule.start_day, rule.start_time) + ",\n";
   text += "and ends on " + transition_in_words(rule.end_month, rule.end_week, rule.end_day, rule.end_time) + ".\n";

@@ -21,6 +21,35 @@ check_output "text output" 'Daylight time starts on the second Sunday of March a
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
 check_output "from the clock" '"transition": ' "$PLAN" --count 1 --json
 
+# A terminal never gets a name's control bytes raw: the text output and the
+# messages show them as \xNN, from a native rule text and from a zone file.
+only_printable() {  # every byte of the file is printable ASCII or a line feed
+  [ "$(LC_ALL=C tr -d '\n\040-\176' <"$1" | wc -c)" -eq 0 ]
+}
+check_terminal_safe() {
+  local name=$1 expected_status=$2 expected=$3
+  shift 3
+  cases=$((cases + 1))
+  "$@" >"$WORK/out" 2>"$WORK/err"
+  local status=$?
+  [ "$status" -eq "$expected_status" ] || fail "$name: status $status, expected $expected_status ($(cat -v "$WORK/err"))"
+  only_printable "$WORK/out" || fail "$name: raw control bytes on standard output: $(cat -v "$WORK/out")"
+  only_printable "$WORK/err" || fail "$name: raw control bytes on standard error: $(cat -v "$WORK/err")"
+  grep -qF -- "$expected" "$WORK/out" "$WORK/err" || fail "$name: output lacks '$expected': $(cat -v "$WORK/out" "$WORK/err")"
+}
+# A TZif file of version 2 with no transitions and the given footer.
+tzif_with_footer() {
+  { printf 'TZif2'; head -c 39 /dev/zero; printf 'TZif2'; head -c 39 /dev/zero; printf '\n%s\n' "$1"; } >"$2"
+}
+check_terminal_safe "native rule, ESC and CR in the names" 0 'Standard time "E\x1b\x0d" (offset 5.0 h), daylight time "\x0d\x1b["' \
+  env -u TZ "$PLAN" --from '2027-01-01 00:00:00' --count 2 $'E\e\r5\r\e[,3,2,0,7200,11,1,0,7200,3600'
+mkdir -p "$WORK/zones/Crafted"
+tzif_with_footer $'<E\eC>5<\r[2J>,M3.2.0,M11.1.0' "$WORK/zones/Crafted/Escapes"
+check_terminal_safe "zone file, ESC and CR in its rule" 2 '\x1b' \
+  env -u TZ TZDIR="$WORK/zones" "$PLAN" --count 1 Crafted/Escapes
+check_terminal_safe "zone name with ESC and CR" 2 'zone "Crafted/\x1b[2J\x0d"' \
+  env -u TZ TZDIR="$WORK/zones" "$PLAN" --count 1 $'Crafted/\e[2J\r'
+
 # JSON is valid whatever the names hold.
 if command -v python3 >/dev/null; then
   cases=$((cases + 1))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # package-lint.sh PACKAGE_DIR: the package holds what an installation needs,
-# marks its /etc file as a conffile, and has no lintian errors (every finding
-# is printed).
+# marks its /etc file as a conffile, and lintian finds nothing in it, not even
+# at --pedantic (every finding and override is printed; each override says
+# why it is there).
 set -euo pipefail
 deb=$(ls "$1"/seasonal-clock-daemon_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $1, $6}')
@@ -17,6 +18,8 @@ done <<'LIST'
 -rw-r--r-- lib/systemd/system/seasonal-clock-daemon.service
 -rw-r--r-- etc/default/seasonal-clock-daemon
 -rw-r--r-- usr/share/doc/seasonal-clock-daemon/copyright
+-rw-r--r-- usr/share/doc/seasonal-clock-daemon/changelog.Debian.gz
+-rw-r--r-- usr/share/lintian/overrides/seasonal-clock-daemon
 LIST
 [ "$(dpkg-deb -f "$deb" Package)" = seasonal-clock-daemon ] || failed=1
 dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/default/seasonal-clock-daemon ||
@@ -25,7 +28,8 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/default/
 if command -v lintian >/dev/null; then
   echo "lintian findings:"
   lintian --display-info --pedantic --show-overrides "$deb" 2>/dev/null || true
-  lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "lintian reports errors"; failed=1; }
+  lintian --pedantic --fail-on error,warning,info,pedantic "$deb" >/dev/null 2>&1 ||
+    { echo "lintian has findings at --pedantic"; failed=1; }
 else
   echo "lintian is not installed: not run"
 fi

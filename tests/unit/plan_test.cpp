@@ -121,6 +121,32 @@ TEST(Plan, TextForAPerson) {
             "from 1996-04-08 02:00:00.250\n");
 }
 
+// Names reach a terminal escaped as the error messages escape their texts;
+// the JSON keeps their bytes (NamesOfAnyBytesAreValidJsonStrings).
+TEST(Plan, TextEscapesTheNamesBytes) {
+  struct Case {
+    const char* rule;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {"EST5EDT", "Standard time \"EST\" (offset 5.0 h), daylight time \"EDT\"."},
+      {"E\x1b\r5\x1b[2J", "Standard time \"E\\x1b\\x0d\" (offset 5.0 h), daylight time \"[2J\"."},
+      {"\"\\\n-1\x7f\xe9\t", "Standard time \"\\x22\\x5c\\x0a\" (offset -1.0 h), daylight time \"\\x7f\\xe9\\x09\"."},
+      {"\x1b\x1b\x1b" "0\r\r\r",
+       "Standard time \"\\x1b\\x1b\\x1b\" (offset 0.0 h), daylight time \"\\x0d\\x0d\\x0d\"."},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform host;
+    const Plan plan = plan_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule}, host);
+    const std::string text = plan_text(plan);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line);
+    for (const char character : text) {
+      const auto byte = static_cast<unsigned char>(character);
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int{byte} << " in " << text;
+    }
+  }
+}
+
 TEST(Plan, TimesOutsideTheDayInWords) {
   SimulatedPlatform host;
   const Plan plan = plan_for({"--count", "0", "AAA0BBB,M3.4.4/50,M10.5.0/-1"}, host);

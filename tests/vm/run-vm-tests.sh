@@ -18,7 +18,7 @@ vm_initramfs "$work/initramfs.cpio" "$2" "$3" "$4" || { echo "FAIL: cannot build
 console=$work/console.log
 echo "Kernel: $VM_KERNEL"
 started=$(date +%s.%N)
-VM_TIMEOUT=300 vm_run "$work/initramfs.cpio" test "$console"
+VM_TIMEOUT=420 vm_run "$work/initramfs.cpio" test "$console"
 qemu_status=$?
 elapsed=$(echo "$started $(date +%s.%N)" | awk '{ printf "%.1f", $2 - $1 }')
 tr -d '\r' <"$console" | grep -E '^SCD-'

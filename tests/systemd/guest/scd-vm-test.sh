@@ -15,10 +15,15 @@ result() {  # result NAME CONDITION-STATUS DETAIL...
   if [ "$status" -eq 0 ]; then say "RESULT $name ok $*"; else say "RESULT $name FAIL $*"; fi
 }
 property() { systemctl show -p "$1" --value "$unit"; }
+# Conditions for wait_for, read afresh on each try.
+property_is() { [ "$(property "$1")" = "$2" ]; }      # property_is NAME VALUE
+property_at_least() { [ "$(property "$1")" -ge "$2" ]; }  # property_at_least NAME NUMBER
 # Deadlines and durations go by the boot-time clock (/proc/uptime, in
 # hundredths): bash's SECONDS follows the wall clock, which the tests move.
 uptime_cs() { local up; read -r up _ < /proc/uptime; echo $((10#${up/./})); }
-wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds
+# The bounds are generous: the machine may run under software emulation on a
+# loaded host, and a wait ends as soon as its condition holds.
+wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds, run again on each try
   local deadline=$(($(uptime_cs) + $1 * 100)); shift
   until "$@"; do [ "$(uptime_cs)" -ge $deadline ] && return 1; sleep 0.1; done
 }
@@ -41,10 +46,12 @@ say "INFO exposure_online $exposure"
 [ "$(systemctl is-enabled "$unit" 2>&1)" = disabled ]
 result not_enabled_by_install $? "$(systemctl is-enabled "$unit" 2>&1)"
 
-# A transition: the clock three seconds before the European start of 2027
-# (last Sunday of March, 02:00); the unit must set it to 03:00.
+# A transition: the clock twenty seconds before the European start of 2027
+# (last Sunday of March, 02:00); the unit must set it to 03:00. Twenty
+# seconds leave even a slow start (software emulation on a loaded host) time
+# to read the clock before the transition.
 set_rule "$european"
-date -s '2027-03-28 01:59:57' >/dev/null
+date -s '2027-03-28 01:59:40' >/dev/null
 start=$(clocks)
 systemctl start "$unit"
 pid=$(property MainPID)
@@ -56,7 +63,7 @@ uid=$(awk '/^Uid:/ {print $2}' /proc/"$pid"/status)
 result only_cap_sys_time $? "uid $uid CapEff $cap_eff"
 
 previous=$start stepped=
-deadline=$(($(uptime_cs) + 1500))
+deadline=$(($(uptime_cs) + 12000))
 while [ "$(uptime_cs)" -lt $deadline ]; do
   now=$(clocks)
   # Wall-clock advance beyond the boot-time advance since the last sample.
@@ -72,48 +79,54 @@ total=$(awk -v a="$start" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " "
           printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
 say "INFO step last_before=$before first_after=$after step_seconds=${stepped:-none} since_start=$total"
 # The daemon counts whole seconds from the clock rounded to the nearest, so the
-# shift comes within half a second of 02:00:00.
+# shift comes within half a second of 02:00:00: the samples on either side of
+# the step (before it on the old clock, after it on the new) must leave room
+# for that. How close they lie depends on the machine's load, not the daemon.
 awk -v s="${stepped:-0}" -v t="$total" 'BEGIN { d1 = s - 3600; d2 = t - 3600;
     exit !(d1 < 0.1 && d1 > -0.1 && d2 < 0.1 && d2 > -0.1) }' &&
-  [[ "$before" < "2027-03-28 02:00:00.5" ]] && [[ "$after" > "2027-03-28 02:59:59.5" ]] &&
-  [[ "$after" < "2027-03-28 03:00:01.5" ]]
+  [[ "$before" < "2027-03-28 02:00:00.5" ]] && [[ "$after" > "2027-03-28 02:59:59.5" ]]
 result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-none} s"
 [ "$(property ActiveState)/$(property SubState)" = active/running ]
 result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
 
-# Stop: SIGTERM ends it at once, and the unit is inactive, not failed.
+# Stop: SIGTERM ends it, and the unit is inactive, not failed. A daemon that
+# outlived SIGTERM would be killed after the stop timeout, and the result
+# would be "timeout"; the time taken is shown, not judged.
 t0=$(uptime_cs)
 systemctl stop "$unit"
 stop_ms=$((($(uptime_cs) - t0) * 10))
 state="$(property ActiveState) result=$(property Result)"
-[ "$state" = "inactive result=success" ] && [ "$stop_ms" -lt 2000 ]
-result stop_at_once $? "$state in $stop_ms ms"
+[ "$state" = "inactive result=success" ]
+result stop_on_sigterm $? "$state in $stop_ms ms"
 
 # A bad rule: exit status 2, the message in the journal, no restart.
 set_rule 'CET-1CES,13,-1,0,7200,10,-1,0,10800,3600'
 systemctl start "$unit"
-wait_for 10 test "$(property ActiveState)" = failed
+wait_for 120 property_is ActiveState failed
 sleep 1
 state="$(property ActiveState) status=$(property ExecMainStatus) restarts=$(property NRestarts)"
 [ "$state" = "failed status=2 restarts=0" ]
 result bad_rule_fails_unit $? "$state"
 message='seasonal-clock-daemon: START_MONTH 13 is outside 1 to 12 (a month)'
-wait_for 5 journalctl -u "$unit" -o cat --no-pager -q -g 'START_MONTH 13'
+wait_for 60 journalctl -u "$unit" -o cat --no-pager -q -g 'START_MONTH 13'
 journal=$(journalctl -u "$unit" -o cat --no-pager -q | grep -F 'START_MONTH 13')
 [ "$journal" = "$message" ]
 result bad_rule_message_in_journal $? "$journal"
 systemctl reset-failed "$unit"
 
 # A clock it may not set (the right taken away by a drop-in): exit status 11
-# with the system's reason, and a restart after the delay.
+# with the system's reason, and a restart, after a delay shortened for the
+# test. The clock is set well before the transition (03:00), as above, and
+# the wait is for the restart itself.
 mkdir -p "/etc/systemd/system/$unit.d"
 printf '[Service]\nAmbientCapabilities=\nCapabilityBoundingSet=~CAP_SYS_TIME\nRestartSec=2s\n' \
   > "/etc/systemd/system/$unit.d/no-clock.conf"
 systemctl daemon-reload
 set_rule "$european"
-date -s '2027-10-31 02:59:58' >/dev/null
+date -s '2027-10-31 02:59:40' >/dev/null
 systemctl start "$unit"
-wait_for 15 test "$(property NRestarts)" -ge 1
+wait_for 180 property_at_least NRestarts 1
+wait_for 60 journalctl -u "$unit" -o cat --no-pager -q -g 'cannot set the clock'
 restarts=$(property NRestarts)
 journal=$(journalctl -u "$unit" -o cat --no-pager -q | grep -F 'cannot set the clock' | head -n 1)
 [ "$restarts" -ge 1 ] &&
@@ -123,16 +136,22 @@ systemctl stop "$unit"
 rm -r "/etc/systemd/system/$unit.d"
 systemctl daemon-reload
 
-# Removal: enabled first, so that removal has links to take away.
+# Removal: enabled first by the administrator, as an operator would. Removal
+# stops the daemon and takes away its files but keeps the configuration, the
+# enablement link included (Debian's way); purging takes away the rest.
 systemctl enable "$unit" 2>/dev/null
+systemctl start "$unit"
+pid=$(property MainPID)
 links_before=$(find /etc/systemd/system -name "$unit" | wc -l)
 dpkg -r seasonal-clock-daemon >/dev/null 2>&1; status=$?
-left=$(find /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan /lib/systemd/system/$unit \
-            /etc/systemd/system -name 'seasonal-clock-*' 2>/dev/null)
-[ $status -eq 0 ] && [ "$links_before" -ge 1 ] && [ -z "$left" ] && [ -e "$rule_file" ]
-result remove $? "status $status, links before $links_before, left: ${left:-nothing}, conffile kept"
+files_left=$(ls /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan "/lib/systemd/system/$unit" 2>/dev/null)
+running=
+[ "$pid" -gt 0 ] && [ -e "/proc/$pid" ] && running="pid $pid"
+[ $status -eq 0 ] && [ "$pid" -gt 0 ] && [ "$links_before" -ge 1 ] && [ -z "$files_left" ] && [ -z "$running" ] && [ -e "$rule_file" ]
+result remove $? "status $status, daemon pid $pid before, links before $links_before, files left: ${files_left:-none}, running: ${running:-none}, conffile kept"
 dpkg -P seasonal-clock-daemon >/dev/null 2>&1; status=$?
-[ $status -eq 0 ] && [ ! -e "$rule_file" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
-result purge $? "status $status"
+left=$(find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled -name 'seasonal-clock-*' 2>/dev/null)
+[ $status -eq 0 ] && [ ! -e "$rule_file" ] && [ -z "$left" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
+result purge $? "status $status, left: ${left:-nothing}"
 
 say "DONE"

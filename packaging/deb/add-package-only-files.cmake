@@ -1,0 +1,23 @@
+# Run by CPack after it has staged the installation and before it builds the
+# Debian package (CPACK_PRE_BUILD_SCRIPTS): the files that belong to the
+# package alone, which a plain `cmake --install` never installs.
+#
+#   usr/share/doc/seasonal-clock-daemon/changelog.Debian.gz   the package's changelog
+#   usr/share/lintian/overrides/seasonal-clock-daemon         lintian's overrides
+#
+# Given: CPACK_TEMPORARY_INSTALL_DIRECTORY, CPACK_SCD_DEBIAN_CHANGELOG,
+# CPACK_SCD_LINTIAN_OVERRIDES.
+
+cmake_policy(VERSION 3.25)
+
+# The staged tree already is the package's root (file(INSTALL) would add
+# DESTDIR once more).
+function(add_to_package source directory name)
+  set(dir "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${directory}")
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${source}" "${dir}/${name}")
+  file(CHMOD "${dir}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+
+add_to_package("${CPACK_SCD_DEBIAN_CHANGELOG}" usr/share/doc/seasonal-clock-daemon changelog.Debian.gz)
+add_to_package("${CPACK_SCD_LINTIAN_OVERRIDES}" usr/share/lintian/overrides seasonal-clock-daemon)

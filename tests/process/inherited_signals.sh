@@ -1,0 +1,100 @@
+# A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
+# `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
+# SIGTERM: it resets the signal state it inherited. Its rule's transitions are
+# both months from today, so it only sleeps; it runs without CAP_SYS_TIME where
+# it stays asleep that way, else as it would under the unit, with its next
+# step months away and a state directory of its own.
+source "$(dirname "$0")/lib.sh"
+
+month=$(date -u +%-m)
+start_month=$(( (month + 5) % 12 + 1 ))
+end_month=$(( start_month % 12 + 1 ))
+rule="AAA0BBB,$start_month,0,1,3600,$end_month,0,1,7200,3600"
+
+status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+# start_ignoring COMMAND...: runs it in the background with SIGINT and SIGQUIT
+# ignored; sets pid.
+start_ignoring() {
+  (trap '' INT QUIT; ulimit -c 1; exec "$@") >"$WORK/out" 2>"$WORK/err" &
+  pid=$!
+}
+
+# asleep PID: waits up to 20 s for the process to be the daemon (past the
+# execs of env and setpriv) and asleep; fails at once when it ends (a
+# zombie, or gone).
+daemon_exe=$(readlink -f "$DAEMON")
+asleep() {
+  local tries
+  for tries in $(seq 200); do
+    case $(status_field "$1" State) in
+      S) [ "$(readlink "/proc/$1/exe")" = "$daemon_exe" ] && return 0 ;;
+      Z | "") return 1 ;;
+    esac
+    sleep 0.1
+  done
+  return 1
+}
+
+# The way the daemon is started: without CAP_SYS_TIME when it then sleeps.
+mkdir -p "$WORK/state"
+start_daemon() {
+  if [ "${with_sys_time:-no}" = no ]; then
+    start_ignoring env STATE_DIRECTORY="$WORK/state" setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON" "$rule"
+  else
+    start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"
+  fi
+}
+start_daemon
+if ! asleep "$pid"; then
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$WORK/err")"; finish; exit; }
+  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$WORK/err")): run with it, next step months away"
+  with_sys_time=yes
+else
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+fi
+
+# The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2).
+cases=$((cases + 1))
+start_ignoring sleep 60
+ignored=$(status_field "$pid" SigIgn)
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+(( (0x$ignored & 0x6) == 0x6 )) || fail "the start does not ignore SIGINT and SIGQUIT (SigIgn $ignored)"
+
+for signal in INT QUIT TERM; do
+  cases=$((cases + 1))
+  start_daemon
+  if ! asleep "$pid"; then
+    fail "$signal: the daemon is not asleep: $(cat -v "$WORK/err")"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    continue
+  fi
+  problems=()
+  ignored=$(status_field "$pid" SigIgn)
+  blocked=$(status_field "$pid" SigBlk)
+  echo "daemon asleep ($rule): SigIgn $ignored, SigBlk $blocked"
+  [ "$ignored" = 0000000000000000 ] || problems+=("SigIgn $ignored, expected 0")
+  [ "$blocked" = 0000000000000000 ] || problems+=("SigBlk $blocked, expected 0")
+  kill -s "$signal" "$pid"
+  # The signal ends it at once; the bound is generous for a loaded machine.
+  for tries in $(seq 200); do
+    [ "$(status_field "$pid" State)" = Z ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null && [ "$(status_field "$pid" State)" != Z ]; then
+    problems+=("still running 20 s after SIG$signal")
+    kill -9 "$pid"
+  fi
+  { wait "$pid"; } 2>/dev/null  # without bash's report of how it ended
+  status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" -eq "$expected" ] || problems+=("status $status, expected $expected (ended by SIG$signal)")
+  [ -s "$WORK/out" ] && problems+=("wrote to standard output")
+  [ ${#problems[@]} -eq 0 ] || fail "$signal: ${problems[*]}"
+done
+finish
