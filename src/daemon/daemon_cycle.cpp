@@ -28,6 +28,19 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 }
 }  // namespace
 
+void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready) {
+  const auto at = text_of({next.instant, 0});
+  char last[96] = "none made";
+  if (memory.last_made()) {
+    const auto made_at = text_of({memory.last_made()->instant, 0});
+    std::snprintf(last, sizeof last, "the %s at %.19s", name_of(memory.last_made()->transition), made_at.data());
+  }
+  char state[256];
+  std::snprintf(state, sizeof state, "%sSTATUS=next: the %s at %.19s; last step: %s", ready ? "READY=1\n" : "",
+                name_of(next.transition), at.data(), last);
+  platform.notify_service_manager(state);
+}
+
 std::int16_t shift_of(const TimeZoneRule& rule, Transition transition) {
   const auto shift = checked_narrow<std::int16_t>(rule.shift, "shift as signed 16 bits");
   return transition == Transition::start ? shift : checked_negate(shift, "the negated shift");
@@ -53,6 +66,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   const WallTime reading = read_clock(platform);
   outcome.now_stamp = timestamp_of(reading);
   outcome.next = next_transition(rule, outcome.now_stamp, memory.last_made_instant());
+  tell_status(platform, outcome.next, memory);
   outcome.shifted = outcome.next.wait_seconds >= 0;
   if (outcome.shifted) {
     if (sleep_for_seconds(platform, outcome.next.wait_seconds, reading) == WaitEnd::clock_set) {

@@ -31,6 +31,11 @@ std::int16_t shift_of(const TimeZoneRule& rule, Transition transition);
 // Returns the shift given to change_time.
 std::int16_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
 
+// Tells the service manager the next transition and the last step made, as
+// "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:
+// the start of daylight time at 2026-03-29 02:00:00"; `ready` adds READY=1.
+void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready = false);
+
 // One pass. A pass whose sleep is cut short by someone else setting the
 // clock makes no step and no pause: the next pass starts afresh from the
 // new reading, so the clock never moves at a moment the rule does not name.

@@ -8,6 +8,7 @@
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
+#include "tzrule/rule_words.hpp"
 
 namespace scd {
 
@@ -58,9 +59,13 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   handle_missed(rule, memory, platform);
   const NextTransition next = next_transition(rule, local_timestamp(platform), memory.last_made_instant());
   const auto at = text_of(next.instant);
-  log_information(platform, "started: next transition the %s at %.19s, in %d s; %s%s", name_of(next.transition), at.data(),
-                  next.wait_seconds, memory.durable() ? "step record in " : "no state directory, so no step record",
-                  memory.directory().c_str());
+  const std::string start = transition_in_words(transition_date(rule, Transition::start));
+  const std::string end = transition_in_words(transition_date(rule, Transition::end));
+  log_information(platform,
+                  "started: daylight time from %s to %s, shift %d s; next transition the %s at %.19s, in %d s; %s%s",
+                  start.c_str(), end.c_str(), rule.shift, name_of(next.transition), at.data(), next.wait_seconds,
+                  memory.durable() ? "step record in " : "no state directory, so no step record", memory.directory().c_str());
+  tell_status(platform, next, memory, true);
   return memory;
 }
 

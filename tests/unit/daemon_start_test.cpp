@@ -105,7 +105,14 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), step_record_text(rule, fall_back_2026));
   StepMemory memory = start_daemon(rule, platform);
   ASSERT_TRUE(memory.last_made());
-  EXPECT_TRUE(logged(platform, "<6>started: next transition the start at 2027-03-28 02:00:00"));
+  EXPECT_TRUE(logged(platform,
+                     "<6>started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at "
+                     "03:00:00, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in 13302003 s; step record "
+                     "in /var/lib/seasonal-clock-daemon"));
+  ASSERT_FALSE(platform.notifications().empty());
+  EXPECT_EQ(platform.notifications().back(),
+            "READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00; last step: the end of daylight time "
+            "at 2026-10-25 03:00:00");
   platform.clear_records();
   const PassOutcome pass = run_daemon_pass(rule, platform, memory);
   ASSERT_EQ(platform.settings().size(), 1u);

@@ -1,0 +1,54 @@
+#include "tzrule/rule_words.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/civil_time.hpp"
+
+namespace scd {
+
+namespace {
+const char* const months[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                "July",    "August",   "September", "October", "November", "December"};
+const char* const weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const ordinals[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+
+// "02:00:00"; a time outside the day (POSIX rules run from -167 to 167 hours)
+// as the time of day with the days it carries: "02:00:00, 2 days later".
+std::string time_of_day(std::int32_t seconds) {
+  const DaysAndSeconds split = split_days(seconds);
+  const std::int64_t days = split.days;
+  const std::int32_t second_of_day = split.second_of_day;
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  std::string words = text;
+  if (days != 0) {
+    const std::int64_t count = days < 0 ? -days : days;
+    words += ", " + std::to_string(count) + (count == 1 ? " day " : " days ") + (days < 0 ? "earlier" : "later");
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string transition_in_words(const TransitionDate& date) {
+  const std::int8_t week = date.week;
+  const std::int8_t day = date.day;
+  const std::string month_name = months[date.month - 1];  // months are checked at start
+  std::string day_words;
+  if (week == 0) {
+    day_words = "day " + std::to_string(day) + " of " + month_name;
+  } else {
+    const std::string weekday = weekdays[((day % 7) + 7) % 7];
+    if (week > 0) {
+      day_words = std::string("the ") + ordinals[week] + " " + weekday + " of " + month_name;
+    } else if (week == -1) {
+      day_words = "the last " + weekday + " of " + month_name;
+    } else {
+      day_words = std::string("the ") + ordinals[-week] + "-last " + weekday + " of " + month_name;
+    }
+  }
+  return day_words + " at " + time_of_day(date.time);
+}
+
+}  // namespace scd
