@@ -4,9 +4,10 @@
 #
 #   usr/share/doc/seasonal-clock-daemon/changelog.Debian.gz   the package's changelog
 #   usr/share/lintian/overrides/seasonal-clock-daemon         lintian's overrides
+#   etc/init.d/seasonal-clock-daemon                          the init script, for machines without systemd
 #
 # Given: CPACK_TEMPORARY_INSTALL_DIRECTORY, CPACK_SCD_DEBIAN_CHANGELOG,
-# CPACK_SCD_LINTIAN_OVERRIDES.
+# CPACK_SCD_LINTIAN_OVERRIDES, CPACK_SCD_INIT_SCRIPT.
 
 cmake_policy(VERSION 3.25)
 
@@ -16,8 +17,9 @@ function(add_to_package source directory name)
   set(dir "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${directory}")
   file(MAKE_DIRECTORY "${dir}")
   file(COPY_FILE "${source}" "${dir}/${name}")
-  file(CHMOD "${dir}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(CHMOD "${dir}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${ARGN})
 endfunction()
 
 add_to_package("${CPACK_SCD_DEBIAN_CHANGELOG}" usr/share/doc/seasonal-clock-daemon changelog.Debian.gz)
 add_to_package("${CPACK_SCD_LINTIAN_OVERRIDES}" usr/share/lintian/overrides seasonal-clock-daemon)
+add_to_package("${CPACK_SCD_INIT_SCRIPT}" etc/init.d seasonal-clock-daemon OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
