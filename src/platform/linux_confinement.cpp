@@ -22,7 +22,7 @@
 
 // The program's code runs from its first page to the end of its text:
 // symbols of the GNU linker's default script.
-extern "C" char __executable_start[];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" char __executable_start[];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 extern "C" char etext[];
 
 namespace scd {
@@ -97,12 +97,12 @@ ConfinementFailure keep_only_cap_sys_time() {
 
 // A call outside the filter: one line, then the end. Only write and
 // exit_group are used here, both on the list.
-void forbidden_call(int, siginfo_t* info, void*) {
+void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe_unused]] void* context) {
   char line[96] = "seasonal-clock-daemon: internal failure: forbidden system call ";
   std::size_t length = std::strlen(line);
   char digits[12];
   int count = 0;
-  unsigned number = static_cast<unsigned>(info->si_syscall);
+  auto number = static_cast<unsigned>(info->si_syscall);
   do {
     digits[count++] = static_cast<char>('0' + number % 10);
     number /= 10;
@@ -153,14 +153,13 @@ ConfinementFailure install_filter(int notify_fd) {
   for (const int call : allowed_calls) {
     if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
   }
-  // ioctl only to set the RTC.
-  if (failure == 0) {
-    failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, SCMP_A1(SCMP_CMP_EQ, RTC_SET_TIME));
-  }
-  // sendto only on the socket to the service manager.
+  // ioctl only to set the RTC (its second argument, the request).
+  const scmp_arg_cmp rtc_set_time{1, SCMP_CMP_EQ, RTC_SET_TIME, 0};
+  if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, &rtc_set_time);
+  // sendto only on the socket to the service manager (its first argument).
+  const scmp_arg_cmp notify_socket{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(notify_fd), 0};
   if (failure == 0 && notify_fd >= 0) {
-    failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1,
-                               SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(notify_fd)));
+    failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1, &notify_socket);
   }
   if (failure == 0) failure = seccomp_load(filter);
   seccomp_release(filter);
@@ -172,10 +171,9 @@ ConfinementFailure install_filter(int notify_fd) {
 void release_start_up_memory() {
   malloc_trim(0);
 #ifdef MADV_PAGEOUT
-  const long page = sysconf(_SC_PAGESIZE);
-  const auto first = reinterpret_cast<std::uintptr_t>(__executable_start) & ~static_cast<std::uintptr_t>(page - 1);
-  const auto last = reinterpret_cast<std::uintptr_t>(etext);
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_PAGEOUT);
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  char* first = __executable_start - reinterpret_cast<std::uintptr_t>(__executable_start) % page;
+  madvise(first, static_cast<std::size_t>(etext - first), MADV_PAGEOUT);
 #endif
 }
 
