@@ -135,6 +135,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(mremap),
     SCMP_SYS(madvise),
     SCMP_SYS(getrandom),        // the allocator's seed, in some C libraries and sanitizer builds
+    SCMP_SYS(sigaltstack),      // the sanitizer runtime, around its signal handling
     SCMP_SYS(rt_sigreturn),     // the return from a signal handler
     SCMP_SYS(restart_syscall),  // a sleep resumed after SIGSTOP and SIGCONT
     SCMP_SYS(exit_group),       // the end
