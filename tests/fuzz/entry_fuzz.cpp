@@ -53,14 +53,21 @@ void check_rule_ranges(const scd::TimeZoneRule& r) {
   }
 }
 
-// The rule is in the form of its text. In the native form the names are the
+// The rule is in the form of its text; a word without a comma or a digit may
+// also be read as the zone it names. In the native form the names are the
 // first and the last three characters of the zone part (before the first
 // comma) when it has room for both, else the defaults, and a text with no
-// rule items leaves the nine item fields at their defaults.
+// rule items leaves the nine item fields at their defaults. A native text
+// without a comma and without room for two names is no rule: never read.
 void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_text) {
   const scd::RuleForm form = scd::rule_form_of(rule_text);
-  if (rule.form != form) fail("the rule is not in the form of its text");
-  if (form != scd::RuleForm::native) return;
+  const bool has_comma = rule_text.find(',') != std::string_view::npos;
+  const bool zone_word = form == scd::RuleForm::native && !has_comma &&
+                         rule_text.find_first_of("0123456789") == std::string_view::npos &&
+                         rule.form == scd::RuleForm::zone_name;
+  if (rule.form != form && !zone_word) fail("the rule is not in the form of its text");
+  if (rule.form != scd::RuleForm::native) return;
+  if (!has_comma && !rule_text.empty() && rule_text.size() < 6) fail("a text too short for two names was read as a rule");
   const scd::TimeZoneRule& d = scd::default_time_zone_rule;
   const std::string_view zone = rule_text.substr(0, std::min(rule_text.find(','), rule_text.size()));
   const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
