@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A rule whose transitions come too close, or change order, is refused at
   // start: the cycle never sees it.
   try {
-    scd::check_serviceable(rule);
+    scd::check_serviceable(rule, {});
   } catch (const scd::ProgramEnd&) {
     return 0;
   }

@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;
-  const scd::TzifFooter footer = scd::read_tzif_footer(std::span<const unsigned char>(data, size));
+  const scd::TzifFile footer = scd::read_tzif_file(std::span<const unsigned char>(data, size));
   if (footer.failure) {
     if (!footer.tz.empty()) fail("a failed read gave a footer");
     return 0;

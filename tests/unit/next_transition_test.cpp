@@ -127,12 +127,34 @@ TEST(NextTransition, NothingAtOrBeforeTheLastStepMadeIsChosen) {
   EXPECT_STREQ(timestamp_text(behind.stamp).data(), "2027-03-28 02:00:00.000");
 }
 
-TEST(NextTransition, LastTransitionIsTheLatestAtOrBeforeTheReading) {
+// The transitions after the last step made, up to the reading: a start and
+// the end after it undo each other.
+TEST(NextTransition, MissedStepsAreThoseAfterTheLastMadeUpToTheReading) {
   const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
-  const TransitionAt last = last_transition(berlin, stamp(2027, 1, 10, 12, 0, 0, 0));
-  EXPECT_EQ(last.transition, Transition::end);
-  EXPECT_EQ(last.instant, test::at(2026, 10, 25, 3, 0, 0).seconds);
-  EXPECT_EQ(last_transition(berlin, stamp(2026, 10, 25, 3, 0, 0, 0)).instant, last.instant) << "at its own second";
+  const std::int64_t end_2026 = test::at(2026, 10, 25, 3, 0, 0).seconds;
+  struct Case {
+    const char* what;
+    std::int64_t made;
+    LocalTimestamp now;
+    std::optional<std::int64_t> last;
+    std::int64_t shift;
+  };
+  const Case cases[] = {
+      {"none since the end", end_2026, stamp(2027, 1, 10, 12, 0, 0, 0), std::nullopt, 0},
+      {"the end missed", test::at(2026, 3, 29, 2, 0, 0).seconds, stamp(2027, 1, 10, 12, 0, 0, 0), end_2026, -3600},
+      {"at its own second", test::at(2026, 3, 29, 2, 0, 0).seconds, stamp(2026, 10, 25, 3, 0, 0, 0), end_2026, -3600},
+      {"a start and an end", test::at(2025, 10, 26, 3, 0, 0).seconds, stamp(2027, 1, 10, 12, 0, 0, 0), end_2026, 0},
+      {"ten years of them, then a start", test::at(2016, 10, 30, 3, 0, 0).seconds, stamp(2027, 4, 1, 0, 0, 0, 0),
+       test::at(2027, 3, 28, 2, 0, 0).seconds, 3600},
+  };
+  for (const Case& c : cases) {
+    const MissedSteps missed = missed_steps(berlin, c.made, c.now);
+    EXPECT_EQ(missed.shift, c.shift) << c.what;
+    ASSERT_EQ(missed.last.has_value(), c.last.has_value()) << c.what;
+    if (c.last) {
+      EXPECT_EQ(missed.last->instant, *c.last) << c.what;
+    }
+  }
 }
 
 TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {

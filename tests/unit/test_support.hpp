@@ -29,7 +29,7 @@ inline LocalTimestamp stamp(std::int64_t year, int month, int day, int hours, in
 // The rule parse_time_zone reads from `text`, with TZ as the platform has it.
 inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
   TimeZoneRule rule{};
-  parse_time_zone(rule, text.c_str(), platform);
+  parse_time_zone(rule, text.c_str(), platform, platform.clock());
   return rule;
 }
 

@@ -13,7 +13,7 @@ namespace {
 const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 std::string failure_of(const std::vector<unsigned char>& bytes) {
-  const TzifFooter footer = read_tzif_footer(bytes);
+  const TzifFile footer = read_tzif_file(bytes);
   return footer.failure.reason.data();
 }
 
@@ -25,11 +25,11 @@ TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
   const Case cases[] = {{'2', 0}, {'3', 0}, {'4', 0}, {'9', 0}, {'2', 1}, {'4', 27}};
   for (const Case& c : cases) {
     const std::vector<unsigned char> file = test::tzif_file(c.version, berlin_tz, c.leap_records);
-    const TzifFooter footer = read_tzif_footer(file);
+    const TzifFile footer = read_tzif_file(file);
     EXPECT_FALSE(footer.failure) << c.version << " with " << c.leap_records << " leap records";
     EXPECT_EQ(footer.tz, berlin_tz) << c.version << " with " << c.leap_records << " leap records";
   }
-  const TzifFooter empty = read_tzif_footer(test::tzif_file('2', ""));
+  const TzifFile empty = read_tzif_file(test::tzif_file('2', ""));
   EXPECT_FALSE(empty.failure);
   EXPECT_EQ(empty.tz, "");
 }

@@ -75,7 +75,7 @@ class ZoneReader : public ::testing::Test {
     SimulatedPlatform platform;
     platform.set_environment("TZDIR", tzdir);
     TimeZoneRule rule{};
-    parse_time_zone(rule, text.c_str(), platform);
+    parse_time_zone(rule, text.c_str(), platform, platform.clock());
     return rule;
   }
   TimeZoneRule parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
@@ -101,7 +101,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
   TimeZoneRule rule{};
-  parse_time_zone(rule, "", platform);
+  parse_time_zone(rule, "", platform, platform.clock());
   EXPECT_EQ(rule, dublin_rule);
 }
 
@@ -162,9 +162,9 @@ TEST(SystemZones, BerlinAndDublin) {
   }
   SimulatedPlatform platform;  // no TZDIR: the default directory
   TimeZoneRule rule{};
-  parse_time_zone(rule, "Europe/Berlin", platform);
+  parse_time_zone(rule, "Europe/Berlin", platform, platform.clock());
   EXPECT_EQ(rule, berlin_rule);
-  parse_time_zone(rule, ":Europe/Dublin", platform);
+  parse_time_zone(rule, ":Europe/Dublin", platform, platform.clock());
   EXPECT_EQ(rule, dublin_rule);
 }
 
