@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/civil_time.hpp"
 #include "platform/simulated_platform.hpp"
@@ -37,6 +39,18 @@ inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform
 inline TimeZoneRule rule_of(const std::string& text) {
   SimulatedPlatform platform;
   return rule_of(text, platform);
+}
+
+// The rule with changes listed ahead of its yearly part, as a zone's file
+// lists them; `yearly` false: no yearly rule after the last of them.
+inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
+  rule.form = RuleForm::zone_name;
+  rule.listed.count = static_cast<std::uint32_t>(changes.size());
+  rule.listed.digest = 0x5eed;
+  rule.listed.changes = std::move(changes);
+  rule.listed.yearly_rule_follows = yearly;
+  if (!yearly) rule.shift = 0;
+  return rule;
 }
 
 // The ProgramEnd that `body` raised, or nothing when it returned.
