@@ -7,7 +7,7 @@
 // A zone's listed changes come first, each with its own shift; the yearly
 // rule's transitions count only after the last of them (none follow when
 // the zone has no yearly rule). Africa/Casablanca at 2027-01-01 00:00: its
-// listed change at 2027-01-31 03:00:00 comes next, the end, shift -3600.
+// listed change at 2027-02-07 03:00:00 comes next, the end, shift -3600.
 //
 // The reading is rounded to the nearest second (from 23:59:59.500 on it is
 // the next midnight), and an instant equal to it counts as passed. The

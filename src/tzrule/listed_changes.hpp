@@ -3,8 +3,8 @@
 // keeps local time meets them. Africa/Casablanca keeps +01 but +00 during
 // Ramadan; its file lists, for 2027:
 //
-//   UT 2027-01-31 02:00:00, +01 to +00   {2027-01-31 03:00:00, -3600}  the clock moves back to 02:00:00
-//   UT 2027-03-07 02:00:00, +00 to +01   {2027-03-07 02:00:00, +3600}  the clock moves forward to 03:00:00
+//   UT 2027-02-07 02:00:00, +01 to +00   {2027-02-07 03:00:00, -3600}  the clock moves back to 02:00:00
+//   UT 2027-03-14 02:00:00, +00 to +01   {2027-03-14 02:00:00, +3600}  the clock moves forward to 03:00:00
 //
 // A change's instant is the local time just before it (its UT instant plus
 // the offset before it), and its shift is the offset after it minus the
