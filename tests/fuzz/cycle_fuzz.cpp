@@ -154,7 +154,8 @@ Listed take_listed(FuzzBytes& in, const scd::WallTime& now) {
     listed.changes.push_back({instant, shift});
     instant += in.in_range(4, 1, days_400);
   }
-  listed.yearly = in.take(1) % 2 == 0;
+  // Without changes the rule is a rule text's: the yearly rule is all there is.
+  listed.yearly = in.take(1) % 2 == 0 || count == 0;
   return listed;
 }
 
