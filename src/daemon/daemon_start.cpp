@@ -64,7 +64,7 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
 std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
   const std::string start = transition_in_words(transition_date(rule, Transition::start));
   const std::string end = transition_in_words(transition_date(rule, Transition::end));
-  const std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
+  std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
   const auto& changes = rule.listed.changes;
   const auto last = std::max_element(changes.begin(), changes.end(),
                                      [](const ListedChange& a, const ListedChange& b) { return a.instant < b.instant; });

@@ -12,8 +12,8 @@
 // many it lists and their digest (listed_changes.hpp); "-" stands for the
 // nine items of a zone with no yearly rule after its changes:
 //
-//   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 9f2c3d4e5a6b7c80     Europe/Berlin
-//   rule - listed 196 1a2b3c4d5e6f7081                                  Africa/Casablanca
+//   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 8588932ce79ec292     Europe/Berlin (tz 2025b)
+//   rule - listed 196 207187d939440cfc                                  Africa/Casablanca
 //
 //   rule  = "rule " items [" listed " count " " digest] "\n"
 //   items = "-" | nine integers separated by ","; digest = 16 hex digits, a-f

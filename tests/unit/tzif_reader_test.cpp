@@ -39,7 +39,8 @@ TEST(TzifReader, ReadsTheTransitionsAndTheirOffsets) {
 TEST(TzifReader, LeapSecondsAreTakenOutOfTheTimes) {
   const std::vector<test::TzifLeap> leaps = {{78'796'800, 1}, {1'483'228'826, 27}};
   const std::vector<test::TzifTransition> transitions = {{78'796'800, 1}, {1'801'965'600 + 27, 0}};
-  const TzifFile file = read_tzif_file(test::tzif_zone(casablanca_types, transitions, "<+01>-1", leaps));
+  const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, transitions, "<+01>-1", leaps);
+  const TzifFile file = read_tzif_file(bytes);  // views into `bytes`
   ASSERT_FALSE(file.failure) << file.failure.reason.data();
   EXPECT_EQ(file.transition_time(0), 78'796'800 - 1);
   EXPECT_EQ(file.transition_time(1), 1'801'965'600);
@@ -82,7 +83,8 @@ TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
     EXPECT_FALSE(footer.failure) << c.version << " with " << c.leap_records << " leap records";
     EXPECT_EQ(footer.tz, berlin_tz) << c.version << " with " << c.leap_records << " leap records";
   }
-  const TzifFile empty = read_tzif_file(test::tzif_file('2', ""));
+  const std::vector<unsigned char> empty_footer = test::tzif_file('2', "");
+  const TzifFile empty = read_tzif_file(empty_footer);
   EXPECT_FALSE(empty.failure);
   EXPECT_EQ(empty.tz, "");
 }

@@ -7,10 +7,10 @@ constexpr std::int64_t first_second = -62'135'596'800;  // 0001-01-01 00:00:00
 constexpr std::int64_t end_second = 253'402'300'800;    // 10000-01-01 00:00:00
 // UT instants this far beyond those years stay beyond them whatever the
 // offset (less than 26 hours) added to them.
-constexpr std::int64_t margin = 2 * 86'400;
+constexpr std::int64_t margin = std::int64_t{2} * 86'400;
 
-constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ull;
-constexpr std::uint64_t fnv_prime = 1'099'511'628'211ull;
+constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ULL;
+constexpr std::uint64_t fnv_prime = 1'099'511'628'211ULL;
 
 // FNV-1a over the value's bytes, most significant first.
 std::uint64_t digest_bytes(std::uint64_t digest, std::uint64_t value, int bytes) {

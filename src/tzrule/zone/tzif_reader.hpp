@@ -47,6 +47,6 @@ struct TzifFile {
   std::int32_t first_offset() const;
 };
 
-TzifFile read_tzif_file(std::span<const unsigned char> file);
+TzifFile read_tzif_file(std::span<const unsigned char> bytes);
 
 }  // namespace scd
