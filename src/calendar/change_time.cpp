@@ -4,7 +4,7 @@
 
 namespace scd {
 
-ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift) {
+ClockRecord shift_clock_record(ClockRecord record, std::int32_t shift) {
   // Each part is truncated toward zero, so it carries the sign of the shift.
   const int hours_part = shift / 3600;
   const int minutes_part = (shift % 3600) / 60;
@@ -47,7 +47,7 @@ ClockRecord shift_clock_record(ClockRecord record, std::int16_t shift) {
   return record;
 }
 
-ClockStep change_time(Platform& platform, std::int16_t shift) {
+ClockStep change_time(Platform& platform, std::int32_t shift) {
   ClockStep step;
   step.before = read_clock(platform);
   step.after = compose(shift_clock_record(break_down(step.before), shift));

@@ -5,7 +5,6 @@
 
 #include "calendar/change_time.hpp"
 #include "calendar/sleep_for_seconds.hpp"
-#include "runtime/checked_arithmetic.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/operator_log.hpp"
 
@@ -41,13 +40,8 @@ void tell_status(Platform& platform, const NextTransition& next, const StepMemor
   platform.notify_service_manager(state);
 }
 
-std::int16_t shift_of(const TimeZoneRule& rule, Transition transition) {
-  const auto shift = checked_narrow<std::int16_t>(rule.shift, "shift as signed 16 bits");
-  return transition == Transition::start ? shift : checked_negate(shift, "the negated shift");
-}
-
-std::int16_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
-  const std::int16_t shift = shift_of(rule, transition.transition);
+std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
+  const std::int32_t shift = transition.shift;
   memory.remember(rule, {transition.transition, transition.instant}, platform);
   const ClockStep step = change_time(platform, shift);
   char reason[96];
@@ -77,7 +71,8 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
                       name_of(outcome.next.transition), at.data());
       return outcome;
     }
-    outcome.shift_seconds = make_step(rule, {outcome.next.transition, outcome.next.instant}, memory, platform);
+    outcome.shift_seconds =
+        make_step(rule, {outcome.next.transition, outcome.next.instant, outcome.next.shift}, memory, platform);
   }
   delay(platform, post_shift_pause);
   return outcome;

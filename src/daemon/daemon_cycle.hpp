@@ -21,15 +21,12 @@ struct PassOutcome {
   NextTransition next;
   bool shifted;                // false: the pass made no step
   bool restarted;              // the clock was set by someone else during the sleep: no step, no pause
-  std::int16_t shift_seconds;  // what change_time was given
+  std::int32_t shift_seconds;  // what change_time was given
 };
 
-// The signed shift of a transition: +shift at the start, -shift at the end.
-std::int16_t shift_of(const TimeZoneRule& rule, Transition transition);
-
-// Makes one step: records it, moves the clock, writes the RTC, logs it.
-// Returns the shift given to change_time.
-std::int16_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
+// Makes one step: records it, moves the clock by the transition's shift,
+// writes the RTC, logs it. Returns the shift given to change_time.
+std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
 
 // Tells the service manager the next transition and the last step made, as
 // "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:

@@ -1,10 +1,13 @@
 #include "daemon/daemon_start.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/next_transition.hpp"
+#include "runtime/checked_arithmetic.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
@@ -30,25 +33,45 @@ void open_rtc(Platform& platform) {
   }
 }
 
-// The record shows the clock on one side of a transition that has passed
-// since: the clock is off by the shift until the next one.
+// The record shows the clock before transitions that have passed since
+// (a start and the end after it undo each other): the clock is off by their
+// shifts until the next one. Caught up, they are one step, by all of their
+// shifts, recorded as the last of them.
 void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
   if (!memory.last_made()) return;
   const MadeStep made = *memory.last_made();
-  const TransitionAt last = last_transition(rule, timestamp_of(read_clock(platform)));
-  if (last.instant <= made.instant || last.transition == made.transition) return;
+  const MissedSteps missed = missed_steps(rule, made.instant, timestamp_of(read_clock(platform)));
+  if (!missed.last || missed.shift == 0) return;
+  const TransitionAt last = *missed.last;
+  const auto shift = checked_narrow<std::int32_t>(missed.shift, "the shifts of the missed transitions");
   const auto at = text_of(last.instant);
   const auto made_at = text_of(made.instant);
   if (!catch_up_wanted(platform)) {
     log_warning(platform,
                 "missed transition: the %s at %.19s passed while the daemon was not running (its last step was the %s "
                 "at %.19s); the clock is off by %d s until the next transition; SCD_CATCH_UP=1 makes such a step at start",
-                name_of(last.transition), at.data(), name_of(made.transition), made_at.data(), rule.shift);
+                name_of(last.transition), at.data(), name_of(made.transition), made_at.data(), shift < 0 ? -shift : shift);
     return;
   }
   log_information(platform, "catching up: the %s at %.19s passed while the daemon was not running", name_of(last.transition),
                   at.data());
-  make_step(rule, last, memory, platform);
+  make_step(rule, {last.transition, last.instant, shift}, memory, platform);
+}
+
+// "daylight time from the last Sunday of March at 02:00:00 to the last
+// Sunday of October at 03:00:00, shift 3600 s", after the zone's listed
+// changes when it has some ahead.
+std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
+  const std::string start = transition_in_words(transition_date(rule, Transition::start));
+  const std::string end = transition_in_words(transition_date(rule, Transition::end));
+  std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
+  const auto& changes = rule.listed.changes;
+  const auto last = std::max_element(changes.begin(), changes.end(),
+                                     [](const ListedChange& a, const ListedChange& b) { return a.instant < b.instant; });
+  if (last == changes.end() || last->instant <= now) return yearly;
+  const auto until = text_of(last->instant);
+  return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " +
+         (rule.listed.yearly_rule_follows ? yearly : std::string("no more"));
 }
 }  // namespace
 
@@ -59,11 +82,9 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   handle_missed(rule, memory, platform);
   const NextTransition next = next_transition(rule, local_timestamp(platform), memory.last_made_instant());
   const auto at = text_of(next.instant);
-  const std::string start = transition_in_words(transition_date(rule, Transition::start));
-  const std::string end = transition_in_words(transition_date(rule, Transition::end));
-  log_information(platform,
-                  "started: daylight time from %s to %s, shift %d s; next transition the %s at %.19s, in %d s; %s%s",
-                  start.c_str(), end.c_str(), rule.shift, name_of(next.transition), at.data(), next.wait_seconds,
+  const std::string brief = rule_in_brief(rule, next.instant - next.wait_seconds);
+  log_information(platform, "started: %s; next transition the %s at %.19s, in %d s; %s%s", brief.c_str(),
+                  name_of(next.transition), at.data(), next.wait_seconds,
                   memory.durable() ? "step record in " : "no state directory, so no step record", memory.directory().c_str());
   tell_status(platform, next, memory, true);
   return memory;

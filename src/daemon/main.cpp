@@ -15,6 +15,7 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ scd::TrimmedCopy trimmed_copy;
 scd::TimeZoneRule rule;
 
 [[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
-  scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform);
+  scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform, scd::read_clock(platform));
   scd::StepMemory memory = scd::start_daemon(rule, platform);
   // From here on the process holds only the right to set the clock.
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {

@@ -1,6 +1,7 @@
 #include "daemon/next_transition.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "calendar/transition_instant.hpp"
 #include "runtime/checked_arithmetic.hpp"
@@ -23,44 +24,82 @@ std::int64_t rounded_seconds(const LocalTimestamp& now_stamp) {
 std::int32_t year_of(std::int64_t seconds) { return static_cast<std::int32_t>(civil_from_days(split_days(seconds).days).year); }
 
 TransitionAt at(const TimeZoneRule& rule, Transition which, std::int32_t year) {
-  return {which, transition_instant(year, transition_date(rule, which))};
+  const std::int32_t shift = which == Transition::start ? rule.shift : -std::int32_t{rule.shift};
+  return {which, transition_instant(year, transition_date(rule, which)), shift};
 }
-}  // namespace
 
-NextTransition next_transition(const TimeZoneRule& rule, const LocalTimestamp& now_stamp, std::optional<std::int64_t> made) {
-  const std::int64_t now = rounded_seconds(now_stamp);
-  const std::int64_t after = std::max(now, made.value_or(now));
+TransitionAt at(const ListedChange& change) {
+  return {change.shift > 0 ? Transition::start : Transition::end, change.instant, change.shift};
+}
+
+// How a search for the next transition ended without one.
+enum class NoneAfter : std::uint8_t { past_year_9999, beyond_years_looked_at, no_change_left };
+
+// The yearly rule's first transition after `after`.
+std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   const std::int32_t base_year = year_of(after);
-
   std::optional<TransitionAt> next;
   for (std::int32_t year = std::max(base_year - 1, first_year); year <= base_year + 2; ++year) {
     if (year > last_four_digit_year) {
-      if (next) break;
-      raise_overflow_condition("the year after 9999");
+      if (!next) none = NoneAfter::past_year_9999;
+      break;
     }
     for (const Transition which : both) {
       const TransitionAt candidate = at(rule, which, year);
       if (candidate.instant > after && (!next || candidate.instant < next->instant)) next = candidate;
     }
   }
-  if (!next) raise_overflow_condition("the next transition, which lies beyond the years looked at");
-  const char* what = "the seconds until the next transition";
-  const auto wait = checked_narrow<std::int32_t>(next->instant - now, what);
-  return {next->transition, wait, timestamp_of({next->instant, 0}), next->instant};
+  return next;
 }
 
-TransitionAt last_transition(const TimeZoneRule& rule, const LocalTimestamp& now_stamp) {
-  const std::int64_t now = rounded_seconds(now_stamp);
-  const std::int32_t base_year = year_of(now);
-  std::optional<TransitionAt> last;
-  for (std::int32_t year = std::min(base_year + 1, last_four_digit_year); year >= std::max(base_year - 2, first_year); --year) {
-    for (const Transition which : both) {
-      const TransitionAt candidate = at(rule, which, year);
-      if (candidate.instant <= now && (!last || candidate.instant > last->instant)) last = candidate;
-    }
+// The rule's first transition after `after`: a listed change, else the
+// yearly rule's after the last of them.
+std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
+  none = NoneAfter::beyond_years_looked_at;
+  std::optional<TransitionAt> next;
+  std::int64_t last_listed = std::numeric_limits<std::int64_t>::min();
+  for (const ListedChange& change : rule.listed.changes) {
+    last_listed = std::max(last_listed, change.instant);
+    if (change.instant > after && (!next || change.instant < next->instant)) next = at(change);
   }
-  if (!last) raise_overflow_condition("the transition before year 1");
-  return *last;
+  if (next) return next;
+  if (!rule.listed.yearly_rule_follows) {
+    none = NoneAfter::no_change_left;
+    return std::nullopt;
+  }
+  return yearly_after(rule, std::max(after, last_listed), none);
+}
+}  // namespace
+
+NextTransition next_transition(const TimeZoneRule& rule, const LocalTimestamp& now_stamp, std::optional<std::int64_t> made) {
+  const std::int64_t now = rounded_seconds(now_stamp);
+  const std::int64_t after = std::max(now, made.value_or(now));
+  NoneAfter none{};
+  const std::optional<TransitionAt> next = first_after(rule, after, none);
+  if (!next) {
+    switch (none) {
+      case NoneAfter::past_year_9999: raise_overflow_condition("the year after 9999");
+      case NoneAfter::no_change_left:
+        raise_overflow_condition("the next transition: the zone lists no change after its last, and no yearly rule follows");
+      case NoneAfter::beyond_years_looked_at: break;
+    }
+    raise_overflow_condition("the next transition, which lies beyond the years looked at");
+  }
+  const char* what = "the seconds until the next transition";
+  const auto wait = checked_narrow<std::int32_t>(next->instant - now, what);
+  return {next->transition, wait, timestamp_of({next->instant, 0}), next->instant, next->shift};
+}
+
+MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, const LocalTimestamp& now_stamp) {
+  const std::int64_t now = rounded_seconds(now_stamp);
+  MissedSteps missed;
+  NoneAfter none{};
+  for (std::optional<TransitionAt> step = first_after(rule, made, none); step && step->instant <= now;
+       step = first_after(rule, step->instant, none)) {
+    missed.last = step;
+    missed.shift = checked_add<std::int64_t>(missed.shift, step->shift, "the shifts of the missed transitions");
+  }
+  return missed;
 }
 
 }  // namespace scd

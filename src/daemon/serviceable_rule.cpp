@@ -1,9 +1,11 @@
 #include "daemon/serviceable_rule.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "calendar/transition_instant.hpp"
+#include "daemon/next_transition.hpp"
 #include "runtime/civil_time.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
@@ -21,6 +23,7 @@ constexpr std::int32_t last_year = 2399;
 struct Instant {
   std::int64_t seconds;
   Transition transition;
+  std::int32_t shift;  // signed
 };
 
 const char* name_of(Transition which) { return which == Transition::start ? "start" : "end"; }
@@ -33,38 +36,65 @@ std::array<char, 24> text_of(std::int64_t seconds) { return timestamp_text(times
   raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why, name_of(first.transition),
                       19, first_text.data(), name_of(second.transition), 19, second_text.data());
 }
-}  // namespace
 
-void check_serviceable(const TimeZoneRule& rule) {
+// How long the clock, moved by the step of `before`, shows the time between
+// the two; the day's pause after that step must end before the second.
+void check_pair(const Instant& before, const Instant& after) {
+  if (after.seconds == before.seconds) refuse("start and end fall at the same instant", before, after);
+  const std::int64_t season = after.seconds - before.seconds - before.shift;
+  if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
+  if (season <= seconds_per_day) {
+    refuse(before.transition == Transition::start
+               ? "daylight time lasts no longer than the day's pause after the start"
+               : "standard time lasts no longer than the day's pause after the end",
+           before, after);
+  }
+}
+
+void check_yearly(const TimeZoneRule& rule) {
   std::vector<Instant> instants;
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
-      instants.push_back({transition_instant(year, transition_date(rule, which)), which});
+      const std::int32_t shift = which == Transition::start ? rule.shift : -std::int32_t{rule.shift};
+      instants.push_back({transition_instant(year, transition_date(rule, which)), which, shift});
     }
   }
   std::stable_sort(instants.begin(), instants.end(), [](const Instant& a, const Instant& b) { return a.seconds < b.seconds; });
 
-  const std::int64_t shift = rule.shift;
   const std::int64_t judged_from = days_from_civil(first_year, 1, 1) * seconds_per_day;
   const std::int64_t judged_until = days_from_civil(last_year + 1, 1, 1) * seconds_per_day;
   for (std::size_t i = 1; i < instants.size(); ++i) {
     const Instant& before = instants[i - 1];
     const Instant& after = instants[i];
     if (before.seconds < judged_from || before.seconds >= judged_until) continue;
-    if (after.seconds == before.seconds) refuse("start and end fall at the same instant", before, after);
-    if (after.transition == before.transition) refuse("start and end change order between years", before, after);
-    // How long the season between them lasts on the clock, moved by the
-    // step of `before`; the day's pause after that step must end before it.
-    const std::int64_t season = after.seconds - before.seconds - (before.transition == Transition::start ? shift : -shift);
-    if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
-    if (season <= seconds_per_day) {
-      refuse(before.transition == Transition::start
-                 ? "daylight time lasts no longer than the day's pause after the start"
-                 : "standard time lasts no longer than the day's pause after the end",
-             before, after);
+    if (after.seconds != before.seconds && after.transition == before.transition) {
+      refuse("start and end change order between years", before, after);
     }
+    check_pair(before, after);
   }
+}
+
+// The listed changes after the reading, then the yearly rule's first
+// transition after the last of them.
+void check_listed(const TimeZoneRule& rule, const WallTime& reading) {
+  std::optional<Instant> before;
+  for (const ListedChange& change : rule.listed.changes) {
+    if (change.instant <= reading.seconds) continue;
+    const Instant after{change.instant, change.shift > 0 ? Transition::start : Transition::end, change.shift};
+    if (before) check_pair(*before, after);
+    before = after;
+  }
+  if (!before || !rule.listed.yearly_rule_follows) return;
+  const LocalTimestamp last = timestamp_of({before->seconds, 0});
+  const NextTransition next = next_transition(rule, last);
+  check_pair(*before, {next.instant, next.transition, next.shift});
+}
+}  // namespace
+
+void check_serviceable(const TimeZoneRule& rule, const WallTime& reading) {
+  if (rule.listed.yearly_rule_follows) check_yearly(rule);
+  check_listed(rule, reading);
 }
 
 }  // namespace scd

@@ -14,12 +14,20 @@
 // After a start at T the clock reads T + shift, and the pause ends a day
 // later: the end must come after T + shift + 86'400 s. After an end at T the
 // clock reads T - shift: the next start must come after T - shift + 86'400 s.
+//
+// A zone's listed changes are judged alike, each with its own shift: those
+// after the reading, one after the other, and the last of them against the
+// yearly rule's first transition after it. Two listed steps the same way
+// (a zone that moves its standard offset) are no fault; changes before the
+// reading are history and are not judged.
 
+#include "platform/wall_time.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
 
 // Raises the unusable-rule condition, saying why and in which year.
-void check_serviceable(const TimeZoneRule& rule);
+// `reading`: the clock the cycle starts from.
+void check_serviceable(const TimeZoneRule& rule, const WallTime& reading);
 
 }  // namespace scd

@@ -12,11 +12,72 @@ constexpr std::string_view header = "seasonal-clock-daemon step record 1\n";
 constexpr std::string_view rule_prefix = "rule ";
 constexpr std::string_view made_prefix = "made ";
 
+constexpr std::string_view listed_prefix = " listed ";
+constexpr std::size_t digest_digits = 16;
+constexpr int rule_items = 9;
+
 std::string rule_line(const TimeZoneRule& rule) {
-  char line[160];
-  std::snprintf(line, sizeof line, "rule %d,%d,%d,%d,%d,%d,%d,%d,%d\n", rule.start_month, rule.start_week, rule.start_day,
-                rule.start_time, rule.end_month, rule.end_week, rule.end_day, rule.end_time, rule.shift);
-  return line;
+  char items[128] = "-";
+  if (rule.listed.yearly_rule_follows) {
+    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start_month, rule.start_week, rule.start_day,
+                  rule.start_time, rule.end_month, rule.end_week, rule.end_day, rule.end_time, rule.shift);
+  }
+  char listed[64] = "";
+  if (rule.listed.count != 0) {
+    std::snprintf(listed, sizeof listed, " listed %u %016llx", static_cast<unsigned>(rule.listed.count),
+                  static_cast<unsigned long long>(rule.listed.digest));
+  }
+  return std::string("rule ") + items + listed + "\n";
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
+
+// digits = digit {digit}
+bool take_digits(std::string_view& text) {
+  std::size_t n = 0;
+  while (n < text.size() && is_digit(text[n])) ++n;
+  text.remove_prefix(n);
+  return n > 0;
+}
+
+// items = "-" | integer "," integer ... (nine), integer = ["-"] digits
+bool take_items(std::string_view& text) {
+  if (text.starts_with("-") && !(text.size() > 1 && is_digit(text[1]))) {
+    text.remove_prefix(1);
+    return true;
+  }
+  for (int i = 0; i < rule_items; ++i) {
+    if (i > 0) {
+      if (!text.starts_with(",")) return false;
+      text.remove_prefix(1);
+    }
+    if (text.starts_with("-")) text.remove_prefix(1);
+    if (!take_digits(text)) return false;
+  }
+  return true;
+}
+
+// listed = " listed " digits " " hex digit x 16
+bool take_listed(std::string_view& text) {
+  if (!text.starts_with(listed_prefix)) return false;
+  text.remove_prefix(listed_prefix.size());
+  if (!take_digits(text) || !text.starts_with(" ")) return false;
+  text.remove_prefix(1);
+  for (std::size_t i = 0; i < digest_digits; ++i) {
+    if (i >= text.size() || !is_hex_digit(text[i])) return false;
+  }
+  text.remove_prefix(digest_digits);
+  return true;
+}
+
+// rule = "rule " items [listed] "\n"
+bool is_rule_line(std::string_view line) {
+  if (!line.starts_with(rule_prefix)) return false;
+  line.remove_prefix(rule_prefix.size());
+  if (!take_items(line)) return false;
+  if (line.starts_with(listed_prefix) && !take_listed(line)) return false;
+  return line == "\n";
 }
 
 // The next line with its '\n', or nothing when the text has none left.
@@ -72,7 +133,7 @@ RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule) 
   const std::optional<std::string_view> first = take_line(text);
   const std::optional<std::string_view> second = take_line(text);
   const std::optional<std::string_view> third = take_line(text);
-  if (!first || *first != header || !second || !second->starts_with(rule_prefix) || !third || !text.empty()) {
+  if (!first || *first != header || !second || !is_rule_line(*second) || !third || !text.empty()) {
     return malformed;
   }
   const std::optional<MadeStep> step = made_step(*third);

@@ -8,8 +8,19 @@
 //   rule 4,1,0,3600,10,-1,0,7200,3600
 //   made end 1996-10-27 02:00:00
 //
-// A record is tied to its rule by the nine items (the names and offset do
-// not move the clock): one of another rule says nothing about this one.
+// A rule read from a zone name whose file lists offset changes adds how
+// many it lists and their digest (listed_changes.hpp); "-" stands for the
+// nine items of a zone with no yearly rule after its changes:
+//
+//   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 8588932ce79ec292     Europe/Berlin (tz 2025b)
+//   rule - listed 196 207187d939440cfc                                  Africa/Casablanca
+//
+//   rule  = "rule " items [" listed " count " " digest] "\n"
+//   items = "-" | nine integers separated by ","; digest = 16 hex digits, a-f
+//
+// A record is tied to its rule by the nine items and the listed changes (the
+// names and offset do not move the clock): one of another rule, or of the
+// same zone after its file changed, says nothing about this one.
 
 #include <cstdint>
 #include <optional>

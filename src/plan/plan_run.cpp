@@ -21,10 +21,11 @@ Plan run_plan(const PlanOptions& options, Platform& host) {
     auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     TimeZoneRule rule;
-    read_rule_at_entry(*parameter, *copy, rule, host);
+    const WallTime start = start_time(options, host);
+    read_rule_at_entry(*parameter, *copy, rule, host, start);
     plan.rule = rule;
 
-    SimulatedPlatform simulated(start_time(options, host));
+    SimulatedPlatform simulated(start);
     plan_passes(plan, rule, simulated, options.count);
   } catch (const ProgramEnd& end) {
     plan.end = end;

@@ -46,7 +46,8 @@ RuleForm form_of(std::string_view text, Platform& platform) {
   return form;
 }
 
-RuleFailure read_rule_text(TimeZoneRule& rule, std::string_view text, const char* source, Platform& platform) {
+RuleFailure read_rule_text(TimeZoneRule& rule, std::string_view text, const char* source, Platform& platform,
+                           const WallTime& reading) {
   if (text.size() > longest_rule_text) {
     return RuleFailure::formatted("the rule text in %s is longer than %zu characters", source, longest_rule_text);
   }
@@ -56,7 +57,7 @@ RuleFailure read_rule_text(TimeZoneRule& rule, std::string_view text, const char
     if (RuleFailure failure = not_a_rule(text)) return failure;
   }
   switch (form) {
-    case RuleForm::zone_name: return read_zone_rule(rule, zone_name_in(text), platform);
+    case RuleForm::zone_name: return read_zone_rule(rule, zone_name_in(text), platform, reading);
     case RuleForm::posix_tz: return read_posix_tz(rule, text);
     case RuleForm::native: break;
   }
@@ -64,7 +65,7 @@ RuleFailure read_rule_text(TimeZoneRule& rule, std::string_view text, const char
 }
 }  // namespace
 
-void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform) {
+void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform, const WallTime& reading) {
   rule = default_time_zone_rule;
 
   const char* rule_text = text;
@@ -84,7 +85,7 @@ void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform) {
   }
   if (rule_text == nullptr) return;
   const std::string_view whole(rule_text, std::strlen(rule_text));
-  if (const RuleFailure failure = read_rule_text(rule, whole, source, platform)) refuse_rule(failure);
+  if (const RuleFailure failure = read_rule_text(rule, whole, source, platform, reading)) refuse_rule(failure);
 }
 
 void refuse_rule(const RuleFailure& failure) {

@@ -4,7 +4,8 @@
 //
 //   AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600   native/  the zone part and the nine rule items
 //   CET-1CEST,M3.5.0,M10.5.0/3                  posix/   a POSIX TZ string
-//   Europe/Berlin                               zone/    the POSIX string at the end of the zone's file
+//   Europe/Berlin                               zone/    the changes the zone's file lists, then the POSIX
+//                                                        string at its end
 //
 // Whatever the text does not supply keeps its default. Every reader returns
 // its failure here, and refuse_rule below raises it.
@@ -25,8 +26,9 @@ constexpr std::size_t longest_rule_text = 32'767;
 // unless SCD_RULE_FILE names the file the rule should be in (as the packaged
 // unit does): then the missing rule is refused. A rule text that cannot
 // serve, or that is no rule at all (JST-9, xyz, -x), raises the
-// unusable-rule condition.
-void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform);
+// unusable-rule condition. `reading` is the clock at which the cycle starts:
+// a zone name is refused when it names no change after it.
+void parse_time_zone(TimeZoneRule& rule, const char* text, Platform& platform, const WallTime& reading);
 
 // The one place where a rule text is refused: raises the unusable-rule
 // condition with the failure's one-line message (rule_failure.hpp).

@@ -10,12 +10,17 @@
 //   the clock moves 3600 s (shift): forward at the start, back at the end.
 //
 // A week selector of 0 makes the day field a day of the month.
+//
+// A rule read from a zone name also carries the offset changes the zone's
+// file lists (listed_changes.hpp): those come first, and the twelve fields
+// hold the yearly rule that follows the last of them.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "calendar/transition_date.hpp"
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_form.hpp"
 
 namespace scd {
@@ -38,6 +43,8 @@ struct TimeZoneRule {
   // Not one of the twelve: the form the rule text was in, which sets the
   // range check_rule allows for the times.
   RuleForm form = RuleForm::native;
+  // Nor this: the zone's listed changes; none for the native and POSIX forms.
+  ListedChanges listed = {};
 
   bool operator==(const TimeZoneRule&) const = default;
 };

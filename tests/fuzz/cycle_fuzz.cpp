@@ -3,15 +3,17 @@
 // through a few passes on the simulated clock. Each pass is checked against
 // the rule's instants worked out on their own (rule_instants.hpp):
 //   - the transition and wait_seconds are those of the next instant the rule
-//     names in the years around, from the clock rounded to the nearest second
+//     names (a zone's listed change, else the rule's own after the last of
+//     them) in the years around, from the clock rounded to the nearest second
 //     and after the last step made (rules the cycle cannot serve are refused
 //     at start and skipped here);
 //   - a shift follows every pass, happens once, at that instant
 //     (to within the rounding of the clock's fraction), and moves the clock by
-//     exactly +shift at the start and -shift at the end;
+//     exactly +shift at the start and -shift at the end, or by a listed
+//     change's own shift;
 //   - the sleep adds up to the wait, then the one-day pause follows;
 //   - the only conditions are the overflow condition, only where a year past
-//     9999 is needed, and the error condition (11, with the system's reason)
+//     9999 is needed or a zone has no change left, and the error condition (11, with the system's reason)
 //     when the clock fails to be read or set, and nothing is set after a
 //     failed read.
 //
@@ -23,13 +25,22 @@
 // of passes (1); then a placement byte: 1 or 2 put the clock near this year's
 // start or end, at the offset in milliseconds given by the next 2 bytes; then
 // a failure byte: 1 makes reading the clock fail, 2 setting it, from the pass
-// given by the byte after it.
+// given by the byte after it; then a zone's listed changes: their number (1
+// byte, 0 .. 4), the first one's instant as seconds from the clock (4 bytes,
+// within 400 days either side), each one's shift (3 bytes, -183'598 ..
+// 183'598, never 0) and the seconds to the next (4 bytes, up to 400 days),
+// and whether the yearly rule follows the last of them (1 byte, odd: no).
+// The listed changes come first, each with its own shift, the rule's
+// instants only after the last of them; the expectation works them out the
+// same way on its own.
 
 #include <cerrno>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/serviceable_rule.hpp"
@@ -75,11 +86,19 @@ struct Expected {
   bool start = false;
   std::int64_t instant = 0;  // seconds, on the local calendar
   std::int64_t wait = 0;
+  std::int64_t shift = 0;    // signed
+};
+
+// A zone's changes listed ahead of the rule, as the fuzz input gives them.
+struct Listed {
+  std::vector<scd::ListedChange> changes;
+  bool yearly = true;
 };
 
 // What the pass must do from the clock reading `now`, after the last step
 // made at `made` (when there was one).
-Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now, std::optional<std::int64_t> made) {
+Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Listed& listed, scd::WallTime now,
+                std::optional<std::int64_t> made) {
   Expected e;
   const int now_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(now.seconds));
   if (now_year < 0 || now_year > 9999) {
@@ -89,17 +108,30 @@ Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now, s
   // The clock as read is cut to milliseconds and rounded to the nearest second;
   // an instant at that second, or at or before the last step, has passed.
   const std::int64_t rounded = now.seconds + (now.nanoseconds / 1'000'000 >= 500 ? 1 : 0);
-  const std::int64_t after = made && *made > rounded ? *made : rounded;
-  const int year = scd::fuzz::year_of_day(scd::fuzz::floor_days(after));
+  std::int64_t after = made && *made > rounded ? *made : rounded;
   bool found = false;
-  for (int y = year - 1 < 1 ? 1 : year - 1; y <= year + 2; ++y) {
-    if (y > 9999) break;
-    for (const bool is_start : {false, true}) {
-      const std::int64_t instant = scd::fuzz::transition_second(y, is_start ? start : end);
-      if (instant > after && (!found || instant < e.instant)) {
-        found = true;
-        e.start = is_start;
-        e.instant = instant;
+  for (const scd::ListedChange& change : listed.changes) {
+    if (change.instant > after && (!found || change.instant < e.instant)) {
+      found = true;
+      e.instant = change.instant;
+      e.shift = change.shift;
+      e.start = change.shift > 0;
+    }
+  }
+  // The rule's instants only after the last listed change, and none without the rule.
+  if (!found && listed.yearly) {
+    for (const scd::ListedChange& change : listed.changes) after = std::max(after, change.instant);
+    const int year = scd::fuzz::year_of_day(scd::fuzz::floor_days(after));
+    for (int y = year - 1 < 1 ? 1 : year - 1; y <= year + 2; ++y) {
+      if (y > 9999) break;
+      for (const bool is_start : {false, true}) {
+        const std::int64_t instant = scd::fuzz::transition_second(y, is_start ? start : end);
+        if (instant > after && (!found || instant < e.instant)) {
+          found = true;
+          e.start = is_start;
+          e.instant = instant;
+          e.shift = is_start ? shift : -shift;
+        }
       }
     }
   }
@@ -109,16 +141,43 @@ Expected expect(const RuleSide& start, const RuleSide& end, scd::WallTime now, s
   return e;
 }
 
+// The listed changes of the input, from the clock reading `now` on.
+Listed take_listed(FuzzBytes& in, const scd::WallTime& now) {
+  constexpr std::int64_t days_400 = 400 * std::int64_t{86'400};
+  constexpr std::int64_t largest_shift = 183'598;
+  Listed listed;
+  const int count = static_cast<int>(in.take(1) % 5);
+  std::int64_t instant = now.seconds + in.in_range(4, -days_400, days_400);
+  for (int i = 0; i < count; ++i) {
+    auto shift = static_cast<std::int32_t>(in.in_range(3, -largest_shift, largest_shift - 1));
+    if (shift >= 0) ++shift;  // never 0
+    listed.changes.push_back({instant, shift});
+    instant += in.in_range(4, 1, days_400);
+  }
+  // Without changes the rule is a rule text's: the yearly rule is all there is.
+  listed.yearly = in.take(1) % 2 == 0 || count == 0;
+  return listed;
+}
+
+scd::TimeZoneRule with_listed(scd::TimeZoneRule rule, const Listed& listed) {
+  rule.form = scd::RuleForm::zone_name;
+  rule.listed.changes = listed.changes;
+  rule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
+  rule.listed.digest = 1;
+  rule.listed.yearly_rule_follows = listed.yearly;
+  return rule;
+}
+
 std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
   return (to.seconds - from.seconds) * 1'000'000'000 + (to.nanoseconds - from.nanoseconds);
 }
 
 enum class ClockFailure { none, read, set };
 
-void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, scd::SimulatedPlatform& platform,
-                scd::StepMemory& memory, ClockFailure failure) {
+void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
+                scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
-  const Expected e = expect(start, end, now, memory.last_made_instant());
+  const Expected e = expect(start, end, rule.shift, listed, now, memory.last_made_instant());
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {
@@ -141,7 +200,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
     if (!platform.settings().empty()) fail("the clock was set before the overflow condition");
     throw;
   }
-  if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999", now.seconds);
+  if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999 or found no change left", now.seconds);
   if (failure == ClockFailure::read || (failure == ClockFailure::set && e.wait >= 0)) {
     fail("the pass went on through a failed clock");
   }
@@ -174,7 +233,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
          before.nanoseconds, off, e.instant);
   }
   const std::int64_t step = nanoseconds_between(before, after);
-  const std::int64_t wanted = (is_start ? 1 : -1) * std::int64_t{rule.shift} * 1'000'000'000;
+  const std::int64_t wanted = e.shift * 1'000'000'000;
   if (step != wanted || after.nanoseconds != before.nanoseconds) {
     fail("the clock moved by %" PRId64 " ns, not by %" PRId64 " ns", step, wanted);
   }
@@ -188,18 +247,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RuleSide start = take_side(in, posix);
   const RuleSide end = take_side(in, posix);
   const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
-  const scd::TimeZoneRule rule = rule_of(start, end, shift, posix);
+  scd::TimeZoneRule rule = rule_of(start, end, shift, posix);
   try {
     scd::check_rule(rule);
   } catch (const scd::ProgramEnd& refused) {
     fail("the start-up checks refused a rule in range: %s", refused.message());
-  }
-  // A rule whose transitions come too close, or change order, is refused at
-  // start: the cycle never sees it.
-  try {
-    scd::check_serviceable(rule);
-  } catch (const scd::ProgramEnd&) {
-    return 0;
   }
 
   const int year = static_cast<int>(in.in_range(2, 1, 9999));
@@ -224,6 +276,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (placed_year < 1 || placed_year > 9999) return 0;
   }
 
+  const Listed listed = take_listed(in, now);
+  if (!listed.changes.empty()) {
+    rule = with_listed(rule, listed);
+    for (const scd::ListedChange& change : listed.changes) {
+      const int change_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(change.instant));
+      if (change_year < 1 || change_year > 9999) return 0;  // a zone's changes lie in the years 1 .. 9999
+    }
+  }
+  // A rule whose transitions come too close, or change order, is refused at
+  // start: the cycle never sees it.
+  try {
+    scd::check_serviceable(rule, now);
+  } catch (const scd::ProgramEnd&) {
+    return 0;
+  }
+
   scd::SimulatedPlatform platform(now);
   scd::StepMemory memory;
   try {
@@ -231,7 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const ClockFailure failing = pass >= failing_pass ? failure : ClockFailure::none;
       if (failing == ClockFailure::read) platform.fail_reads_with(EIO);
       if (failing == ClockFailure::set) platform.fail_sets_with(EPERM);
-      check_pass(rule, start, end, platform, memory, failing);
+      check_pass(rule, start, end, listed, platform, memory, failing);
     }
   } catch (const scd::ProgramEnd&) {
     // A condition where check_pass expected it: the daemon ends.

@@ -94,7 +94,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;
   try {
-    scd::read_rule_at_entry(parameter, *copy, entry.rule, platform);
+    scd::read_rule_at_entry(parameter, *copy, entry.rule, platform, platform.clock());
   } catch (const scd::ProgramEnd& end) {
     entry.ended = true;
     entry.status = end.exit_status();

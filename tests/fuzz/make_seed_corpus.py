@@ -84,12 +84,20 @@ def side(month, week, day, time):
 
 
 def cycle(start, end, shift, year, month, day, second, nanoseconds, passes=4, placement=0, offset_ms=0, posix=False,
-          failure=0, failing_pass=0):
+          failure=0, failing_pass=0, listed=None, yearly=True):
+    """`listed`: (seconds from the clock to the first change, [(shift, seconds to the next), ...])."""
     def time_field(s):
         return (s[0], s[1], s[2], s[3] + 604_799) if posix else s
-    return (bytes([1 if posix else 0]) + side(*time_field(start)) + side(*time_field(end)) + struct.pack("<H", shift) +
+    data = (bytes([1 if posix else 0]) + side(*time_field(start)) + side(*time_field(end)) + struct.pack("<H", shift) +
             struct.pack("<HBBII", year - 1, month - 1, day - 1, second, nanoseconds) +
             struct.pack("<BBHBB", passes - 1, placement, offset_ms + 3000, failure, failing_pass))
+    if listed is not None:
+        first, changes = listed
+        data += bytes([len(changes)]) + struct.pack("<I", first + 400 * 86400)
+        for change_shift, gap in changes:
+            data += struct.pack("<I", change_shift + 183598 - (1 if change_shift > 0 else 0))[:3] + struct.pack("<I", gap - 1)
+        data += bytes([0 if yearly else 1])
+    return data
 
 
 DEFAULT = ((4, 1, 0, 3600), (10, -1, 0, 7200), 3600)
@@ -133,6 +141,17 @@ CYCLE = [
     ("posix_time_past_midnight", cycle((3, 2, 0, 90000), (11, 1, 0, -3600), 3600, 2026, 1, 1, 0, 0, posix=True)),
     ("posix_largest_times", cycle((1, 1, 0, 604799), (12, -1, 6, -604799), 3600, 9998, 12, 1, 0, 0, posix=True)),
     ("posix_near_carried_start", cycle((4, 1, 0, 172800), (10, -1, 0, -1), 3600, 2000, 1, 1, 0, 0, 2, 1, -500, posix=True)),
+    # A zone's listed changes: Ramadan back and forward, then nothing more;
+    # a move east, a day across the date line, then the yearly rule.
+    ("listed_ramadan", cycle(*DEFAULT, 2027, 1, 1, 0, 0, listed=(37 * 86400 + 3 * 3600, [(-3600, 35 * 86400 - 3600),
+                                                                                        (3600, 1)]), yearly=False)),
+    ("listed_then_rule", cycle(*DEFAULT, 2027, 1, 1, 0, 0, listed=(86400, [(1800, 30 * 86400), (86400, 60 * 86400),
+                                                                        (-86400, 1)]))),
+    ("listed_before_the_clock", cycle(*DEFAULT, 2027, 6, 1, 0, 0, listed=(-10 * 86400, [(3600, 20 * 86400),
+                                                                                      (-3600, 1)]))),
+    ("listed_last_year", cycle(*DEFAULT, 9999, 10, 1, 0, 0, listed=(20 * 86400, [(3600, 1)]))),
+    # No change listed: the yearly rule stands, whatever the byte after says.
+    ("listed_none", cycle(*DEFAULT, 866, 1, 10, 0, 0, listed=(0, []), yearly=False)),
 ]
 
 # change_time: year (signed 32), month, day, second of the day, nanoseconds,
@@ -191,7 +210,23 @@ def tzif(footer, version=b"2", v1_counts=(0, 0, 0, 0, 1, 4), v2_counts=(0, 0, 0,
     return block(version, v1_counts, 4) + block(version, v2_counts, 8) + b"\n" + footer + b"\n"
 
 
+def tzif_zone(offsets, transitions, footer, leaps=()):
+    """A version 2 file listing `transitions` (UT instant, type) between the
+    types of `offsets` (seconds east), with leap records (occurrence, correction)."""
+    v1 = b"TZif2" + bytes(15) + struct.pack(">6I", 0, 0, 0, 0, 1, 4) + struct.pack(">iBB", 0, 0, 0) + b"ZZZ\0"
+    header = b"TZif2" + bytes(15) + struct.pack(">6I", 0, 0, len(leaps), len(transitions), len(offsets), 4)
+    data = b"".join(struct.pack(">q", t) for t, _ in transitions) + bytes(i for _, i in transitions)
+    data += b"".join(struct.pack(">iBB", o, 0, 0) for o in offsets) + b"ZZZ\0"
+    data += b"".join(struct.pack(">qi", t, c) for t, c in leaps)
+    return v1 + header + data + b"\n" + footer + b"\n"
+
+
 TZIF = [
+    ("listed_ramadan", tzif_zone((3600, 0), ((1_801_965_600, 1), (1_804_989_600, 0)), b"<+01>-1")),
+    ("listed_far_and_leap", tzif_zone((3600, 0, 93_599), ((-(1 << 59), 1), (78_796_800, 2), ((1 << 62) - 1, 0)),
+                                      b"CET-1CEST,M3.5.0,M10.5.0/3", leaps=((78_796_800, 1), (1 << 61, 27)))),
+    ("listed_out_of_order", tzif_zone((3600, 0), ((1_804_989_600, 1), (1_801_965_600, 0)), b"<+01>-1")),
+    ("listed_type_missing", tzif_zone((3600,), ((1_801_965_600, 1),), b"<+01>-1")),
     ("europe_berlin", tzif(b"CET-1CEST,M3.5.0,M10.5.0/3")),
     ("america_new_york", tzif(b"EST5EDT,M3.2.0,M11.1.0", version=b"3")),
     ("australia_sydney", tzif(b"AEST-10AEDT,M10.1.0,M4.1.0/3")),

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Zone names that cannot serve end seasonal-clock-plan with status 2 and one
 clear line, in a temporary zoneinfo directory of crafted files; and, when
-strace is at hand, no file outside that directory is opened for them.
+strace is at hand, no file outside that directory is opened for them. A zone
+is refused only when nothing changes after the reading: one whose file lists
+changes ahead of a rule without daylight-saving time is accepted, crafted and
+in this machine's tz database (Africa/Casablanca, Africa/El_Aaiun, Asia/Gaza,
+Asia/Hebron).
 
 usage: check_refusals.py PLAN"""
 
+import json
 import os
 import shutil
 import struct
@@ -23,16 +28,34 @@ def tzif(version, footer):
     return part(">l") + part(">q") + b"\n" + footer + b"\n"
 
 
+RAMADAN_2027 = (1_801_965_600, 1_804_989_600)  # UT: +01 to +00 on 7 February, back to +01 on 14 March
+
+
+def tzif_listing(changes, footer):
+    """A TZif file whose version 2 block lists `changes` between the types
+    +01 (0) and +00 (1), alternating from +00, and the footer."""
+    v1 = b"TZif2" + bytes(15) + struct.pack(">6L", 0, 0, 0, 0, 1, 4) + struct.pack(">lBB", 3600, 0, 0) + b"ZZZ\0"
+    header = b"TZif2" + bytes(15) + struct.pack(">6L", 0, 0, 0, len(changes), 2, 4)
+    times = b"".join(struct.pack(">q", t) for t in changes)
+    indices = bytes((i + 1) % 2 for i in range(len(changes)))
+    types = struct.pack(">lBB", 3600, 0, 0) + struct.pack(">lBB", 0, 1, 0)
+    return v1 + header + times + indices + types + b"ZZZ\0" + b"\n" + footer + b"\n"
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
 
 
+FROM = "2027-01-01 00:00:00"  # the reading: the plan runs from there
 CASES = [
     # (rule text, status, the message after "seasonal-clock-plan: ")
     ("Good/Zone", 0, None),
     (":Link", 0, None),
+    ("Ramadan/Zone", 0, None),
+    ("Ramadan/Past", 2, 'zone "Ramadan/Past": keeps no daylight-saving time and lists no change after 2027-01-01 '
+                        '00:00:00 (its rule is "<+01>-1")'),
     ("../etc/passwd", 2, 'zone "../etc/passwd": a zone name has no "." or ".." component at position 1'),
     ("/etc/passwd", 2, 'zone "/etc/passwd": a zone name has no empty component and does not begin or end with "/" '
                        "at position 1"),
@@ -44,6 +67,7 @@ CASES = [
     ("Away/Zone", 2, 'zone "Away/Zone": its file lies outside the zoneinfo directory'),
 ]
 OUTSIDE = {":Outside", "Away/Zone", "../etc/passwd", "/etc/passwd"}
+LISTED_AHEAD = ["Africa/Casablanca", "Africa/El_Aaiun", "Asia/Gaza", "Asia/Hebron"]
 
 
 def opened_files(plan, rule, env):
@@ -68,6 +92,9 @@ def main():
         write(os.path.join(zoneinfo, "Asia", "Tokyo"), tzif(b"2", b"JST-9"))
         write(os.path.join(zoneinfo, "Not", "TZif"), b"# zone.tab\n")
         write(os.path.join(zoneinfo, "Cut", "Zone"), tzif(b"2", BERLIN)[:60])
+        write(os.path.join(zoneinfo, "Ramadan", "Zone"), tzif_listing(RAMADAN_2027, b"<+01>-1"))
+        write(os.path.join(zoneinfo, "Ramadan", "Past"), tzif_listing([t - 5 * 365 * 86400 for t in RAMADAN_2027],
+                                                                      b"<+01>-1"))
         os.symlink("Good/Zone", os.path.join(zoneinfo, "Link"))
         os.symlink(os.path.join(outside, "Zone"), os.path.join(zoneinfo, "Outside"))
         os.symlink(outside, os.path.join(zoneinfo, "Away"))
@@ -75,12 +102,36 @@ def main():
         env.pop("TZ", None)
 
         for rule, status, message in CASES:
-            result = subprocess.run([plan, "--count", "0", "--", rule], capture_output=True, text=True, env=env)
+            result = subprocess.run([plan, "--from", FROM, "--count", "0", "--", rule], capture_output=True, text=True,
+                                    env=env)
             want = f"seasonal-clock-plan: {message}\n" if message else ""
             if result.returncode != status or (message and result.stderr != want):
                 failures.append(f"{rule}: status {result.returncode}, stderr {result.stderr!r}; "
                                 f"want status {status}, stderr {want!r}")
         print(f"{len(CASES)} zone names checked as processes")
+
+        # The crafted Ramadan: both changes made, back an hour and forward again.
+        result = subprocess.run([plan, "--from", FROM, "--count", "2", "--json", "--", "Ramadan/Zone"],
+                                capture_output=True, text=True, env=env)
+        shifts = [(p.get("clock_before"), p.get("shift_seconds")) for p in json.loads(result.stdout or "{}")
+                  .get("passes", [])]
+        want = [("2027-02-07 03:00:00.000", -3600), ("2027-03-14 02:00:00.000", 3600)]
+        if shifts != want:
+            failures.append(f"Ramadan/Zone: shifts {shifts}, want {want}")
+
+        accepted = 0
+        system = dict(os.environ)
+        system.pop("TZ", None)
+        system.pop("TZDIR", None)
+        for zone in LISTED_AHEAD:
+            if not os.path.exists(os.path.join("/usr/share/zoneinfo", zone)):
+                continue
+            result = subprocess.run([plan, "--from", FROM, "--count", "1", "--", zone], capture_output=True, text=True,
+                                    env=system)
+            if result.returncode != 0:
+                failures.append(f"{zone}: status {result.returncode}, stderr {result.stderr!r}; want it accepted")
+            accepted += 1
+        print(f"{accepted} zones of this machine's tz database that list their changes ahead checked as accepted")
 
         if shutil.which("strace") is None:
             print("strace not found: the check of opened files is left out (Debian package strace)")

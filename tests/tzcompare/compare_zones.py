@@ -1,27 +1,49 @@
 #!/usr/bin/env python3
-"""For every zone of the tz database whose footer keeps daylight-saving time,
-compare the shifts that seasonal-clock-plan makes for the zone name with the
-shifts Python's zoneinfo gives for that zone, year by year.
-
-A few zones list transitions ahead of time that depart from their own yearly
-rule (Asia/Gaza and Asia/Hebron stop daylight time for Ramadan from 2036 on).
-No single yearly rule can follow those; such years are compared with the C
-library's reading of the zone's rule instead, and listed in the output.
+"""For every zone of the tz database with a change ahead (a footer that keeps
+daylight-saving time, or offset changes its file lists after the first year
+compared), compare the shifts that seasonal-clock-plan makes for the zone
+name with the shifts Python's zoneinfo gives for that zone, year by year.
+Every year must agree exactly: the changes a file lists ahead of its rule
+(Africa/Casablanca's Ramadan, Asia/Gaza's from 2036 on) are followed as
+zoneinfo follows them.
 
 usage: compare_zones.py PLAN [--tzdir DIR] [--first YEAR] [--last YEAR]"""
 
 import argparse
 import os
+import struct
 import sys
 from concurrent.futures import ProcessPoolExecutor
+from datetime import datetime, timezone
 
-from shift_lists import (by_year, differences, followable, libc_offsets, offset_shifts, plan_shifts, skip,
-                         zoneinfo_offsets)
+from shift_lists import differences, followable, offset_shifts, plan_shifts, skip, zoneinfo_offsets
 
 
-def dst_zones(tzdir):
-    """(name, footer) of every TZif file of version 2 or later whose footer
-    has a daylight-saving rule (links included)."""
+def listed_changes(data):
+    """(UT instant, offset before, offset after) of each offset change in the
+    version 2+ data block of a TZif file."""
+    def counts(at):
+        return struct.unpack(">6L", data[at + 20:at + 44])
+    isut, isstd, leap, time, types, chars = counts(0)
+    at = 44 + time * 5 + types * 6 + chars + leap * 8 + isstd + isut
+    isut, isstd, leap, time, types, chars = counts(at)
+    at += 44
+    times = struct.unpack(f">{time}q", data[at:at + 8 * time])
+    indices = data[at + 8 * time:at + 9 * time]
+    at += 9 * time
+    offsets = [struct.unpack(">l", data[at + 6 * i:at + 6 * i + 4])[0] for i in range(types)]
+    changes, before = [], offsets[0] if offsets else 0
+    for t, i in zip(times, indices):
+        if offsets[i] != before:
+            changes.append((t, before, offsets[i]))
+        before = offsets[i]
+    return changes
+
+
+def zones_with_changes(tzdir, first_year):
+    """(name, footer, listed changes from first_year on) of every TZif file of
+    version 2 or later that has a change ahead (links included)."""
+    since = int(datetime(first_year, 1, 1, tzinfo=timezone.utc).timestamp())
     zones = []
     for root, dirs, files in os.walk(tzdir):
         dirs[:] = sorted(d for d in dirs if root != tzdir or d not in ("posix", "right"))
@@ -32,14 +54,14 @@ def dst_zones(tzdir):
             if not data.startswith(b"TZif") or data[4:5] < b"2" or not data.endswith(b"\n"):
                 continue
             footer = data[data.rstrip(b"\n").rfind(b"\n") + 1:-1].decode("ascii", "replace")
-            if "," in footer:
-                zones.append((os.path.relpath(path, tzdir), footer))
+            ahead = sum(1 for t, _, _ in listed_changes(data) if t >= since)
+            if "," in footer or ahead:
+                zones.append((os.path.relpath(path, tzdir), footer, ahead))
     return zones
 
 
 def compare_zone(plan, tzdir, first, last, name, footer):
-    """(shifts compared, transitions left out, years departing from the rule,
-    shifts in those years, mismatch texts) for one zone."""
+    """(shifts compared, transitions left out, mismatch texts) for one zone."""
     import zoneinfo
     zoneinfo.reset_tzpath([tzdir])
     env = dict(os.environ, TZDIR=tzdir)
@@ -49,22 +71,11 @@ def compare_zone(plan, tzdir, first, last, name, footer):
     try:
         got = plan_shifts(plan, rule_text, first, last, env)
     except RuntimeError as error:
-        return 0, 0, [], 0, [f"{name}: {error}"]
+        return 0, 0, [f"{name}: {error}"]
     expected, dropped = followable(offset_shifts(zoneinfo_offsets(zoneinfo.ZoneInfo(name)), first, last))
     if got == expected:
-        return len(got), len(dropped), [], 0, []
-    # Years where the listed transitions depart from the zone's own rule.
-    by_rule, _ = followable(offset_shifts(libc_offsets(footer), first, last))
-    got_years, zone_years, rule_years = by_year(got), by_year(expected), by_year(by_rule)
-    departed, departed_shifts, failures = [], 0, []
-    for year in range(first, last + 1):
-        g, z, r = got_years.get(year, []), zone_years.get(year, []), rule_years.get(year, [])
-        if z != r and g == r:
-            departed.append(year)
-            departed_shifts += len(g)
-        elif g != z:
-            failures.append(f"{rule_text} ({footer}) in {year}:\n{differences(g, z)}")
-    return len(got), len(dropped), departed, departed_shifts, failures
+        return len(got), len(dropped), []
+    return len(got), len(dropped), [f"{rule_text} ({footer}):\n{differences(got, expected)}"]
 
 
 def main():
@@ -80,30 +91,32 @@ def main():
         skip(f"Python {sys.version.split()[0]} has no zoneinfo module (3.9 or later needed)")
     if not os.path.isdir(args.tzdir):
         skip(f"no tz database at {args.tzdir} (Debian package tzdata)")
-    zones = dst_zones(args.tzdir)
+    zones = zones_with_changes(args.tzdir, args.first)
     if not zones:
-        skip(f"no zone in {args.tzdir} keeps daylight-saving time")
+        skip(f"no zone in {args.tzdir} has a change ahead")
 
-    compared = dropped = departed_shifts = 0
-    departures, failures = [], []
+    compared = dropped = 0
+    failures = []
     with ProcessPoolExecutor() as pool:
         results = pool.map(compare_zone, *zip(*[(args.plan, args.tzdir, args.first, args.last, name, footer)
-                                               for name, footer in zones]))
-        for (name, _), (n, d, years, shifts, zone_failures) in zip(zones, results):
+                                               for name, footer, _ in zones]))
+        for n, d, zone_failures in results:
             compared += n
             dropped += d
-            departed_shifts += shifts
             failures += zone_failures
-            if years:
-                departures.append(f"{name} {years[0]}..{years[-1]}" if len(years) > 1 else f"{name} {years[0]}")
 
-    rules = len({footer for _, footer in zones})
-    print(f"{len(zones)} zone names ({rules} distinct rules), {compared} shifts of {args.first}..{args.last} compared")
+    rules = len({footer for _, footer, _ in zones})
+    without_dst = sorted(name for name, footer, _ in zones if "," not in footer)
+    print(f"{len(zones)} zone names ({rules} distinct footers), {compared} shifts of {args.first}..{args.last} "
+          "compared with zoneinfo, each year exactly")
+    print(f"{sum(1 for *_, ahead in zones if ahead)} of them list changes from {args.first} on; "
+          f"{len(without_dst)} keep no daylight-saving time in their footer: {', '.join(without_dst)}")
+    for name in ("Africa/Casablanca", "Africa/El_Aaiun", "Asia/Gaza", "Asia/Hebron"):
+        ahead = next((a for n, _, a in zones if n == name), None)
+        if ahead is not None:
+            print(f"  {name}: {ahead} listed changes from {args.first} on")
     if dropped:
         print(f"{dropped} transitions less than a day after the one before were left out (the daemon pauses a day)")
-    if departures:
-        print(f"{departed_shifts} of them in years where the tz data departs from the zone's yearly rule, "
-              f"compared with the C library's reading of that rule: {', '.join(departures)}")
     for failure in failures[:20]:
         print("MISMATCH " + failure)
     print(f"{len(failures)} mismatches" + (" (the first 20 shown)" if len(failures) > 20 else ""))

@@ -209,5 +209,36 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
   EXPECT_TRUE(no_wait.settings().empty()) << "a failed wait never leads to a step";
 }
 
+// A zone's listed changes, each made with its own shift: Ramadan back and
+// forward, a move east for good, a day across the date line; then nothing
+// more for a zone without a yearly rule.
+TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
+  const std::vector<ListedChange> changes = {
+      {test::at(2027, 2, 7, 3, 0, 0).seconds, -3600},
+      {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600},
+      {test::at(2027, 6, 1, 0, 0, 0).seconds, 1800},
+      {test::at(2027, 12, 30, 23, 0, 0).seconds, 86'400},
+  };
+  const TimeZoneRule rule = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
+  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0, 250));
+  StepMemory memory;
+  const auto passes = run_passes(rule, platform, 4, memory);
+  const char* const steps[][2] = {
+      {"2027-02-07 03:00:00.250", "2027-02-07 02:00:00.250"},
+      {"2027-03-14 02:00:00.250", "2027-03-14 03:00:00.250"},
+      {"2027-06-01 00:00:00.250", "2027-06-01 00:30:00.250"},
+      {"2027-12-30 23:00:00.250", "2027-12-31 23:00:00.250"},
+  };
+  const Transition kinds[] = {Transition::end, Transition::start, Transition::start, Transition::start};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(passes[i].before, steps[i][0]) << i;
+    EXPECT_EQ(passes[i].after, steps[i][1]) << i;
+    EXPECT_EQ(passes[i].transition, kinds[i]) << i;
+  }
+  ASSERT_TRUE(memory.last_made());
+  EXPECT_EQ(memory.last_made()->instant, changes[3].instant);
+  EXPECT_TRUE(test::end_of([&] { run_daemon_pass(rule, platform, memory); })) << "no change left";
+}
+
 }  // namespace
 }  // namespace scd

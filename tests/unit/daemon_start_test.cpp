@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
@@ -170,6 +171,40 @@ TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
   run_daemon_pass(rule, platform, memory);
   EXPECT_EQ(platform.settings().size(), 1u);
   EXPECT_TRUE(logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
+}
+
+// Missed listed changes count together: two steps east while the daemon
+// was down leave the clock 90 minutes behind; caught up in one step,
+// recorded as the last of them.
+TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
+  const std::vector<ListedChange> changes = {
+      {test::at(2027, 3, 1, 0, 0, 0).seconds, 3600},
+      {test::at(2027, 5, 1, 0, 0, 0).seconds, 1800},
+      {test::at(2028, 1, 1, 0, 0, 0).seconds, 3600},
+  };
+  const TimeZoneRule rule = test::with_listed(test::rule_of(berlin_text), changes, false);
+  const MadeStep first{Transition::start, changes[0].instant};
+  const std::string record = step_record_text(rule, {Transition::start, test::at(2027, 1, 1, 0, 0, 0).seconds});
+
+  SimulatedPlatform reported = machine(test::at(2027, 6, 1, 12, 0, 0), record);
+  start_daemon(rule, reported);
+  EXPECT_TRUE(reported.settings().empty());
+  EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
+                               "running (its last step was the start at 2027-01-01 00:00:00); the clock is off by 5400 s"));
+  EXPECT_TRUE(logged(reported, "<6>started: the changes the zone lists up to 2028-01-01 00:00:00, then no more; next "
+                               "transition the start at 2028-01-01 00:00:00"));
+
+  SimulatedPlatform caught_up = machine(test::at(2027, 6, 1, 12, 0, 0), record);
+  caught_up.set_environment("SCD_CATCH_UP", "1");
+  StepMemory memory = start_daemon(rule, caught_up);
+  ASSERT_EQ(caught_up.settings().size(), 1u);
+  EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-06-01 13:30:00.000");
+  const MadeStep last{Transition::start, changes[1].instant};
+  EXPECT_EQ(memory.last_made(), last);
+  EXPECT_NE(first, last);
+  // The record names the zone's changes: a record of the yearly rule alone is another rule's.
+  EXPECT_EQ(caught_up.state_files().at(step_record_file), step_record_text(rule, last));
+  EXPECT_NE(step_record_text(rule, last), step_record_text(test::rule_of(berlin_text), last));
 }
 
 }  // namespace

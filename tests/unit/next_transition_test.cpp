@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
@@ -127,12 +128,87 @@ TEST(NextTransition, NothingAtOrBeforeTheLastStepMadeIsChosen) {
   EXPECT_STREQ(timestamp_text(behind.stamp).data(), "2027-03-28 02:00:00.000");
 }
 
-TEST(NextTransition, LastTransitionIsTheLatestAtOrBeforeTheReading) {
+// The transitions after the last step made, up to the reading: a start and
+// the end after it undo each other.
+TEST(NextTransition, MissedStepsAreThoseAfterTheLastMadeUpToTheReading) {
   const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
-  const TransitionAt last = last_transition(berlin, stamp(2027, 1, 10, 12, 0, 0, 0));
-  EXPECT_EQ(last.transition, Transition::end);
-  EXPECT_EQ(last.instant, test::at(2026, 10, 25, 3, 0, 0).seconds);
-  EXPECT_EQ(last_transition(berlin, stamp(2026, 10, 25, 3, 0, 0, 0)).instant, last.instant) << "at its own second";
+  const std::int64_t end_2026 = test::at(2026, 10, 25, 3, 0, 0).seconds;
+  struct Case {
+    const char* what;
+    std::int64_t made;
+    LocalTimestamp now;
+    std::optional<std::int64_t> last;
+    std::int64_t shift;
+  };
+  const Case cases[] = {
+      {"none since the end", end_2026, stamp(2027, 1, 10, 12, 0, 0, 0), std::nullopt, 0},
+      {"the end missed", test::at(2026, 3, 29, 2, 0, 0).seconds, stamp(2027, 1, 10, 12, 0, 0, 0), end_2026, -3600},
+      {"at its own second", test::at(2026, 3, 29, 2, 0, 0).seconds, stamp(2026, 10, 25, 3, 0, 0, 0), end_2026, -3600},
+      {"a start and an end", test::at(2025, 10, 26, 3, 0, 0).seconds, stamp(2027, 1, 10, 12, 0, 0, 0), end_2026, 0},
+      {"ten years of them, then a start", test::at(2016, 10, 30, 3, 0, 0).seconds, stamp(2027, 4, 1, 0, 0, 0, 0),
+       test::at(2027, 3, 28, 2, 0, 0).seconds, 3600},
+  };
+  for (const Case& c : cases) {
+    const MissedSteps missed = missed_steps(berlin, c.made, c.now);
+    EXPECT_EQ(missed.shift, c.shift) << c.what;
+    ASSERT_EQ(missed.last.has_value(), c.last.has_value()) << c.what;
+    if (c.last) {
+      EXPECT_EQ(missed.last->instant, *c.last) << c.what;
+    }
+  }
+}
+
+// A zone's listed changes come first, each with its own shift; the yearly
+// rule counts only after the last of them, and nothing follows without one.
+TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
+  const std::int64_t back = test::at(2027, 2, 7, 3, 0, 0).seconds;
+  const std::int64_t forward = test::at(2027, 3, 14, 2, 0, 0).seconds;
+  const std::int64_t day_ahead = test::at(2027, 8, 1, 0, 0, 0).seconds;  // across the date line, a day forward
+  const std::vector<ListedChange> changes = {{back, -3600}, {forward, 3600}, {day_ahead, 86'400}};
+  const TimeZoneRule then_berlin = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes);
+  const TimeZoneRule alone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
+  struct Case {
+    const char* what;
+    LocalTimestamp now;
+    std::optional<std::int64_t> made;
+    Transition transition;
+    std::int32_t shift;
+    const char* at;
+  };
+  const Case cases[] = {
+      {"before them all: the first, back", stamp(2026, 12, 25, 0, 0, 0), {}, Transition::end, -3600,
+       "2027-02-07 03:00:00.000"},
+      {"the yearly start of March 2027 is not one of them", stamp(2027, 3, 15, 0, 0, 0), {}, Transition::start, 86'400,
+       "2027-08-01 00:00:00.000"},
+      {"in the hour repeated after the first, made already", stamp(2027, 2, 7, 2, 30, 0), back, Transition::start, 3600,
+       "2027-03-14 02:00:00.000"},
+      {"after the last: the yearly rule's first after it", stamp(2027, 8, 2, 0, 0, 0), {}, Transition::end, -3600,
+       "2027-10-31 03:00:00.000"},
+  };
+  for (const Case& c : cases) {
+    const NextTransition next = next_transition(then_berlin, c.now, c.made);
+    EXPECT_EQ(next.transition, c.transition) << c.what;
+    EXPECT_EQ(next.shift, c.shift) << c.what;
+    EXPECT_STREQ(timestamp_text(next.stamp).data(), c.at) << c.what;
+    if (c.made) continue;
+    EXPECT_EQ(next.wait_seconds, next.instant - test::at(c.now.year, c.now.month, c.now.day, c.now.hour, c.now.minute,
+                                                         c.now.second).seconds)
+        << c.what;
+  }
+  EXPECT_EQ(next_transition(alone, stamp(2027, 3, 15, 0, 0, 0)).instant, day_ahead);
+  const auto end = test::end_of([&] { next_transition(alone, stamp(2027, 8, 1, 0, 0, 0)); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 12);
+  EXPECT_STREQ(end->message(),
+               "arithmetic overflow in the next transition: the zone lists no change after its last, and no yearly rule "
+               "follows");
+
+  // Missed: the back and forward steps undo each other; the day does not.
+  const MissedSteps missed = missed_steps(alone, test::at(2027, 1, 1, 0, 0, 0).seconds, stamp(2027, 9, 1, 0, 0, 0));
+  EXPECT_EQ(missed.shift, 86'400);
+  ASSERT_TRUE(missed.last);
+  EXPECT_EQ(missed.last->instant, day_ahead);
+  EXPECT_EQ(missed_steps(then_berlin, back, stamp(2027, 12, 1, 0, 0, 0)).shift, 3600 + 86'400 - 3600);
 }
 
 TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {

@@ -22,7 +22,7 @@ TEST(ParseTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
   TimeZoneRule rule;
   rule.start_month = 99;  // whatever the record held before
   SimulatedPlatform platform;
-  parse_time_zone(rule, "", platform);
+  parse_time_zone(rule, "", platform, platform.clock());
   const TimeZoneRule expected = {{'E', 'S', 'T'}, 50, {'E', 'D', 'T'}, 4, 1, 0, 3600, 10, -1, 0, 7200, 3600};
   EXPECT_EQ(rule, expected);
 }

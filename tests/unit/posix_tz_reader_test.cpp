@@ -141,7 +141,7 @@ TEST(PosixTzReader, TzHoldsTheStringWhenTheParameterIsEmpty) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
   TimeZoneRule rule{};
-  parse_time_zone(rule, "", platform);
+  parse_time_zone(rule, "", platform, platform.clock());
   EXPECT_EQ(rule, posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600));
 }
 

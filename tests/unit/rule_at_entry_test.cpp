@@ -19,7 +19,7 @@ struct Entry {
   void read(const std::string& text) {
     text.copy(parameter->characters.data(), text.size());
     parameter->count = static_cast<std::uint16_t>(text.size());
-    read_rule_at_entry(*parameter, *copy, rule, platform);
+    read_rule_at_entry(*parameter, *copy, rule, platform, platform.clock());
   }
 };
 

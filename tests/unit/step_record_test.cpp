@@ -58,6 +58,75 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
   EXPECT_EQ(read_step_record(whole, test::rule_of("MEZ-1MES,M3.5.0,M10.5.0/3")).kind, RecordReading::Kind::valid);
 }
 
+// A zone's record names its listed changes: how many and their digest; a
+// zone with no yearly rule after them has "-" for the nine items.
+TimeZoneRule zone_rule(std::uint32_t count, std::uint64_t digest, bool yearly) {
+  TimeZoneRule rule = test::rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
+  rule.form = RuleForm::zone_name;
+  rule.listed.changes = {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}};
+  rule.listed.count = count;
+  rule.listed.digest = digest;
+  rule.listed.yearly_rule_follows = yearly;
+  return rule;
+}
+
+TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
+  struct Case {
+    TimeZoneRule rule;
+    const char* rule_line;
+  };
+  const Case cases[] = {
+      {zone_rule(143, 0x9f2c3d4e5a6b7c80, true), "rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 9f2c3d4e5a6b7c80\n"},
+      {zone_rule(196, 0x0000000000abcdef, false), "rule - listed 196 0000000000abcdef\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = step_record_text(c.rule, fall_back);
+    EXPECT_EQ(text, std::string("seasonal-clock-daemon step record 1\n") + c.rule_line + "made end 2026-10-25 03:00:00\n");
+    const RecordReading reading = read_step_record(text, c.rule);
+    EXPECT_EQ(reading.kind, RecordReading::Kind::valid) << c.rule_line;
+    EXPECT_EQ(reading.step, fall_back) << c.rule_line;
+  }
+}
+
+// A record of the same zone whose file lists other changes (a new tz
+// database), or of the same items without them, is foreign; a rule line
+// outside its grammar is malformed.
+TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
+  const TimeZoneRule zone = zone_rule(143, 0x9f2c3d4e5a6b7c80, true);
+  const std::string whole = step_record_text(zone, fall_back);
+  const TimeZoneRule others[] = {
+      zone_rule(143, 0x9f2c3d4e5a6b7c81, true),
+      zone_rule(144, 0x9f2c3d4e5a6b7c80, true),
+      zone_rule(143, 0x9f2c3d4e5a6b7c80, false),
+      test::rule_of("CET-1CEST,M3.5.0,M10.5.0/3"),
+  };
+  for (const TimeZoneRule& other : others) {
+    EXPECT_EQ(read_step_record(whole, other).kind, RecordReading::Kind::foreign) << step_record_text(other, fall_back);
+    EXPECT_EQ(read_step_record(step_record_text(other, fall_back), zone).kind, RecordReading::Kind::foreign)
+        << step_record_text(other, fall_back);
+  }
+  const char* const malformed_rule_lines[] = {
+      "rule \n",
+      "rule 3,-1,0,7200,10,-1,0,10800\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600,1\n",
+      "rule 3,-1,0,7200,10,--1,0,10800,3600\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 \n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 9f2c3d4e5a6b7c8\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 9f2c3d4e5a6b7c800\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 9F2C3D4E5A6B7C80\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed  9f2c3d4e5a6b7c80\n",
+      "rule 3,-1,0,7200,10,-1,0,10800,3600 listed -1 9f2c3d4e5a6b7c80\n",
+      "rule -- listed 196 0000000000abcdef\n",
+      "rule - 196 0000000000abcdef\n",
+      "rule x\n",
+  };
+  for (const char* line : malformed_rule_lines) {
+    const std::string text = std::string("seasonal-clock-daemon step record 1\n") + line + "made end 2026-10-25 03:00:00\n";
+    EXPECT_EQ(read_step_record(text, zone).kind, RecordReading::Kind::malformed) << line;
+  }
+}
+
 // The replacement on a real directory: stopped after any of its points, as a
 // crash there would stop it, the file holds the old record or the new one,
 // never a mixture or nothing.

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/civil_time.hpp"
 #include "platform/simulated_platform.hpp"
@@ -29,7 +31,7 @@ inline LocalTimestamp stamp(std::int64_t year, int month, int day, int hours, in
 // The rule parse_time_zone reads from `text`, with TZ as the platform has it.
 inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
   TimeZoneRule rule{};
-  parse_time_zone(rule, text.c_str(), platform);
+  parse_time_zone(rule, text.c_str(), platform, platform.clock());
   return rule;
 }
 
@@ -37,6 +39,18 @@ inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform
 inline TimeZoneRule rule_of(const std::string& text) {
   SimulatedPlatform platform;
   return rule_of(text, platform);
+}
+
+// The rule with changes listed ahead of its yearly part, as a zone's file
+// lists them; `yearly` false: no yearly rule after the last of them.
+inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
+  rule.form = RuleForm::zone_name;
+  rule.listed.count = static_cast<std::uint32_t>(changes.size());
+  rule.listed.digest = 0x5eed;
+  rule.listed.changes = std::move(changes);
+  rule.listed.yearly_rule_follows = yearly;
+  if (!yearly) rule.shift = 0;
+  return rule;
 }
 
 // The ProgramEnd that `body` raised, or nothing when it returned.

@@ -1,6 +1,8 @@
 #pragma once
-// Small TZif files for the tests: one transition, one local time type, as
-// many leap-second records as asked for (none by default), and the footer.
+// Small TZif files for the tests: tzif_file, one transition, one local time
+// type, as many leap-second records as asked for (none by default), and the
+// footer; tzif_zone, the types and transitions of a zone that changes its
+// offset.
 
 #include <cstdint>
 #include <string>
@@ -47,6 +49,63 @@ inline std::vector<unsigned char> tzif_file(unsigned char version, const std::st
   if (version == 0) return out;
   put_header(out, version, 1, leapcnt);
   put_data(out, 8, leapcnt);
+  out.push_back('\n');
+  out.insert(out.end(), footer.begin(), footer.end());
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace scd::test
+
+namespace scd::test {
+
+// A local time type of a zone file: its UT offset (seconds east) and flag.
+struct TzifType {
+  std::int32_t offset;
+  bool dst = false;
+};
+
+// A transition: its UT instant (POSIX seconds) and the type it leads to.
+struct TzifTransition {
+  std::int64_t ut;
+  std::uint8_t type;
+};
+
+// A leap-second record: its occurrence and the correction from then on.
+struct TzifLeap {
+  std::int64_t occurrence;
+  std::int32_t correction;
+};
+
+// A version 2 zone file with the types and transitions in its 64-bit block
+// (each type named "ZZZ"), ending with "\n" footer "\n"; its version 1 block
+// holds one type and nothing else.
+inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
+                                            const std::vector<TzifTransition>& transitions, const std::string& footer,
+                                            const std::vector<TzifLeap>& leaps = {}) {
+  std::vector<unsigned char> out;
+  out.insert(out.end(), {'T', 'Z', 'i', 'f', '2'});
+  out.insert(out.end(), 15, 0);
+  for (std::uint32_t count : {0u, 0u, 0u, 0u, 1u, 4u}) put_be(out, count, 4);
+  out.insert(out.end(), {0, 0, 0, 0, 0, 0, 'Z', 'Z', 'Z', 0});
+
+  out.insert(out.end(), {'T', 'Z', 'i', 'f', '2'});
+  out.insert(out.end(), 15, 0);
+  for (std::size_t count : {std::size_t{0}, std::size_t{0}, leaps.size(), transitions.size(), types.size(), std::size_t{4}}) {
+    put_be(out, count, 4);
+  }
+  for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 8);
+  for (const TzifTransition& t : transitions) out.push_back(t.type);
+  for (const TzifType& t : types) {
+    put_be(out, static_cast<std::uint32_t>(t.offset), 4);
+    out.push_back(t.dst ? 1 : 0);
+    out.push_back(0);
+  }
+  out.insert(out.end(), {'Z', 'Z', 'Z', 0});
+  for (const TzifLeap& leap : leaps) {
+    put_be(out, static_cast<std::uint64_t>(leap.occurrence), 8);
+    put_be(out, static_cast<std::uint32_t>(leap.correction), 4);
+  }
   out.push_back('\n');
   out.insert(out.end(), footer.begin(), footer.end());
   out.push_back('\n');

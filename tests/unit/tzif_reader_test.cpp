@@ -13,8 +13,62 @@ namespace {
 const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 std::string failure_of(const std::vector<unsigned char>& bytes) {
-  const TzifFooter footer = read_tzif_footer(bytes);
+  const TzifFile footer = read_tzif_file(bytes);
   return footer.failure.reason.data();
+}
+
+// Africa/Casablanca's Ramadan of 2027: +01, +00 from 7 February, +01 again from 14 March.
+const std::vector<test::TzifType> casablanca_types = {{3600}, {0, true}};
+const std::vector<test::TzifTransition> ramadan_2027 = {{1'801'965'600, 1}, {1'804'989'600, 0}};
+
+TEST(TzifReader, ReadsTheTransitionsAndTheirOffsets) {
+  const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, ramadan_2027, "<+01>-1");
+  const TzifFile file = read_tzif_file(bytes);
+  ASSERT_FALSE(file.failure) << file.failure.reason.data();
+  EXPECT_EQ(file.tz, "<+01>-1");
+  ASSERT_EQ(file.transition_count(), 2u);
+  EXPECT_EQ(file.first_offset(), 3600);
+  EXPECT_EQ(file.transition_time(0), 1'801'965'600);
+  EXPECT_EQ(file.offset_after(0), 0);
+  EXPECT_EQ(file.transition_time(1), 1'804'989'600);
+  EXPECT_EQ(file.offset_after(1), 3600);
+}
+
+// A file that counts leap seconds (the right/ zones) has them taken out of
+// its times: a transition 27 s after the 27th leap second is at its POSIX instant.
+TEST(TzifReader, LeapSecondsAreTakenOutOfTheTimes) {
+  const std::vector<test::TzifLeap> leaps = {{78'796'800, 1}, {1'483'228'826, 27}};
+  const std::vector<test::TzifTransition> transitions = {{78'796'800, 1}, {1'801'965'600 + 27, 0}};
+  const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, transitions, "<+01>-1", leaps);
+  const TzifFile file = read_tzif_file(bytes);  // views into `bytes`
+  ASSERT_FALSE(file.failure) << file.failure.reason.data();
+  EXPECT_EQ(file.transition_time(0), 78'796'800 - 1);
+  EXPECT_EQ(file.transition_time(1), 1'801'965'600);
+}
+
+// The data a zone's changes are read from holds what the RFC requires of it.
+TEST(TzifReader, RefusesDataTheRfcForbids) {
+  struct Case {
+    const char* what;
+    std::vector<test::TzifType> types;
+    std::vector<test::TzifTransition> transitions;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a type index past the types", casablanca_types, {{1'801'965'600, 2}},
+       "its TZif file lists a transition to a local time type it does not have"},
+      {"times out of order", casablanca_types, {{1'804'989'600, 1}, {1'801'965'600, 0}},
+       "its TZif file lists its transitions out of order"},
+      {"two transitions at one time", casablanca_types, {{1'801'965'600, 1}, {1'801'965'600, 0}},
+       "its TZif file lists its transitions out of order"},
+      {"an offset of 26 hours", {{3600}, {93'600}}, ramadan_2027, "its TZif file has a UT offset outside -25 to +26 hours"},
+      {"an offset of -25 hours", {{3600}, {-90'000}}, ramadan_2027, "its TZif file has a UT offset outside -25 to +26 hours"},
+      {"transitions without a type", {}, {{1'801'965'600, 0}}, "its TZif file has no local time type"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failure_of(test::tzif_zone(c.types, c.transitions, "<+01>-1")), c.reason) << c.what;
+  // The extremes the RFC allows, and a file with neither types nor transitions.
+  EXPECT_EQ(failure_of(test::tzif_zone({{-89'999}, {93'599}}, ramadan_2027, "<+01>-1")), "");
+  EXPECT_EQ(failure_of(test::tzif_zone({}, {}, "<+01>-1")), "");
 }
 
 TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
@@ -25,11 +79,12 @@ TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
   const Case cases[] = {{'2', 0}, {'3', 0}, {'4', 0}, {'9', 0}, {'2', 1}, {'4', 27}};
   for (const Case& c : cases) {
     const std::vector<unsigned char> file = test::tzif_file(c.version, berlin_tz, c.leap_records);
-    const TzifFooter footer = read_tzif_footer(file);
+    const TzifFile footer = read_tzif_file(file);
     EXPECT_FALSE(footer.failure) << c.version << " with " << c.leap_records << " leap records";
     EXPECT_EQ(footer.tz, berlin_tz) << c.version << " with " << c.leap_records << " leap records";
   }
-  const TzifFooter empty = read_tzif_footer(test::tzif_file('2', ""));
+  const std::vector<unsigned char> empty_footer = test::tzif_file('2', "");
+  const TzifFile empty = read_tzif_file(empty_footer);
   EXPECT_FALSE(empty.failure);
   EXPECT_EQ(empty.tz, "");
 }
@@ -76,11 +131,14 @@ TEST(TzifReader, RefusesWhatIsNoSuchFile) {
 
 // Every cut of a good file is refused: each length is checked before it is read.
 TEST(TzifReader, EveryTruncationIsRefused) {
-  const std::vector<unsigned char> file = test::tzif_file('2', berlin_tz);
-  for (std::size_t size = 0; size < file.size(); ++size) {
-    // A copy of exactly that size, so that a read past it is a read past the allocation.
-    const std::vector<unsigned char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
-    EXPECT_FALSE(failure_of(cut).empty()) << size;
+  const std::vector<test::TzifLeap> leaps = {{78'796'800, 1}};
+  for (const std::vector<unsigned char>& file :
+       {test::tzif_file('2', berlin_tz), test::tzif_zone(casablanca_types, ramadan_2027, "<+01>-1", leaps)}) {
+    for (std::size_t size = 0; size < file.size(); ++size) {
+      // A copy of exactly that size, so that a read past it is a read past the allocation.
+      const std::vector<unsigned char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
+      EXPECT_FALSE(failure_of(cut).empty()) << size;
+    }
   }
 }
 

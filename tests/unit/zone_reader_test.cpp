@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/simulated_platform.hpp"
@@ -24,6 +26,19 @@ const TimeZoneRule berlin_rule = {
     {'C', 'E', 'T'}, -10, {'C', 'E', 'S'}, 3, -1, 0, 7200, 10, -1, 0, 10800, 3600, RuleForm::zone_name};
 const TimeZoneRule dublin_rule = {
     {'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, 3, -1, 0, 3600, 10, -1, 0, 7200, 3600, RuleForm::zone_name};
+
+// Zones whose files list changes ahead (UT instants of 2027 and 2028).
+constexpr std::int64_t ramadan_starts = 1'801'965'600;  // 2027-02-07 02:00:00 UT
+constexpr std::int64_t ramadan_ends = 1'804'989'600;    // 2027-03-14 02:00:00 UT
+constexpr std::int64_t summer_starts = 1'806'195'600;   // 2027-03-28 01:00:00 UT
+constexpr std::int64_t summer_ends = 1'824'944'400;     // 2027-10-31 01:00:00 UT
+constexpr std::int64_t moves_east = 1'843'430'400;      // 2028-06-01 00:00:00 UT
+const std::vector<test::TzifType> casablanca_types = {{3600}, {0, true}};
+const std::vector<test::TzifType> berlin_types = {{3600}, {7200, true}};
+
+std::vector<unsigned char> ramadan_zone(std::int64_t ends = ramadan_ends) {
+  return test::tzif_zone(casablanca_types, {{ramadan_starts, 1}, {ends, 0}}, "<+01>-1");
+}
 
 void write_file(const fs::path& path, const std::vector<unsigned char>& bytes) {
   fs::create_directories(path.parent_path());
@@ -68,6 +83,18 @@ class ZoneReader : public ::testing::Test {
     fs::create_directory_symlink(root_ / "outside", z / "Away");
     fs::create_symlink("Nowhere", z / "Dangling");
     fs::create_directory_symlink(z, root_ / "zoneinfo-link");
+
+    write_file(z / "Ramadan" / "Zone", ramadan_zone());
+    write_file(z / "Ramadan" / "Later", ramadan_zone(ramadan_ends + 3600));
+    write_file(z / "Ramadan" / "Far", test::tzif_zone(casablanca_types,
+                                                      {{-(std::int64_t{1} << 59), 1}, {0, 0}, {ramadan_starts, 1}, {ramadan_ends, 0}},
+                                                      "<+01>-1"));
+    write_file(z / "Ramadan" / "Wrong", test::tzif_zone(casablanca_types, {{ramadan_starts, 1}, {ramadan_ends, 0}}, "<+02>-2"));
+    write_file(z / "Moves" / "East", test::tzif_zone({{10'800}, {14'400}}, {{moves_east, 1}}, "<+04>-4"));
+    write_file(z / "Moves" / "Unnamed", test::tzif_zone({{10'800}, {14'400}}, {{moves_east, 1}}, ""));
+    write_file(z / "Listed" / "Berlin", test::tzif_zone(berlin_types, {{summer_starts, 1}, {summer_ends, 0}}, berlin_tz));
+    write_file(z / "Listed" / "Wrong", test::tzif_zone(berlin_types, {{summer_ends, 1}}, berlin_tz));
+    write_file(z / "Flag" / "Only", test::tzif_zone({{3600}, {3600, true}}, {{ramadan_starts, 1}}, "<+01>-1"));
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -75,10 +102,18 @@ class ZoneReader : public ::testing::Test {
     SimulatedPlatform platform;
     platform.set_environment("TZDIR", tzdir);
     TimeZoneRule rule{};
-    parse_time_zone(rule, text.c_str(), platform);
+    parse_time_zone(rule, text.c_str(), platform, platform.clock());
     return rule;
   }
   TimeZoneRule parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
+  // Read with the clock at `reading`, as the cycle would start there.
+  TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) {
+    SimulatedPlatform platform(reading);
+    platform.set_environment("TZDIR", zoneinfo_.string());
+    TimeZoneRule rule{};
+    parse_time_zone(rule, text.c_str(), platform, reading);
+    return rule;
+  }
 
   fs::path root_;
   fs::path zoneinfo_;
@@ -101,7 +136,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
   TimeZoneRule rule{};
-  parse_time_zone(rule, "", platform);
+  parse_time_zone(rule, "", platform, platform.clock());
   EXPECT_EQ(rule, dublin_rule);
 }
 
@@ -147,6 +182,103 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
   }
 }
 
+// The changes a file lists come first, each with its own shift: the local
+// time just before it (UT plus the offset before), the offset after minus
+// the offset before. The yearly rule follows when the footer keeps
+// daylight-saving time; otherwise the last change's offset holds for good.
+TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
+  const WallTime new_year = test::at(2027, 1, 1, 0, 0, 0);
+  struct Case {
+    const char* text;
+    std::vector<ListedChange> changes;
+    std::uint32_t count;
+    bool yearly;
+    const char* std_name;
+    std::int16_t std_offset;
+  };
+  const Case cases[] = {
+      {"Ramadan/Zone",
+       {{test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}}, 2, false, "+01", -10},
+      // Changes outside the years 1 .. 9999 are counted, not kept.
+      {"Ramadan/Far",
+       {{0, 3600}, {test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}},
+       4, false, "+01", -10},
+      // A move of the standard offset for good: one step forward.
+      {"Moves/East", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "+04", -40},
+      {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "   ", -40},
+      {"Listed/Berlin",
+       {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, {test::at(2027, 10, 31, 3, 0, 0).seconds, -3600}}, 2, true, "CET",
+       -10},
+  };
+  for (const Case& c : cases) {
+    const TimeZoneRule rule = parsed_at(c.text, new_year);
+    EXPECT_EQ(rule.listed.changes, c.changes) << c.text;
+    EXPECT_EQ(rule.listed.count, c.count) << c.text;
+    EXPECT_NE(rule.listed.digest, 0u) << c.text;
+    EXPECT_EQ(rule.listed.yearly_rule_follows, c.yearly) << c.text;
+    EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
+    EXPECT_EQ(rule.std_offset, c.std_offset) << c.text;
+    EXPECT_EQ(rule.form, RuleForm::zone_name) << c.text;
+  }
+  // The yearly part of a zone with a rule is the footer's, as without changes.
+  TimeZoneRule berlin = parsed_at("Listed/Berlin", new_year);
+  berlin.listed = {};
+  EXPECT_EQ(berlin, berlin_rule);
+  EXPECT_EQ(parsed_at("Ramadan/Zone", new_year).shift, 0) << "no yearly shift";
+}
+
+// The digest ties a step record to the changes: it moves with any of them.
+TEST_F(ZoneReader, TheDigestFollowsTheListedChanges) {
+  const WallTime new_year = test::at(2027, 1, 1, 0, 0, 0);
+  const TimeZoneRule zone = parsed_at("Ramadan/Zone", new_year);
+  EXPECT_EQ(parsed_at("Ramadan/Zone", test::at(2027, 3, 1, 0, 0, 0)).listed.digest, zone.listed.digest)
+      << "whatever the reading";
+  EXPECT_NE(parsed_at("Ramadan/Later", new_year).listed.digest, zone.listed.digest);
+  EXPECT_NE(parsed_at("Ramadan/Far", new_year).listed.digest, zone.listed.digest);
+  // Good/Zone's one transition keeps its offset: no change, no digest.
+  EXPECT_EQ(parsed("Good/Zone").listed, ListedChanges{});
+}
+
+// A zone is refused only when nothing changes after the reading; a file
+// whose rule disagrees with its last change is refused whatever the reading.
+TEST_F(ZoneReader, RefusedOnlyWithNoChangeAfterTheReading) {
+  struct Case {
+    const char* text;
+    WallTime reading;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"Ramadan/Zone", test::at(2027, 3, 14, 1, 59, 59), ""},
+      {"Ramadan/Zone", test::at(2027, 3, 14, 2, 0, 0),
+       R"(zone "Ramadan/Zone": keeps no daylight-saving time and lists no change after 2027-03-14 02:00:00 (its rule is )"
+       R"("<+01>-1"))"},
+      {"Moves/East", test::at(2028, 6, 1, 2, 59, 59), ""},
+      {"Moves/East", test::at(2029, 1, 1, 0, 0, 0),
+       R"(zone "Moves/East": keeps no daylight-saving time and lists no change after 2029-01-01 00:00:00 (its rule is )"
+       R"("<+04>-4"))"},
+      {"Moves/Unnamed", test::at(2029, 1, 1, 0, 0, 0),
+       R"(zone "Moves/Unnamed": has no rule for future years and lists no change after 2029-01-01 00:00:00)"},
+      {"Listed/Berlin", test::at(2040, 1, 1, 0, 0, 0), ""},
+      {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0), R"(zone "Flag/Only": keeps no daylight-saving time (its rule is "<+01>-1"))"},
+      {"Ramadan/Wrong", test::at(2020, 1, 1, 0, 0, 0),
+       R"(zone "Ramadan/Wrong": the offset its file lists last is not the one its rule gives at that time (its rule is )"
+       R"("<+02>-2"))"},
+      {"Listed/Wrong", test::at(2020, 1, 1, 0, 0, 0),
+       R"(zone "Listed/Wrong": the offset its file lists last is not the one its rule gives at that time (its rule is )"
+       R"("CET-1CEST,M3.5.0,M10.5.0/3"))"},
+  };
+  for (const Case& c : cases) {
+    const auto end = test::end_of([&] { parsed_at(c.text, c.reading); });
+    if (c.message[0] == '\0') {
+      EXPECT_FALSE(end) << c.text << ": " << end->message();
+      continue;
+    }
+    ASSERT_TRUE(end) << c.text;
+    EXPECT_EQ(end->exit_status(), 2) << c.text;
+    EXPECT_STREQ(end->message(), c.message) << c.text;
+  }
+}
+
 TEST_F(ZoneReader, AMissingZoneinfoDirectoryIsNamed) {
   const auto end = test::end_of([&] { parsed("Good/Zone", (root_ / "none").string()); });
   ASSERT_TRUE(end);
@@ -162,10 +294,31 @@ TEST(SystemZones, BerlinAndDublin) {
   }
   SimulatedPlatform platform;  // no TZDIR: the default directory
   TimeZoneRule rule{};
-  parse_time_zone(rule, "Europe/Berlin", platform);
-  EXPECT_EQ(rule, berlin_rule);
-  parse_time_zone(rule, ":Europe/Dublin", platform);
-  EXPECT_EQ(rule, dublin_rule);
+  const WallTime reading = test::at(2027, 1, 1, 0, 0, 0);
+  for (const auto& [name, expected] : {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
+    parse_time_zone(rule, name, platform, reading);
+    // The tz database's files list their changes, here at least back to 1996, then the same rule.
+    EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;
+    EXPECT_GT(rule.listed.count, 50u) << name;
+    rule.listed = {};
+    EXPECT_EQ(rule, expected) << name;
+  }
+}
+
+// Zones whose files list changes ahead of a rule without daylight-saving
+// time (Morocco's Ramadan, through 2087).
+TEST(SystemZones, CasablancaIsFollowedThroughItsListedChanges) {
+  if (!fs::exists("/usr/share/zoneinfo/Africa/Casablanca")) {
+    GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
+  }
+  SimulatedPlatform platform;
+  TimeZoneRule rule{};
+  parse_time_zone(rule, "Africa/Casablanca", platform, test::at(2027, 1, 1, 0, 0, 0));
+  EXPECT_FALSE(rule.listed.yearly_rule_follows);
+  const auto ahead = std::count_if(rule.listed.changes.begin(), rule.listed.changes.end(), [](const ListedChange& c) {
+    return c.instant > test::at(2027, 1, 1, 0, 0, 0).seconds;
+  });
+  EXPECT_GT(ahead, 100);
 }
 
 }  // namespace

@@ -8,9 +8,6 @@ namespace scd {
 
 namespace {
 constexpr std::int32_t largest_shift = 32'767;
-// Hours in tenths, cut toward zero: -12:45 gives -127.
-std::int16_t offset_tenths(std::int32_t seconds) { return static_cast<std::int16_t>(seconds * 10 / 3600); }
-
 // week 1 .. 4 as they are; 5 is the last of the month.
 std::int8_t week_selector(std::uint8_t week) { return week == 5 ? std::int8_t{-1} : static_cast<std::int8_t>(week); }
 
@@ -35,6 +32,13 @@ void swap_seasons(PosixTz& tz) {
   std::swap(tz.start, tz.end);
 }
 }  // namespace
+
+std::int16_t offset_tenths(std::int32_t seconds) { return static_cast<std::int16_t>(seconds * 10 / 3600); }
+
+void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule) {
+  rule.std_name = rule.dst_name = fit_name(tz.std_name);
+  rule.std_offset = offset_tenths(tz.std_offset);
+}
 
 RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
   PosixTz tz;

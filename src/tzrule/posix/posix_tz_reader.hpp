@@ -16,6 +16,7 @@
 
 #include <string_view>
 
+#include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
@@ -24,6 +25,14 @@ namespace scd {
 // The rule is written only when the string serves; `form` becomes posix_tz.
 // The failure gives the reason and its position in `text`, no subject.
 RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
+
+// The names and the standard offset of a string that keeps no daylight-saving
+// time (<+01>-1 gives "+01" for both names and -1.0), for a zone whose file
+// lists its changes ahead of it; the rest of the rule stays as it was.
+void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule);
+
+// Seconds west of UTC as hours in tenths, cut toward zero: -12:45 gives -127.
+std::int16_t offset_tenths(std::int32_t seconds);
 
 // As rule_from_posix_tz, for a rule text in the POSIX form: the failure
 // names the string as its subject.

@@ -1,6 +1,5 @@
 #include "tzrule/zone/tzif_reader.hpp"
 
-#include <cstdint>
 #include <optional>
 
 namespace scd {
@@ -9,6 +8,12 @@ namespace {
 constexpr std::size_t header_size = 44;
 constexpr std::size_t version_at = 4;
 constexpr std::size_t counts_at = 20;
+constexpr std::size_t type_size = 6;
+constexpr std::size_t leap_size = 12;
+// RFC 8536: a UT offset is more than -25 hours and less than 26 hours.
+constexpr std::int64_t lowest_offset = -89'999;
+constexpr std::int64_t highest_offset = 93'599;
+constexpr std::int64_t far_time = std::int64_t{1} << 62;
 
 struct Header {
   unsigned char version;
@@ -17,6 +22,12 @@ struct Header {
 
 std::uint64_t be32(const unsigned char* at) {
   return (std::uint64_t{at[0]} << 24) | (std::uint64_t{at[1]} << 16) | (std::uint64_t{at[2]} << 8) | at[3];
+}
+
+std::int32_t signed32(const unsigned char* at) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(be32(at))); }
+
+std::int64_t signed64(const unsigned char* at) {
+  return static_cast<std::int64_t>((be32(at) << 32) | be32(at + 4));
 }
 
 // The bytes still to read, taken from the front.
@@ -30,6 +41,12 @@ class Reader {
     if (count > left()) return false;
     at_ += static_cast<std::size_t>(count);
     return true;
+  }
+  // The next `count` bytes, taken; the caller has checked that they are there.
+  std::span<const unsigned char> take(std::uint64_t count) {
+    const std::span<const unsigned char> taken = bytes_.subspan(at_, static_cast<std::size_t>(count));
+    at_ += static_cast<std::size_t>(count);
+    return taken;
   }
 
  private:
@@ -53,14 +70,65 @@ std::optional<Header> read_header(Reader& reader) {
 // (time_size + 4 each), standard/wall and UT/local indicators (1 each).
 // With 32-bit counts the sum stays far below 2^64.
 std::uint64_t data_size(const Header& c, std::uint64_t time_size) {
-  return c.time * (time_size + 1) + c.type * 6 + c.chars + c.leap * (time_size + 4) + c.isstd + c.isut;
+  return c.time * (time_size + 1) + c.type * type_size + c.chars + c.leap * (time_size + 4) + c.isstd + c.isut;
 }
 
-TzifFooter failed(const char* reason) { return {{}, {reason}}; }
+TzifFile failed(const char* reason) {
+  TzifFile file;
+  file.failure = RuleFailure(reason);
+  return file;
+}
+
+// The version 2+ data block, whose size has been checked: views into it.
+void take_data(Reader& reader, const Header& c, TzifFile& file) {
+  file.times = reader.take(c.time * 8);
+  file.type_indices = reader.take(c.time);
+  file.types = reader.take(c.type * type_size);
+  reader.skip(c.chars);
+  file.leaps = reader.take(c.leap * leap_size);
+  reader.skip(c.isstd + c.isut);
+}
+
+// What the RFC requires of the data that is used; empty when it holds.
+const char* data_problem(const TzifFile& file) {
+  const std::size_t type_count = file.types.size() / type_size;
+  // The RFC wants a type in every file; only a file that lists transitions needs one here.
+  if (type_count == 0 && file.transition_count() > 0) return "its TZif file has no local time type";
+  for (std::size_t t = 0; t < type_count; ++t) {
+    const std::int64_t offset = signed32(file.types.data() + t * type_size);
+    if (offset < lowest_offset || offset > highest_offset) return "its TZif file has a UT offset outside -25 to +26 hours";
+  }
+  for (std::size_t i = 0; i < file.transition_count(); ++i) {
+    if (file.type_indices[i] >= type_count) return "its TZif file lists a transition to a local time type it does not have";
+    if (i > 0 && signed64(file.times.data() + i * 8) <= signed64(file.times.data() + (i - 1) * 8)) {
+      return "its TZif file lists its transitions out of order";
+    }
+  }
+  return nullptr;
+}
 }  // namespace
 
-TzifFooter read_tzif_footer(std::span<const unsigned char> file) {
-  Reader reader(file);
+std::int64_t TzifFile::transition_time(std::size_t i) const {
+  const std::int64_t time = signed64(times.data() + i * 8);
+  // The correction of the last leap second at or before the time.
+  std::int64_t correction = 0;
+  for (std::size_t l = 0; l < leaps.size() / leap_size; ++l) {
+    const unsigned char* record = leaps.data() + l * leap_size;
+    if (signed64(record) > time) break;
+    correction = signed32(record + 8);
+  }
+  // A time that far out lies beyond every year the clock reaches; only
+  // times inside it are corrected, which keeps the subtraction in range.
+  if (time <= -far_time || time >= far_time) return time;
+  return time - correction;
+}
+
+std::int32_t TzifFile::offset_after(std::size_t i) const { return signed32(types.data() + type_indices[i] * type_size); }
+
+std::int32_t TzifFile::first_offset() const { return signed32(types.data()); }
+
+TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
+  Reader reader(bytes);
   const std::optional<Header> v1 = read_header(reader);
   if (!v1) return failed("its file is not a TZif file");
   if (v1->version < '2') return failed("its file is a TZif file of version 1, which has no rule for future years");
@@ -70,7 +138,9 @@ TzifFooter read_tzif_footer(std::span<const unsigned char> file) {
   if (!v2) {
     return failed(reader.left() < header_size ? "its TZif file is truncated" : "its TZif file has no second header");
   }
-  if (!reader.skip(data_size(*v2, 8))) return failed("its TZif file is truncated");
+  if (data_size(*v2, 8) > reader.left()) return failed("its TZif file is truncated");
+  TzifFile file;
+  take_data(reader, *v2, file);
 
   // footer = "\n" tz "\n", ending the file
   const std::size_t left = reader.left();
@@ -81,7 +151,9 @@ TzifFooter read_tzif_footer(std::span<const unsigned char> file) {
   for (char c : tz) {
     if (c == '\n' || c == '\0') return failed("its TZif file does not end with a footer");
   }
-  return {tz, {}};
+  if (const char* problem = data_problem(file)) return failed(problem);
+  file.tz = tz;
+  return file;
 }
 
 }  // namespace scd

@@ -1,15 +1,24 @@
 #pragma once
-// The footer of a TZif file (RFC 8536), version 2 or later:
+// A TZif file (RFC 8536), version 2 or later: its 64-bit data block and the
+// footer.
 //
 //   file   = header(v1) data(v1) header(v2+) data(v2+) footer
 //   header = "TZif" version(1) reserved(15) isutcnt isstdcnt leapcnt timecnt typecnt charcnt
 //            (six unsigned 32-bit big-endian counts)
+//   data   = timecnt times(8) timecnt type indices(1) typecnt types(6) charcnt designations
+//            leapcnt leap records(8 + 4) isstdcnt indicators(1) isutcnt indicators(1)
+//   type   = utoff(4, signed, seconds east of UT) isdst(1) designation index(1)
 //   footer = "\n" [POSIX TZ string] "\n"      the last bytes of the file
 //
-// Only the counts are read, to skip the two data blocks; every length is
-// checked against the bytes there are, so nothing past the file is ever read.
+// Europe/Berlin lists 2037-10-25 01:00:00 UT, type CET (utoff 3600), and
+// ends with "\nCET-1CEST,M3.5.0,M10.5.0/3\n". The version 1 block is only
+// skipped. Every length is checked against the bytes there are, so nothing
+// past the file is ever read; the data the reader keeps is checked as the
+// RFC requires (a type when there are transitions, indices within the
+// types, times in ascending order, offsets within -25 and +26 hours).
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,11 +26,27 @@
 
 namespace scd {
 
-struct TzifFooter {
+struct TzifFile {
   std::string_view tz;  // the POSIX TZ string, a view into the file; may be empty
-  RuleFailure failure;  // set when the bytes are no such file
+  RuleFailure failure;  // set when the bytes are no such file; then nothing else is set
+
+  // Views into the version 2+ data block.
+  std::span<const unsigned char> times;         // 8 bytes each, big-endian, strictly ascending
+  std::span<const unsigned char> type_indices;  // 1 byte each, below the number of types
+  std::span<const unsigned char> types;         // 6 bytes each, at least one when there are transitions
+  std::span<const unsigned char> leaps;         // 12 bytes each: occurrence, correction
+
+  std::size_t transition_count() const { return type_indices.size(); }
+  // The UT instant of transition `i`, POSIX seconds (leap seconds taken out
+  // of the times of a file that counts them, as the tz database's right/ zones do).
+  std::int64_t transition_time(std::size_t i) const;
+  // The UT offset from transition `i` on, seconds east of UT, -89'999 .. 93'599.
+  std::int32_t offset_after(std::size_t i) const;
+  // The UT offset before the first transition: that of type 0 (only for a
+  // file that lists transitions).
+  std::int32_t first_offset() const;
 };
 
-TzifFooter read_tzif_footer(std::span<const unsigned char> file);
+TzifFile read_tzif_file(std::span<const unsigned char> bytes);
 
 }  // namespace scd

@@ -1,6 +1,15 @@
 #include "tzrule/zone/zone_reader.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "calendar/transition_instant.hpp"
+#include "runtime/civil_time.hpp"
+#include "runtime/local_timestamp.hpp"
+#include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
+#include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 #include "tzrule/zone/zone_name.hpp"
 
@@ -12,16 +21,13 @@ const char* zoneinfo_directory(Platform& platform) {
   return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
 }
 
-// The zone's POSIX string; `footer` views into `file`.
-RuleFailure zone_footer(std::string_view name, Platform& platform, ZoneFile& file, std::string_view& footer) {
+// The zone's file, read; `tzif` views into `file`.
+RuleFailure zone_file(std::string_view name, Platform& platform, ZoneFile& file, TzifFile& tzif) {
   if (RuleFailure failure = zone_name_problem(name)) return failure;
   file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
   if (file.failure != nullptr) return {file.failure, 0, file.system_errno};
-  const TzifFooter tzif = read_tzif_footer(file.bytes);
-  if (tzif.failure) return tzif.failure;
-  if (tzif.tz.empty()) return {"has no rule for future years"};
-  footer = tzif.tz;
-  return {};
+  tzif = read_tzif_file(file.bytes);
+  return tzif.failure;
 }
 
 // The reason a zone's POSIX string cannot serve, with the string.
@@ -30,23 +36,100 @@ RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) 
   return RuleFailure::formatted("%s (its rule is \"%s\")", failure.reason.data(),
                                 quote_for_message(footer, quoted).data());
 }
+
+bool has_change_after(const ListedChanges& listed, const WallTime& reading) {
+  return std::any_of(listed.changes.begin(), listed.changes.end(),
+                     [&](const ListedChange& change) { return change.instant > reading.seconds; });
+}
+
+// Why a zone with no yearly daylight-saving time cannot serve.
+RuleFailure nothing_ahead(const char* reason, const ListedChanges& listed, const WallTime& reading) {
+  if (listed.count == 0) return {reason};
+  const auto at = timestamp_text(timestamp_of(reading));
+  return RuleFailure::formatted("%s and lists no change after %.19s", reason, at.data());
+}
+
+// The UT offset (seconds east) that the yearly rule gives at UT instant
+// `ut`, for the rule filled from `tz`: its start leads from the lower offset
+// to the higher one, at a local time in the lower; its end back, at a local
+// time in the higher. Nothing for an instant whose years lie outside 2 .. 9998.
+std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const PosixTz& tz, std::int64_t ut) {
+  const std::int32_t low = std::min(-tz.std_offset, -tz.dst_offset);
+  const std::int32_t high = std::max(-tz.std_offset, -tz.dst_offset);
+  const std::int64_t year = civil_from_days(split_days(ut).days).year;
+  if (year < 2 || year > 9998) return std::nullopt;
+  std::optional<std::int64_t> latest;
+  std::int32_t offset = low;
+  for (auto y = static_cast<std::int32_t>(year - 1); y <= year + 1; ++y) {
+    const std::int64_t start = transition_instant(y, transition_date(rule, Transition::start)) - low;
+    const std::int64_t end = transition_instant(y, transition_date(rule, Transition::end)) - high;
+    for (const auto& [at, after] : {std::pair{start, high}, std::pair{end, low}}) {
+      if (at <= ut && (!latest || at > *latest)) {
+        latest = at;
+        offset = after;
+      }
+    }
+  }
+  return offset;
+}
+
+// The tz database writes the rule so that it agrees with the file's last
+// transition; a file where it does not would have the clock moved wrongly
+// after it. A file without changes has nothing to agree with.
+RuleFailure disagreement(const TzifFile& tzif, const ListedChanges& listed, std::optional<std::int32_t> rule_offset) {
+  if (listed.count == 0 || !rule_offset) return {};
+  if (tzif.offset_after(tzif.transition_count() - 1) == *rule_offset) return {};
+  return {"the offset its file lists last is not the one its rule gives at that time"};
+}
+
+// A zone whose rule keeps daylight-saving time: the rule, after the changes.
+RuleFailure yearly_zone_rule(TimeZoneRule& rule, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed) {
+  if (RuleFailure failure = rule_from_posix_tz(tzif.tz, rule)) return failure;
+  const std::size_t n = tzif.transition_count();
+  const std::optional<std::int32_t> offset = n == 0 ? std::nullopt : yearly_offset_at(rule, tz, tzif.transition_time(n - 1));
+  return disagreement(tzif, listed, offset);
+}
+
+// A zone whose file lists changes ahead and whose rule (if any) keeps one
+// offset: the changes alone, then that offset for good.
+RuleFailure changes_only(TimeZoneRule& rule, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed,
+                         const WallTime& reading) {
+  const char* no_dst = tzif.tz.empty() ? "has no rule for future years" : "keeps no daylight-saving time";
+  if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
+  if (tzif.tz.empty()) {
+    // Nothing names the times: the offset the last change leads to.
+    rule.std_name = rule.dst_name = fit_name("");
+    rule.std_offset = offset_tenths(-tzif.offset_after(tzif.transition_count() - 1));
+  } else {
+    if (RuleFailure failure = disagreement(tzif, listed, -tz.std_offset)) return failure;
+    standard_time_from_posix_tz(tz, rule);
+  }
+  rule.shift = 0;
+  return {};
+}
 }  // namespace
 
 bool names_zone_file(std::string_view name, Platform& platform) {
   if (zone_name_problem(name)) return false;
   const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
-  return file.failure == nullptr && !read_tzif_footer(file.bytes).failure;
+  return file.failure == nullptr && !read_tzif_file(file.bytes).failure;
 }
 
-RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform) {
+RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform, const WallTime& reading) {
   ZoneFile file;
-  std::string_view footer;
-  RuleFailure failure = zone_footer(name, platform, file, footer);
+  TzifFile tzif;
+  RuleFailure failure = zone_file(name, platform, file, tzif);
+  ListedChanges listed;
+  PosixTz tz;
+  bool yearly = false;
   if (!failure) {
-    failure = rule_from_posix_tz(footer, rule);
+    listed = listed_changes_of(tzif);
+    if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
+    yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
+    if (!failure) failure = yearly ? yearly_zone_rule(rule, tzif, tz, listed) : changes_only(rule, tzif, tz, listed, reading);
     // The string is shown instead of a position in it, which means little to
     // the reader of the message.
-    if (failure) failure = with_zone_rule(failure, footer);
+    if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
   }
   if (failure) {
     char quoted[96];
@@ -54,6 +137,8 @@ RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& 
     return failure;
   }
   rule.form = RuleForm::zone_name;
+  listed.yearly_rule_follows = yearly;
+  rule.listed = std::move(listed);
   return {};
 }
 
