@@ -64,7 +64,10 @@ offline=$(systemd-analyze security --offline=yes --no-pager "/lib/systemd/system
 say "INFO exposure online $online, offline $offline"
 [ "$(systemctl is-enabled "$unit" 2>&1)" = disabled ]
 result not_enabled_by_install $? "$(systemctl is-enabled "$unit" 2>&1)"
-# The package's udev rule, applied at install: the RTC is the group's.
+# The package's udev rule, applied at install: the RTC is the group's. udev
+# handles the event the maintainer script sent in the background.
+rtc_access_is() { [ "$(stat -c '%U:%G %a' /dev/rtc0)" = "$1" ]; }
+wait_for 60 rtc_access_is "root:seasonal-clock-daemon 660"
 rtc_access=$(stat -c '%U:%G %a' /dev/rtc0 2>&1)
 [ "$rtc_access" = "root:seasonal-clock-daemon 660" ]
 result rtc_group_by_udev $? "/dev/rtc0 $rtc_access"
@@ -102,7 +105,24 @@ set_rule "$european"
 rtc_before=$(rtc_seconds)
 date -s '2027-03-28 01:59:40' >/dev/null
 say "INFO rtc before the test $(date -u -d "@$rtc_before" '+%F %T'), clock $(date -u '+%F %T')"
+# The step is watched from before the start, in the background, while the
+# unit's state is looked at: on a slow machine those looks may take longer
+# than the twenty seconds to the transition.
+watch_step() {  # watch_step START: "last sample before|first after|jump" into /run/scd-step
+  local previous=$1 now jump stepped= deadline=$(($(uptime_cs) + 12000))
+  while [ "$(uptime_cs)" -lt $deadline ]; do
+    now=$(clocks)
+    # Wall-clock advance beyond the boot-time advance since the last sample.
+    jump=$(awk -v a="$previous" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
+             printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
+    if awk -v j="$jump" 'BEGIN { exit !(j > 1800) }'; then stepped=$jump; break; fi
+    previous=$now
+    sleep 0.02
+  done
+  echo "$previous|$now|$stepped" > /run/scd-step
+}
 start=$(clocks)
+watch_step "$start" & sampler=$!
 # Type=notify: `systemctl start` comes back once READY=1 has come, and the
 # unit is active only then.
 systemctl start "$unit"; start_status=$?
@@ -119,7 +139,7 @@ status_text='next: the start of daylight time at 2027-03-28 02:00:00; last step:
 [ "$(property StatusText)" = "$status_text" ] &&
   systemctl status --no-pager "$unit" 2>/dev/null | grep -qF "Status: \"$status_text\""
 result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null | grep -F 'Status:' | sed 's/^ *//')"
-started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start of daylight time at 2027-03-28 02:00:00, in [0-9]+ s; step record in /var/lib/seasonal-clock-daemon$'
+started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in [0-9]+ s; step record in /var/lib/seasonal-clock-daemon$'
 wait_for 60 unit_journal_has "$started"
 result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
 
@@ -131,17 +151,8 @@ confinement="uid $(proc_field Uid "$pid") CapEff $(proc_field CapEff "$pid") Cap
 [ "$confinement" = "uid $(id -u seasonal-clock-daemon) CapEff 0000000002000000 CapPrm 0000000002000000 NoNewPrivs 1 Seccomp 2" ]
 result confined $? "$confinement"
 
-previous=$start stepped=
-deadline=$(($(uptime_cs) + 12000))
-while [ "$(uptime_cs)" -lt $deadline ]; do
-  now=$(clocks)
-  # Wall-clock advance beyond the boot-time advance since the last sample.
-  jump=$(awk -v a="$previous" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
-           printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
-  if awk -v j="$jump" 'BEGIN { exit !(j > 1800) }'; then stepped=$jump; break; fi
-  previous=$now
-  sleep 0.02
-done
+wait "$sampler"
+IFS='|' read -r previous now stepped < /run/scd-step
 before=$(date -u -d "@${previous%% *}" '+%F %T.%N' | cut -c1-23)
 after=$(date -u -d "@${now%% *}" '+%F %T.%N' | cut -c1-23)
 total=$(awk -v a="$start" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
@@ -228,9 +239,6 @@ dpkg -r seasonal-clock-daemon >/dev/null 2>&1; status=$?
 files_left=$(ls /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan "/lib/systemd/system/$unit" 2>/dev/null)
 running=
 [ "$pid" -gt 0 ] && [ -e "/proc/$pid" ] && running="pid $pid"
-# udev's change event is handled in the background: the wait is for it.
-rtc_is_roots() { [ "$(stat -c '%U:%G %a' /dev/rtc0)" = "root:root 600" ]; }
-wait_for 60 rtc_is_roots
 rtc_access=$(stat -c '%U:%G %a' /dev/rtc0 2>&1)
 [ $status -eq 0 ] && [ "$pid" -gt 0 ] && [ "$links_before" -ge 1 ] && [ -z "$files_left" ] && [ -z "$running" ] &&
   [ -e "$rule_file" ] && [ "$rtc_access" = "root:root 600" ]
