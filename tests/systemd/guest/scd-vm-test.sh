@@ -150,6 +150,13 @@ say "INFO daemon $(tr '\0' ' ' < "/proc/$pid/cmdline")$(grep -E '^(Uid|Gid|Group
 confinement="uid $(proc_field Uid "$pid") CapEff $(proc_field CapEff "$pid") CapPrm $(proc_field CapPrm "$pid") NoNewPrivs $(proc_field NoNewPrivs "$pid") Seccomp $(proc_field Seccomp "$pid")"
 [ "$confinement" = "uid $(id -u seasonal-clock-daemon) CapEff 0000000002000000 CapPrm 0000000002000000 NoNewPrivs 1 Seccomp 2" ]
 result confined $? "$confinement"
+# Its own root: the program, the zone files, the state directory, the API
+# file systems; no /etc, no /home.
+root_view=$(ls -A "/proc/$pid/root" | tr '\n' ' ')
+[ -x "/proc/$pid/root/usr/sbin/seasonal-clock-daemon" ] && [ -d "/proc/$pid/root/usr/share/zoneinfo" ] &&
+  [ -d "/proc/$pid/root$state_dir" ] && [ -c "/proc/$pid/root/dev/rtc0" ] && [ ! -e "/proc/$pid/root/etc" ] &&
+  [ ! -e "/proc/$pid/root/home" ]
+result own_root $? "/ holds $root_view"
 
 wait "$sampler"
 IFS='|' read -r previous now stepped < /run/scd-step
@@ -205,6 +212,15 @@ journal=$(unit_journal | grep -F 'START_MONTH 13')
 [ "$journal" = "$message" ]
 result bad_rule_message_in_journal $? "$journal"
 systemctl reset-failed "$unit"
+
+# A zone name: its file is read from the zone files bound into the
+# daemon's root.
+set_rule Europe/Berlin
+systemctl start "$unit"; start_status=$?
+zone_line='^started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the end at 2027-10-31 03:00:00, in [0-9]+ s;'
+wait_for 60 unit_journal_has "$zone_line"
+result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F 'started: ' | tail -n 1)"
+systemctl stop "$unit"
 
 # A clock it may not set (the right taken away by a drop-in): exit status 11
 # with the system's reason, and a restart, after a delay shortened for the
