@@ -151,12 +151,15 @@ confinement="uid $(proc_field Uid "$pid") CapEff $(proc_field CapEff "$pid") Cap
 [ "$confinement" = "uid $(id -u seasonal-clock-daemon) CapEff 0000000002000000 CapPrm 0000000002000000 NoNewPrivs 1 Seccomp 2" ]
 result confined $? "$confinement"
 # Its own root: the program, the zone files, the state directory, the API
-# file systems; no /etc, no /home.
-root_view=$(ls -A "/proc/$pid/root" | tr '\n' ' ')
-[ -x "/proc/$pid/root/usr/sbin/seasonal-clock-daemon" ] && [ -d "/proc/$pid/root/usr/share/zoneinfo" ] &&
-  [ -d "/proc/$pid/root$state_dir" ] && [ -c "/proc/$pid/root/dev/rtc0" ] && [ ! -e "/proc/$pid/root/etc" ] &&
-  [ ! -e "/proc/$pid/root/home" ]
-result own_root $? "/ holds $root_view"
+# file systems, and none of the host's files (what else is there are the
+# mount points systemd made).
+root=/proc/$pid/root
+root_view=$(cd "$root" && find . -mindepth 1 -maxdepth 3 -not -path './proc/*' -not -path './sys/*' \
+  -not -path './usr/share/zoneinfo/*' | sort | tr '\n' ' ')
+[ -x "$root/usr/sbin/seasonal-clock-daemon" ] && [ -e "$root/usr/share/zoneinfo/Europe/Berlin" ] &&
+  [ -d "$root$state_dir" ] && [ -c "$root/dev/rtc0" ] && [ ! -e "$root/etc/passwd" ] &&
+  [ ! -e "$root$rule_file" ] && [ ! -e "$root/usr/bin" ] && [ ! -e "$root/usr/lib" ]
+result own_root $? "$root_view"
 
 wait "$sampler"
 IFS='|' read -r previous now stepped < /run/scd-step
