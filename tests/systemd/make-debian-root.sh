@@ -9,11 +9,15 @@ root=$work/debian-root
 image=$work/debian-root.cpio
 mirror=${SCD_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
-if [ ! -e "$root/.complete" ]; then
+# udev applies the package's rule for /dev/rtc0, as on any machine with
+# systemd. A root made with another list is made afresh.
+packages=systemd,systemd-sysv,dbus,udev
+
+if [ "$(cat "$root/.complete" 2>/dev/null)" != "$packages" ]; then
   rm -rf "$root" "$root.partial" "$image"
   mkdir -p "$work"
-  echo "debootstrap bookworm into $root (once)"
-  if ! debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus \
+  echo "debootstrap bookworm with $packages into $root (once)"
+  if ! debootstrap --variant=minbase --include="$packages" \
        bookworm "$root.partial" "$mirror" > "$work/debootstrap.log" 2>&1; then
     tail -n 5 "$work/debootstrap.log"
     echo "SKIP: debootstrap could not fetch Debian from $mirror (see $work/debootstrap.log)"
@@ -28,7 +32,7 @@ if [ ! -e "$root/.complete" ]; then
   done
   echo scd-vm > "$root.partial/etc/hostname"
   : > "$root.partial/etc/machine-id"
-  touch "$root.partial/.complete"
+  echo "$packages" > "$root.partial/.complete"
   mv "$root.partial" "$root"
 fi
 

@@ -16,6 +16,9 @@ done <<'LIST'
 -rw-r--r-- usr/share/man/man8/seasonal-clock-daemon.8.gz
 -rw-r--r-- usr/share/man/man1/seasonal-clock-plan.1.gz
 -rw-r--r-- lib/systemd/system/seasonal-clock-daemon.service
+-rw-r--r-- lib/udev/rules.d/60-seasonal-clock-daemon.rules
+-rw-r--r-- usr/lib/sysusers.d/seasonal-clock-daemon.conf
+-rwxr-xr-x etc/init.d/seasonal-clock-daemon
 -rw-r--r-- etc/default/seasonal-clock-daemon
 -rw-r--r-- usr/share/doc/seasonal-clock-daemon/copyright
 -rw-r--r-- usr/share/doc/seasonal-clock-daemon/changelog.Debian.gz
