@@ -6,6 +6,7 @@
 #include "calendar/change_time.hpp"
 #include "calendar/sleep_for_seconds.hpp"
 #include "runtime/clock.hpp"
+#include "runtime/conditions.hpp"
 #include "runtime/operator_log.hpp"
 
 namespace scd {
@@ -55,6 +56,19 @@ std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition,
   return shift;
 }
 
+namespace {
+// The service manager hears of a step at once, not a day later. A next
+// transition that cannot be worked out (the year after 9999, a zone with no
+// change left) is the next pass's to report, with its status.
+void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
+  try {
+    tell_status(platform, next_transition(rule, local_timestamp(platform), memory.last_made_instant()), memory);
+  } catch (const ProgramEnd&) {
+    platform.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
+  }
+}
+}  // namespace
+
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
   const WallTime reading = read_clock(platform);
@@ -73,6 +87,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
     }
     outcome.shift_seconds =
         make_step(rule, {outcome.next.transition, outcome.next.instant, outcome.next.shift}, memory, platform);
+    tell_status_after_step(rule, platform, memory);
   }
   delay(platform, post_shift_pause);
   return outcome;

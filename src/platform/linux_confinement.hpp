@@ -9,7 +9,8 @@
 // Started as root, it also empties the bounding set of everything else
 // where it may, and, when the user `seasonal-clock-daemon` exists, becomes
 // that user, keeping CAP_SYS_TIME (its state directory passes to the user).
-// Started as another user (systemd's dynamic user), it confirms what it
+// Started as another user (the packaged unit starts it as that user, with
+// CAP_SYS_TIME as its one ambient capability), it confirms what it
 // holds.
 //
 // The system-call filter allows only what a pass, a step, the RTC write, the
