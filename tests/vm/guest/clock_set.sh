@@ -1,0 +1,81 @@
+# Other hands on the clock while the daemon sleeps toward a transition
+# (source it after lib.sh): a correction of seconds or minutes moves the step
+# to the moment the clock reads the rule's instant, and a jump of years after
+# a dead battery makes no step at all.
+
+# moved_while_asleep NAME SET_TEXT WATCH_SECONDS COMMAND...: the daemon
+# (default rule) started at SET_TEXT; once it sleeps, COMMAND sets the clock.
+# The watch covers both; /tmp/NAME.steps gets the daemon's steps (of the
+# shift), and the scenario's own setting must show among the rest.
+# Sets MOVED_PID.
+moved_while_asleep() {
+  local name=$1 set_text=$2 seconds=$3 watch_pid ours
+  shift 3
+  set_clock "$set_text"
+  $WATCH "$seconds" >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged "$name" $DAEMON
+  MOVED_PID=$DAEMON_PID
+  until_asleep "$name" "$MOVED_PID" && "$@"
+  wait "$watch_pid"
+  shift_steps "/tmp/$name.watch" 3600 >"/tmp/$name.steps"
+  ours=$(other_steps "/tmp/$name.watch" 3600)
+  echo "SCD-FIGURE $name setting: $ours"
+  if [ "$(echo "$ours" | grep -c '^step ')" -eq 1 ]; then
+    result PASS "$name" "the clock was set once while the daemon slept: $ours"
+  else
+    result FAIL "$name" "expected one setting of the clock besides the daemon's steps, saw: $(other_steps "/tmp/$name.watch" 3600 | tr '\n' ';')"
+  fi
+}
+
+# check_fresh_pass NAME TRANSITION_TEXT: the daemon saw the setting and
+# computed afresh.
+check_fresh_pass() {
+  pass_if "$1" "the log tells the fresh start of the pass" log_has "$1" \
+    "clock set by someone else while asleep toward the $2: computing afresh"
+}
+
+# Set back 20 s three seconds before 01:00: the step comes when the clock
+# reads 01:00 again, 23 s later, not after the three seconds it first slept.
+clock_set_back() {
+  local name=clock-set-back
+  SCENARIOS=$((SCENARIOS + 1))
+  moved_while_asleep $name "2024-04-07 00:59:56" 28 move_clock -20
+  check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
+  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00"
+  check_asleep $name $MOVED_PID "pausing after the step"
+  stop_daemon $MOVED_PID
+}
+
+# Set forward 5 min five minutes before 01:00: the step comes at 01:00,
+# seconds later, not five minutes later.
+clock_set_forward() {
+  local name=clock-set-forward
+  SCENARIOS=$((SCENARIOS + 1))
+  moved_while_asleep $name "2024-04-07 00:54:56" 9 move_clock 300
+  check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
+  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00"
+  check_asleep $name $MOVED_PID "pausing after the step"
+  stop_daemon $MOVED_PID
+}
+
+# A machine whose battery died boots at 2000-04-02 00:59:50, ten seconds
+# before a start of daylight time, and is corrected to 2027-07-15 12:00: no
+# step at all, also past the moment the first sleep would have ended. Then
+# the daemon serves the corrected clock: the clock set to just before the
+# end of 2027 gets its step back.
+dead_battery() {
+  local name=dead-battery
+  SCENARIOS=$((SCENARIOS + 1))
+  moved_while_asleep $name "2000-04-02 00:59:50" 14 set_clock "2027-07-15 12:00:00"
+  check_no_step $name /tmp/$name.steps "corrected from 2000-04-02 00:59:50 to 2027-07-15 12:00:00"
+  check_fresh_pass $name "start of daylight time at 2000-04-02 01:00:00"
+  check_asleep $name $MOVED_PID "after the correction"
+
+  name=dead-battery-later
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2027-10-31 01:59:57"
+  $WATCH 6 >"/tmp/$name.watch"
+  check_one_step $name /tmp/$name.watch -3600 "2027-10-31 02:00:00"
+  stop_daemon $MOVED_PID
+}
