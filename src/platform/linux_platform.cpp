@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
+#include <sys/timex.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,12 +58,33 @@ int LinuxPlatform::read_clock(WallTime& now) {
   if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
   now.seconds = real.tv_sec;
   now.nanoseconds = static_cast<std::int32_t>(real.tv_nsec);
+  reading_ = now;
   offset_at_read_ns_ = nanoseconds_of(real) - nanoseconds_of(boot);
   offset_known_ = true;
   return 0;
 }
 
 int LinuxPlatform::set_clock(const WallTime& time) {
+  // After a reading, the kernel moves the clock by the difference as one
+  // offset (ADJ_SETOFFSET): the time between the reading and now is kept.
+  // A kernel that refuses the offset gets the value itself.
+  if (offset_known_) {
+    std::int64_t seconds = time.seconds - reading_.seconds;
+    std::int32_t nanoseconds = time.nanoseconds - reading_.nanoseconds;
+    if (nanoseconds < 0) {
+      nanoseconds += static_cast<std::int32_t>(nanoseconds_per_second);
+      seconds -= 1;
+    }
+    timex adjustment{};
+    adjustment.modes = ADJ_SETOFFSET | ADJ_NANO;
+    adjustment.time.tv_sec = static_cast<time_t>(seconds);
+    adjustment.time.tv_usec = nanoseconds;  // nanoseconds, with ADJ_NANO
+    if (clock_adjtime(CLOCK_REALTIME, &adjustment) >= 0) {
+      offset_known_ = false;  // our own setting is no one else's
+      return 0;
+    }
+    if (errno == EPERM) return errno;
+  }
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(time.seconds);
   ts.tv_nsec = time.nanoseconds;
@@ -107,24 +129,37 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   timer.it_value.tv_sec = static_cast<time_t>(deadline.seconds);
   timer.it_value.tv_nsec = deadline.nanoseconds;
   if (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0) timer.it_value.tv_nsec = 1;  // 0 would disarm
-  if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) return errno;
+  // A setting that a read below took for an expiry leaves the kernel's
+  // cancellation pending, and the next arming fails once with ECANCELED; the
+  // offset between the clocks tells whether the clock was set since it was
+  // read, so the arming is tried once more.
+  bool armed = timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
+  if (!armed && errno == ECANCELED) {
+    armed = timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
+  }
+  if (!armed && errno == ECANCELED) {
+    end = WaitEnd::clock_set;  // set again meanwhile
+    return 0;
+  }
+  if (!armed) return errno;
 
   // The timer sees settings from now on; one made since the clock was read
   // shows in the offset between the two clocks.
-  if (offset_known_) {
-    std::int64_t offset_ns = 0;
-    if (const int failure = realtime_minus_boottime(offset_ns); failure != 0) return failure;
-    const std::int64_t moved = offset_ns - offset_at_read_ns_;
-    if (moved > clock_set_threshold_ns || moved < -clock_set_threshold_ns) {
-      end = WaitEnd::clock_set;
-      return 0;
-    }
+  bool moved = false;
+  if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+  if (moved) {
+    end = WaitEnd::clock_set;
+    return 0;
   }
   for (;;) {
     std::uint64_t expirations = 0;
     const ssize_t got = read(timer_fd_, &expirations, sizeof expirations);
     if (got == static_cast<ssize_t>(sizeof expirations)) {
-      end = WaitEnd::reached;
+      // A setting that jumps past the deadline ends the timer before the
+      // kernel cancels it for the setting; a read woken in between sees an
+      // expiry. The offset between the clocks tells the two apart.
+      if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+      end = moved ? WaitEnd::clock_set : WaitEnd::reached;
       return 0;
     }
     if (got < 0 && errno == ECANCELED) {
@@ -133,6 +168,16 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
     }
     if (got < 0 && errno != EINTR) return errno;
   }
+}
+
+int LinuxPlatform::clock_set_since_read(bool& moved) const {
+  moved = false;
+  if (!offset_known_) return 0;
+  std::int64_t offset_ns = 0;
+  if (const int failure = realtime_minus_boottime(offset_ns); failure != 0) return failure;
+  const std::int64_t change = offset_ns - offset_at_read_ns_;
+  moved = change > clock_set_threshold_ns || change < -clock_set_threshold_ns;
+  return 0;
 }
 
 int LinuxPlatform::open_rtc() {

@@ -35,11 +35,16 @@ class LinuxPlatform final : public Platform {
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
  private:
+  // Whether the clock was set since the last reading of it (false when no
+  // reading since our own setting); 0 or the errno of reading the clocks.
+  int clock_set_since_read(bool& moved) const;
+
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a
   // wait begins is seen.
   bool offset_known_ = false;
   std::int64_t offset_at_read_ns_ = 0;
+  WallTime reading_;  // the last reading, from which set_clock moves the clock
   int timer_fd_ = -1;
   int rtc_fd_ = -1;
   int state_directory_fd_ = -1;

@@ -32,6 +32,9 @@ class Platform {
 
   // Unless said otherwise, each returns 0 on success, else the system's errno.
   virtual int read_clock(WallTime& now) = 0;
+  // Sets the clock to `time`, reckoned from the last read_clock: the clock
+  // moves by `time` minus that reading, so the time since the reading is
+  // kept (without a reading since the last setting: to `time` itself).
   virtual int set_clock(const WallTime& time) = 0;
   // 0 when this process may set the clock, EPERM when it may not.
   virtual int check_clock_settable() = 0;
