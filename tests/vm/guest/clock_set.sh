@@ -28,11 +28,16 @@ moved_while_asleep() {
   fi
 }
 
-# check_fresh_pass NAME TRANSITION_TEXT: the daemon saw the setting and
-# computed afresh.
+# check_fresh_pass NAME TRANSITION_TEXT STEPS: the daemon saw the setting,
+# computed afresh, and its log tells STEPS steps.
 check_fresh_pass() {
-  pass_if "$1" "the log tells the fresh start of the pass" log_has "$1" \
-    "clock set by someone else while asleep toward the $2: computing afresh"
+  local steps
+  steps=$(log_steps "$1")
+  if log_has "$1" "clock set by someone else while asleep toward the $2: computing afresh" && [ "$steps" -eq "$3" ]; then
+    result PASS "$1" "the log tells the fresh start of the pass and $3 steps"
+  else
+    result FAIL "$1" "expected a fresh start of the pass and $3 steps in the log, saw $steps steps: $(log_text "$1")"
+  fi
 }
 
 # Set back 20 s three seconds before 01:00: the step comes when the clock
@@ -42,7 +47,7 @@ clock_set_back() {
   SCENARIOS=$((SCENARIOS + 1))
   moved_while_asleep $name "2024-04-07 00:59:56" 28 move_clock -20
   check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
-  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00"
+  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00" 1
   check_asleep $name $MOVED_PID "pausing after the step"
   stop_daemon $MOVED_PID
 }
@@ -54,7 +59,7 @@ clock_set_forward() {
   SCENARIOS=$((SCENARIOS + 1))
   moved_while_asleep $name "2024-04-07 00:54:56" 9 move_clock 300
   check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
-  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00"
+  check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00" 1
   check_asleep $name $MOVED_PID "pausing after the step"
   stop_daemon $MOVED_PID
 }
@@ -69,7 +74,7 @@ dead_battery() {
   SCENARIOS=$((SCENARIOS + 1))
   moved_while_asleep $name "2000-04-02 00:59:50" 14 set_clock "2027-07-15 12:00:00"
   check_no_step $name /tmp/$name.steps "corrected from 2000-04-02 00:59:50 to 2027-07-15 12:00:00"
-  check_fresh_pass $name "start of daylight time at 2000-04-02 01:00:00"
+  check_fresh_pass $name "start of daylight time at 2000-04-02 01:00:00" 0
   check_asleep $name $MOVED_PID "after the correction"
 
   name=dead-battery-later
@@ -78,4 +83,44 @@ dead_battery() {
   $WATCH 6 >"/tmp/$name.watch"
   check_one_step $name /tmp/$name.watch -3600 "2027-10-31 02:00:00"
   stop_daemon $MOVED_PID
+}
+
+# The clock set past the instant while the daemon sleeps toward it. The
+# kernel ends the timer for the setting before it cancels the timer for it,
+# so a daemon woken in between must still see the setting (no step, the
+# pass starts afresh), and its next arming of the timer, which the kernel
+# then fails once, must not end it. The daemon runs on the second processor
+# and the setter on the first, so that the wakeup can come in that gap;
+# several tries, as the gap is narrow (about one setting in eight here).
+clock_set_past() {
+  local name=clock-set-past try=1 tries=12 try_name stepped=0 fresh=0 ended=0 clock
+  SCENARIOS=$((SCENARIOS + 1))
+  while [ $try -le $tries ]; do
+    try_name=$name-$try
+    set_clock "2024-04-07 00:59:50"
+    start_logged $try_name /bin/taskset 2 $DAEMON
+    if until_asleep $try_name $DAEMON_PID; then
+      taskset 1 date -s "2024-04-07 01:00:30" >/dev/null
+      # The step, were it made, follows at once: 01:00:30 becomes 02:00:30.
+      sleep 0.5
+      clock=$(date +%T)
+      if [ "$(log_steps $try_name)" -ne 0 ] || [ "${clock%%:*}" != 01 ]; then
+        stepped=$((stepped + 1))
+        echo "SCD-FIGURE $name try=$try clock=$clock log: $(log_text $try_name)"
+      fi
+      log_has $try_name 'computing afresh' && fresh=$((fresh + 1))
+      if ! alive $DAEMON_PID; then
+        ended=$((ended + 1))
+        echo "SCD-FIGURE $name try=$try ended, log: $(log_text $try_name)"
+      fi
+    fi
+    stop_daemon $DAEMON_PID
+    try=$((try + 1))
+  done
+  echo "SCD-FIGURE $name tries=$tries steps=$stepped fresh_passes=$fresh ended=$ended"
+  if [ $stepped -eq 0 ] && [ $fresh -eq $tries ] && [ $ended -eq 0 ]; then
+    result PASS $name "$tries times set from 00:59:50 to 01:00:30 while asleep toward 01:00: no step, each pass afresh, the daemon still running"
+  else
+    result FAIL $name "$tries times set from 00:59:50 to 01:00:30 while asleep toward 01:00: $stepped steps, $fresh fresh passes, $ended daemons ended"
+  fi
 }

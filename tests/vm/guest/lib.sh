@@ -77,6 +77,11 @@ log_has() { grep -q -- "$2" "/tmp/$1.log"; }  # log_has NAME TEXT
 
 log_text() { tr '\n' ';' <"/tmp/$1.log"; }  # log_text NAME: the log on one line
 
+# log_steps NAME: how many steps the daemon's log tells (made or not
+# reaching the RTC alike). A step in the same sample as a setting of the
+# clock shows in no watch as a step of its own; it shows here.
+log_steps() { grep -c -e '^<[46]>step: ' "/tmp/$1.log"; }
+
 # until_asleep NAME PID: waits until the daemon started by start_logged NAME
 # has logged its start and sleeps; FAIL and 1 when it does not within 5 s.
 until_asleep() {
@@ -150,6 +155,25 @@ check_no_step() {  # check_no_step SCENARIO WATCH_FILE WHAT
   fi
 }
 
+# check_ends_at_once SCENARIO STATUS TEXT COMMAND...: COMMAND ends within 3 s
+# with STATUS and one line on standard error that holds TEXT. One that does
+# not end is killed after 10 s (status 137).
+check_ends_at_once() {
+  local name=$1 expected=$2 text=$3 started status elapsed lines
+  shift 3
+  started=$(uptime_ms)
+  timeout -s KILL 10 "$@" 2>"/tmp/$name.err"
+  status=$?
+  elapsed=$(( $(uptime_ms) - started ))
+  lines=$(wc -l <"/tmp/$name.err")
+  echo "SCD-FIGURE $name status=$status elapsed_ms=$elapsed message=$(cat "/tmp/$name.err")"
+  if [ "$status" -eq "$expected" ] && [ "$elapsed" -lt 3000 ] && [ "$lines" -eq 1 ] && grep -q -- "$text" "/tmp/$name.err"; then
+    result PASS "$name" "status $status after $elapsed ms: $(cat "/tmp/$name.err")"
+  else
+    result FAIL "$name" "status $status (expected $expected) after $elapsed ms, $lines lines: $(cat "/tmp/$name.err")"
+  fi
+}
+
 # After its shift the daemon pauses a whole day: it must be alive, asleep,
 # and silent.
 check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
@@ -162,13 +186,15 @@ check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
   fi
 }
 
-# check_asleep SCENARIO PID WHAT: the daemon is alive and asleep.
+# check_asleep SCENARIO PID WHAT: the daemon is alive and asleep. Else its
+# status and, when it has one, its log.
 check_asleep() {
-  local state
+  local state status
   state=$(proc_field "$2" State)
   if alive "$2" && [ "$state" = S ]; then
     result PASS "$1" "$3: daemon alive and asleep (state $state)"
   else
-    result FAIL "$1" "$3: daemon not asleep: state '${state:-gone}'"
+    alive "$2" || { wait "$2"; status=$?; }
+    result FAIL "$1" "$3: daemon not asleep: state '${state:-gone}', status ${status:-none}, log: $(log_text "$1" 2>/dev/null)"
   fi
 }

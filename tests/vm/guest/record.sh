@@ -3,24 +3,6 @@
 # missed transition, and records that cannot be trusted. Each daemon here has
 # its own directory under /tmp, named by STATE_DIRECTORY.
 
-# check_ends_at_once SCENARIO STATUS TEXT COMMAND...: COMMAND ends within 3 s
-# with STATUS and one line on standard error that holds TEXT.
-check_ends_at_once() {
-  local name=$1 expected=$2 text=$3 started status elapsed lines
-  shift 3
-  started=$(uptime_ms)
-  "$@" 2>"/tmp/$name.err"
-  status=$?
-  elapsed=$(( $(uptime_ms) - started ))
-  lines=$(wc -l <"/tmp/$name.err")
-  echo "SCD-FIGURE $name status=$status elapsed_ms=$elapsed message=$(cat "/tmp/$name.err")"
-  if [ "$status" -eq "$expected" ] && [ "$elapsed" -lt 3000 ] && [ "$lines" -eq 1 ] && grep -q -- "$text" "/tmp/$name.err"; then
-    result PASS "$name" "status $status after $elapsed ms: $(cat "/tmp/$name.err")"
-  else
-    result FAIL "$name" "status $status (expected $expected) after $elapsed ms, $lines lines: $(cat "/tmp/$name.err")"
-  fi
-}
-
 # The daemon is killed with SIGKILL within a sample of its step back at 02:00
 # (the record was written before the step), and started again late in the
 # repeated hour: no second step. A second daemon on the same state directory

@@ -68,27 +68,19 @@ end_and_repeated_hour() {
 }
 
 # Without CAP_SYS_TIME the daemon ends at start with status 11 and the
-# reason, not at the transition months later; a few seconds before one here.
+# reason, not at the transition, here ten seconds later (months later on a
+# real machine).
 unprivileged() {
-  local name=unprivileged watch_pid status lines started elapsed
+  local name=unprivileged watch_pid
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2024-04-07 00:59:57"
+  set_clock "2024-04-07 00:59:50"
   $WATCH 5 >"/tmp/$name.watch" &
   watch_pid=$!
-  started=$(uptime_ms)
-  env -i $AS_NOBODY $DAEMON 2>"/tmp/$name.err"
-  status=$?
-  elapsed=$(( $(uptime_ms) - started ))
-  lines=$(wc -l <"/tmp/$name.err")
-  echo "SCD-FIGURE $name status=$status elapsed_ms=$elapsed message=$(cat "/tmp/$name.err")"
-  if [ "$status" -eq 11 ] && [ "$elapsed" -lt 3000 ] && [ "$lines" -eq 1 ] &&
-     grep -q 'cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)' "/tmp/$name.err"; then
-    result PASS "$name" "as uid 65534: status $status after $elapsed ms: $(cat "/tmp/$name.err")"
-  else
-    result FAIL "$name" "as uid 65534: status $status after $elapsed ms, $lines lines: $(cat "/tmp/$name.err")"
-  fi
+  check_ends_at_once "$name" 11 \
+    'cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)' \
+    env -i $AS_NOBODY $DAEMON
   wait "$watch_pid"
-  check_no_step "$name" "/tmp/$name.watch" "without CAP_SYS_TIME"
+  check_no_step "$name" "/tmp/$name.watch" "as uid 65534, without CAP_SYS_TIME"
 }
 
 # Unusable rules end the daemon at once with status 2, before the clock is
@@ -101,7 +93,7 @@ unusable_rules() {
   watch_pid=$!
   for rule in EST5EDT,13 EST5EDT,4,1,0,90000 EST5EDT,4,1,x EST5EDT,4,1,0,3600,10,-1,0,7200,40000; do
     started=$(uptime_ms)
-    env -i $DAEMON "$rule" 2>"/tmp/$name.err"
+    timeout -s KILL 10 env -i $DAEMON "$rule" 2>"/tmp/$name.err"
     status=$?
     elapsed=$(( $(uptime_ms) - started ))
     lines=$(wc -l <"/tmp/$name.err")
@@ -175,5 +167,6 @@ catch_up
 untrusted_records
 clock_set_back
 clock_set_forward
+clock_set_past
 dead_battery
 echo "SCD-DONE scenarios=$SCENARIOS"
