@@ -120,6 +120,14 @@ int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
   return failure;
 }
 
+// The kernel's cancellation of the timer (TFD_TIMER_CANCEL_ON_SET) only wakes
+// the wait; whether the clock was set since it was read is told by the offset
+// between CLOCK_REALTIME and CLOCK_BOOTTIME, which only a setting changes. The
+// two differ: the kernel cancels the timer on resume from suspend too, where
+// no one set the clock (the wait goes on, and ends at once when the instant
+// passed while suspended); and a setting that jumps past the deadline ends the
+// timer before it cancels it, so that a read woken in between sees an expiry
+// and the next arming fails once with ECANCELED.
 int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   if (timer_fd_ < 0) {
     timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
@@ -129,44 +137,42 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   timer.it_value.tv_sec = static_cast<time_t>(deadline.seconds);
   timer.it_value.tv_nsec = deadline.nanoseconds;
   if (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0) timer.it_value.tv_nsec = 1;  // 0 would disarm
-  // A setting that a read below took for an expiry leaves the kernel's
-  // cancellation pending, and the next arming fails once with ECANCELED; the
-  // offset between the clocks tells whether the clock was set since it was
-  // read, so the arming is tried once more.
-  bool armed = timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
-  if (!armed && errno == ECANCELED) {
-    armed = timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
-  }
-  if (!armed && errno == ECANCELED) {
-    end = WaitEnd::clock_set;  // set again meanwhile
-    return 0;
-  }
-  if (!armed) return errno;
-
-  // The timer sees settings from now on; one made since the clock was read
-  // shows in the offset between the two clocks.
-  bool moved = false;
-  if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
-  if (moved) {
-    end = WaitEnd::clock_set;
-    return 0;
-  }
+  bool cancelled_arming = false;
   for (;;) {
-    std::uint64_t expirations = 0;
-    const ssize_t got = read(timer_fd_, &expirations, sizeof expirations);
-    if (got == static_cast<ssize_t>(sizeof expirations)) {
-      // A setting that jumps past the deadline ends the timer before the
-      // kernel cancels it for the setting; a read woken in between sees an
-      // expiry. The offset between the clocks tells the two apart.
-      if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
-      end = moved ? WaitEnd::clock_set : WaitEnd::reached;
-      return 0;
+    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) {
+      if (errno != ECANCELED) return errno;
+      if (cancelled_arming) {  // cancelled again at once: set again meanwhile
+        end = WaitEnd::clock_set;
+        return 0;
+      }
+      cancelled_arming = true;  // the pending cancellation is taken: arm again
+      continue;
     }
-    if (got < 0 && errno == ECANCELED) {
+    cancelled_arming = false;
+    // The timer sees settings from now on; one made since the clock was read
+    // shows in the offset.
+    bool moved = false;
+    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+    if (moved) {
       end = WaitEnd::clock_set;
       return 0;
     }
-    if (got < 0 && errno != EINTR) return errno;
+    std::uint64_t expirations = 0;
+    ssize_t got = 0;
+    do {
+      got = read(timer_fd_, &expirations, sizeof expirations);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0 && errno != ECANCELED) return errno;
+    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+    if (moved) {
+      end = WaitEnd::clock_set;
+      return 0;
+    }
+    if (got == static_cast<ssize_t>(sizeof expirations)) {
+      end = WaitEnd::reached;
+      return 0;
+    }
+    // Cancelled, and the clock not set: a resume from suspend. Armed again.
   }
 }
 

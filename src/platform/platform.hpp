@@ -44,7 +44,8 @@ class Platform {
   virtual int delay_milliseconds(std::int32_t milliseconds) = 0;
   // Waits until the clock reads `deadline` (at once when it already does),
   // and ends early with WaitEnd::clock_set when the clock is set by anyone,
-  // also between the last read_clock and this call.
+  // also between the last read_clock and this call. A suspend is no setting:
+  // the wait goes on through it (and ends on resume when the deadline passed).
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
 
   // The battery-backed clock: opened once at start (ENOENT when the machine

@@ -1,7 +1,8 @@
 # Other hands on the clock while the daemon sleeps toward a transition
 # (source it after lib.sh): a correction of seconds or minutes moves the step
 # to the moment the clock reads the rule's instant, and a jump of years after
-# a dead battery makes no step at all.
+# a dead battery makes no step at all. A suspend over the instant is no
+# setting of the clock: the step comes on resume.
 
 # moved_while_asleep NAME SET_TEXT WATCH_SECONDS COMMAND...: the daemon
 # (default rule) started at SET_TEXT; once it sleeps, COMMAND sets the clock.
@@ -123,4 +124,34 @@ clock_set_past() {
   else
     result FAIL $name "$tries times set from 00:59:50 to 01:00:30 while asleep toward 01:00: $stepped steps, $fresh fresh passes, $ended daemons ended"
   fi
+}
+
+# The machine suspended (ACPI S3) at 00:59:55 and woken by the RTC's alarm
+# ten seconds later, past 01:00: the kernel cancels the daemon's timer on
+# resume, though no one set the clock. The step comes at once on resume,
+# since the clock reads past the instant, as after any late wakeup.
+suspended_over_the_instant() {
+  local name=suspended after stepped_at
+  SCENARIOS=$((SCENARIOS + 1))
+  if ! grep -qw mem /sys/power/state; then
+    result FAIL $name "the machine cannot suspend: /sys/power/state holds '$(cat /sys/power/state)'"
+    return 1
+  fi
+  set_clock "2024-04-07 00:59:55"
+  start_logged $name $DAEMON
+  until_asleep $name $DAEMON_PID || return 1
+  echo 0 >/sys/class/rtc/rtc0/wakealarm
+  echo +10 >/sys/class/rtc/rtc0/wakealarm
+  echo mem >/sys/power/state
+  after=$(date +%T)
+  wait_until 5 log_has $name '^<6>step: '
+  stepped_at=$(sed -n 's/^<6>step: .*, from \([0-9-]* [0-9:.]*\) to .*/\1/p' /tmp/$name.log)
+  echo "SCD-FIGURE $name stepped_from=$stepped_at clock_after_resume=$after"
+  if [ "$(log_steps $name)" -eq 1 ] && log_has $name '^<6>step: start of daylight time at 2024-04-07 01:00:00'; then
+    result PASS $name "suspended at 00:59:55 for 10 s: one step on resume, from $stepped_at"
+  else
+    result FAIL $name "suspended at 00:59:55 for 10 s: expected one step on resume; log: $(log_text $name)"
+  fi
+  check_asleep $name $DAEMON_PID "pausing after the step"
+  stop_daemon $DAEMON_PID
 }

@@ -169,4 +169,5 @@ clock_set_back
 clock_set_forward
 clock_set_past
 dead_battery
+suspended_over_the_instant
 echo "SCD-DONE scenarios=$SCENARIOS"
