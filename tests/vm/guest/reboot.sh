@@ -30,11 +30,14 @@ first_boot() {
     result FAIL $name "no /dev/rtc0, or the kernel did not set its clock from it at boot: $(ls $RTC 2>&1 | tr '\n' ' ')"
     return 1
   fi
-  set_clock "$STEP_DAY 00:59:55"
+  set_clock "$STEP_DAY 00:59:50"
   hwclock -w -l || { result FAIL $name "hwclock -w could not set the RTC"; return 1; }
   # For comparison: where busybox's own writer leaves the RTC.
   echo "SCD-FIGURE $name after_hwclock_w $($RTC_OFFSET)"
-  $WATCH 8 >"/tmp/$name.watch" &
+  # Set again on a whole second: the daemon's reading, rounded to the
+  # second, then lies a few milliseconds after it, as in the other scenarios.
+  set_clock "$STEP_DAY 00:59:57"
+  $WATCH 6 >"/tmp/$name.watch" &
   watch_pid=$!
   start_logged $name $DAEMON
   daemon_pid=$DAEMON_PID
