@@ -139,37 +139,66 @@ int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
   return failure;
 }
 
+// The kernel's cancellation of the timer (TFD_TIMER_CANCEL_ON_SET) only wakes
+// the wait; whether the clock was set since it was read is told by the offset
+// between CLOCK_REALTIME and CLOCK_BOOTTIME, which only a setting changes. The
+// two differ: the kernel cancels the timer on resume from suspend too, where
+// no one set the clock (the wait goes on, and ends at once when the instant
+// passed while suspended); and a setting that jumps past the deadline ends the
+// timer before it cancels it, so that a read woken in between sees an expiry
+// and the next arming fails once with ECANCELED.
 int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   if (const int failure = prepare_for_confinement(); failure != 0) return failure;
   itimerspec timer{};
   timer.it_value.tv_sec = static_cast<time_t>(deadline.seconds);
   timer.it_value.tv_nsec = deadline.nanoseconds;
   if (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0) timer.it_value.tv_nsec = 1;  // 0 would disarm
-  if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) return errno;
-
-  // The timer sees settings from now on; one made since the clock was read
-  // shows in the offset between the two clocks.
-  if (offset_known_) {
-    ClockOffset offset;
-    if (const int failure = realtime_minus_boottime(offset); failure != 0) return failure;
-    if (moved_apart(offset, offset_at_read_)) {
+  bool cancelled_arming = false;
+  for (;;) {
+    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) {
+      if (errno != ECANCELED) return errno;
+      if (cancelled_arming) {  // cancelled again at once: set again meanwhile
+        end = WaitEnd::clock_set;
+        return 0;
+      }
+      cancelled_arming = true;  // the pending cancellation is taken: arm again
+      continue;
+    }
+    cancelled_arming = false;
+    // The timer sees settings from now on; one made since the clock was read
+    // shows in the offset.
+    bool moved = false;
+    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+    if (moved) {
       end = WaitEnd::clock_set;
       return 0;
     }
-  }
-  for (;;) {
     std::uint64_t expirations = 0;
-    const ssize_t got = read(timer_fd_, &expirations, sizeof expirations);
+    ssize_t got = 0;
+    do {
+      got = read(timer_fd_, &expirations, sizeof expirations);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0 && errno != ECANCELED) return errno;
+    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
+    if (moved) {
+      end = WaitEnd::clock_set;
+      return 0;
+    }
     if (got == static_cast<ssize_t>(sizeof expirations)) {
       end = WaitEnd::reached;
       return 0;
     }
-    if (got < 0 && errno == ECANCELED) {
-      end = WaitEnd::clock_set;
-      return 0;
-    }
-    if (got < 0 && errno != EINTR) return errno;
+    // Cancelled, and the clock not set: a resume from suspend. Armed again.
   }
+}
+
+int LinuxPlatform::clock_set_since_read(bool& moved) const {
+  moved = false;
+  if (!offset_known_) return 0;
+  ClockOffset offset;
+  if (const int failure = realtime_minus_boottime(offset); failure != 0) return failure;
+  moved = moved_apart(offset, offset_at_read_);
+  return 0;
 }
 
 int LinuxPlatform::open_rtc() {

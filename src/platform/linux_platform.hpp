@@ -52,6 +52,10 @@ class LinuxPlatform final : public Platform {
   int notify_fd() const { return notifier_.fd(); }
 
  private:
+  // Whether the clock was set since the last reading of it (false when no
+  // reading since our own setting); 0 or the errno of reading the clocks.
+  int clock_set_since_read(bool& moved) const;
+
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a
   // wait begins is seen.

@@ -32,6 +32,9 @@ class Platform {
 
   // Unless said otherwise, each returns 0 on success, else the system's errno.
   virtual int read_clock(WallTime& now) = 0;
+  // Sets the clock to `time`, reckoned from the last read_clock: the clock
+  // moves by `time` minus that reading, so the time since the reading is
+  // kept (without a reading since the last setting: to `time` itself).
   virtual int set_clock(const WallTime& time) = 0;
   // Moves the clock by `nanoseconds` in one step of the kernel, so that no
   // time is lost between a reading and a setting; EOPNOTSUPP where the
@@ -45,7 +48,8 @@ class Platform {
   virtual int delay_milliseconds(std::int32_t milliseconds) = 0;
   // Waits until the clock reads `deadline` (at once when it already does),
   // and ends early with WaitEnd::clock_set when the clock is set by anyone,
-  // also between the last read_clock and this call.
+  // also between the last read_clock and this call. A suspend is no setting:
+  // the wait goes on through it (and ends on resume when the deadline passed).
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
 
   // The battery-backed clock: opened once at start (ENOENT when the machine

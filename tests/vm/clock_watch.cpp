@@ -1,5 +1,5 @@
-// scd-clock-watch SECONDS: watches CLOCK_REALTIME against CLOCK_BOOTTIME for
-// that many seconds, sampling both about every millisecond. Between two
+// scd-clock-watch SECONDS [PID]: watches CLOCK_REALTIME against CLOCK_BOOTTIME
+// for that many seconds, sampling both about every millisecond. Between two
 // samples the realtime clock should advance exactly as far as the boot clock;
 // any difference larger than step_threshold_ns is a step of the clock, and
 // one line is printed for it:
@@ -12,7 +12,15 @@
 //
 //   watch samples=N steps=N max_window_ns=N
 //
+// With PID, the process PID is sent SIGKILL as soon as the first step is seen
+// (within a sample of it), and one more line tells so:
+//
+//   killed pid=N
+//
 // Linked statically, so that it runs in a bare test machine.
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -85,13 +93,24 @@ void print_step(const Sample& previous, const Sample& current) {
   std::fflush(stdout);
 }
 
+// pid = a decimal process id above 0
+bool read_pid(const char* text, pid_t& pid) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value <= 0 || value > 4'194'304) return false;
+  pid = static_cast<pid_t>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   char* end = nullptr;
-  const double seconds = argc == 2 ? std::strtod(argv[1], &end) : 0.0;
-  if (argc != 2 || end == argv[1] || *end != '\0' || !(seconds > 0.0) || seconds > 86'400.0) {
-    std::fputs("usage: scd-clock-watch SECONDS\n", stderr);
+  const double seconds = argc >= 2 ? std::strtod(argv[1], &end) : 0.0;
+  pid_t kill_pid = 0;
+  if (argc < 2 || argc > 3 || end == argv[1] || *end != '\0' || !(seconds > 0.0) || seconds > 86'400.0 ||
+      (argc == 3 && !read_pid(argv[2], kill_pid))) {
+    std::fputs("usage: scd-clock-watch SECONDS [PID]\n", stderr);
     return 1;
   }
   Sample previous = take_sample();
@@ -109,7 +128,14 @@ int main(int argc, char** argv) {
     if (window > max_window) max_window = window;
     const std::int64_t size = (current.realtime - previous.realtime) - window;
     if (size > step_threshold_ns || size < -step_threshold_ns) {
+      // Killed first, printed after: the kill lands as close to the step as
+      // the sampling allows.
+      const bool killed = kill_pid > 0 && steps == 0 && kill(kill_pid, SIGKILL) == 0;
       print_step(previous, current);
+      if (killed) {
+        std::printf("killed pid=%d\n", static_cast<int>(kill_pid));
+        std::fflush(stdout);
+      }
       ++steps;
     }
     previous = current;

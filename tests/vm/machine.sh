@@ -30,18 +30,20 @@ vm_fetch() {
   VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$cache/busybox") || return 1
 }
 
-# vm_initramfs OUTPUT DAEMON CLOCK_WATCH RUN_AS_NOBODY: writes the initramfs
-# (newc cpio, made by busybox's own cpio, so the host needs none).
+# vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (newc cpio, made
+# by busybox's own cpio, so the host needs none). Each helper goes to /bin
+# under its own name.
 vm_initramfs() {
-  local output=$1 root status
+  local output=$1 daemon=$2 root status helper
+  shift 2
   root=$(mktemp -d)
   mkdir -p "$root"/{bin,guest,proc,sys,dev,tmp}
   install -m 0755 "$VM_BUSYBOX" "$root/bin/busybox"
-  install -m 0755 "$2" "$root/bin/seasonal-clock-daemon"
-  install -m 0755 "$3" "$root/bin/scd-clock-watch"
-  install -m 0755 "$4" "$root/bin/scd-run-as-nobody"
+  install -m 0755 "$daemon" "$root/bin/seasonal-clock-daemon"
+  for helper in "$@"; do install -m 0755 "$helper" "$root/bin/$(basename "$helper")"; done
   install -m 0755 "$VM_DIR/guest/init.sh" "$root/init"
-  install -m 0644 "$VM_DIR"/guest/scenarios.sh "$VM_DIR"/guest/demo.sh "$root/guest/"
+  install -m 0644 "$VM_DIR"/guest/*.sh "$root/guest/"
+  rm -f "$root/guest/init.sh"
   (cd "$root" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null) >"$output"
   status=$?
   rm -rf "$root"
@@ -57,15 +59,18 @@ vm_accels() {
 }
 
 # vm_qemu ACCEL INITRD MODE QEMU_ARGS...: one boot with scd.mode=MODE, ended
-# after VM_TIMEOUT seconds when that is set. It replaces the calling shell, so
-# that the caller's $! is qemu's (or timeout's) own: run it in a subshell.
+# after VM_TIMEOUT seconds when that is set. A reboot of the guest ends qemu,
+# unless VM_REBOOT=yes: then the same qemu boots the machine again, with the
+# battery-backed clock the guest left. It replaces the calling shell, so that
+# the caller's $! is qemu's (or timeout's) own: run it in a subshell.
 vm_qemu() {
-  local accel=$1 initrd=$2 mode=$3 accel_args="-accel tcg"
+  local accel=$1 initrd=$2 mode=$3 accel_args="-accel tcg" reboot_args=-no-reboot
   shift 3
   [ "$accel" = kvm ] && accel_args="-enable-kvm -cpu host"
+  [ "${VM_REBOOT:-}" = yes ] && reboot_args=
   # shellcheck disable=SC2086
   exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp "$VM_CPUS" -m 256M \
-    -nodefaults -no-user-config -display none -no-reboot -kernel "$VM_KERNEL" -initrd "$initrd" \
+    -nodefaults -no-user-config -display none $reboot_args -kernel "$VM_KERNEL" -initrd "$initrd" \
     -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode" "$@"
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# run-vm-tests.sh WORK_DIR DAEMON CLOCK_WATCH RUN_AS_NOBODY: boots the test
-# machine, which runs guest/scenarios.sh, and passes when every scenario
-# passed. Exit 77 (skipped) when qemu or the Debian packages are not at hand.
+# run-vm-tests.sh WORK_DIR DAEMON HELPER...: boots the test machine twice:
+# once for guest/scenarios.sh, once for guest/reboot.sh (a machine that
+# reboots once within the same qemu, for the battery-backed clock), and
+# passes when every scenario passed. Exit 77 (skipped) when qemu or the
+# Debian packages are not at hand.
 set -uo pipefail
 work=$1
+shift
 source "$(dirname "$0")/machine.sh"
 
 if ! vm_have_qemu; then
@@ -13,22 +16,43 @@ if ! vm_have_qemu; then
 fi
 mkdir -p "$work"
 vm_fetch "$work" || { echo "SKIPPED: cannot fetch the Debian kernel or busybox-static (no network or no apt lists?)"; exit 77; }
-vm_initramfs "$work/initramfs.cpio" "$2" "$3" "$4" || { echo "FAIL: cannot build the initramfs"; exit 1; }
-
-console=$work/console.log
+vm_initramfs "$work/initramfs.cpio" "$@" || { echo "FAIL: cannot build the initramfs"; exit 1; }
 echo "Kernel: $VM_KERNEL"
-started=$(date +%s.%N)
-VM_TIMEOUT=420 vm_run "$work/initramfs.cpio" test "$console"
-qemu_status=$?
-elapsed=$(echo "$started $(date +%s.%N)" | awk '{ printf "%.1f", $2 - $1 }')
-tr -d '\r' <"$console" | grep -E '^SCD-'
-echo "SCD-TIME ${elapsed} s from the first boot to power-off, accelerator ${VM_ACCEL_USED:-none}"
 
-passed=$(tr -d '\r' <"$console" | grep -c '^SCD-RESULT PASS')
-failed=$(tr -d '\r' <"$console" | grep -c '^SCD-RESULT FAIL')
-if [ "$qemu_status" -ne 0 ] || ! grep -q '^SCD-DONE' "$console" || [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
-  echo "FAIL: qemu status $qemu_status, $passed checks passed, $failed failed; console (last 60 lines):"
-  tr -d '\r' <"$console" | tail -n 60
-  exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# boot MODE CONSOLE TIMEOUT: one run of the machine, its SCD- lines and its
+# time printed; fails unless it ended with SCD-DONE and no failed check.
+boot() {
+  local mode=$1 console=$2 started elapsed qemu_status passed failed
+  started=$(date +%s.%N)
+  VM_TIMEOUT=$3 vm_run "$work/initramfs.cpio" "$mode" "$console"
+  qemu_status=$?
+  elapsed=$(echo "$started $(date +%s.%N)" | awk '{ printf "%.1f", $2 - $1 }')
+  tr -d '\r' <"$console" | grep -E '^SCD-'
+  echo "SCD-TIME $mode: ${elapsed} s from the first boot to power-off, $(grep -c '^SCD-BEGIN' "$console") boots, accelerator ${VM_ACCEL_USED:-none}"
+  passed=$(tr -d '\r' <"$console" | grep -c '^SCD-RESULT PASS')
+  failed=$(tr -d '\r' <"$console" | grep -c '^SCD-RESULT FAIL')
+  if [ "$qemu_status" -ne 0 ] || ! grep -q '^SCD-DONE' "$console" || [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
+    fail "$mode: qemu status $qemu_status, $passed checks passed, $failed failed; console (last 60 lines):"
+    tr -d '\r' <"$console" | tail -n 60
+    return 1
+  fi
+  echo "$mode: $passed checks passed"
+}
+
+boot test "$work/console.log" 480
+# The second run takes the accelerator that served the first: no new try of
+# KVM. The reboot of its guest boots it again in the same qemu.
+console=$work/console-reboot.log
+VM_REBOOT=yes SCD_VM_ACCEL=${VM_ACCEL_USED:-} boot reboot "$console" 240
+boots=$(grep -c '^SCD-BEGIN' "$console")
+if [ "$boots" -ne 2 ] || ! grep -q '^SCD-REBOOTING' "$console" || ! grep -q '^SCD-RESULT PASS rtc-reboot' "$console"; then
+  fail "reboot: expected a first boot that ends in SCD-REBOOTING and a second that passes rtc-reboot; saw $boots boots"
 fi
-echo "$passed checks passed"
+[ "$failures" -eq 0 ] || exit 1
+echo "All checks passed"

@@ -1,7 +1,7 @@
 #!/bin/busybox sh
 # PID 1 of the test machine: mounts what the scenarios read, runs the
-# scenarios (or the demo, with scd.mode=demo on the kernel command line),
-# then powers the machine off.
+# scenarios (the demo with scd.mode=demo on the kernel command line, the
+# reboot scenario with scd.mode=reboot), then powers the machine off.
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -11,9 +11,16 @@ mkdir -p /tmp && mount -t tmpfs tmpfs /tmp
 exec </dev/console >/dev/console 2>&1
 
 mode=test
-case " $(cat /proc/cmdline) " in *" scd.mode=demo "*) mode=demo ;; esac
+case " $(cat /proc/cmdline) " in
+  *" scd.mode=demo "*) mode=demo ;;
+  *" scd.mode=reboot "*) mode=reboot ;;
+esac
 # The host waits for this line to know that the machine came up.
 echo "SCD-BEGIN kernel=$(uname -r) mode=$mode"
-if [ "$mode" = demo ]; then sh /guest/demo.sh; else sh /guest/scenarios.sh; fi
+case $mode in
+  demo) sh /guest/demo.sh ;;
+  reboot) sh /guest/reboot.sh ;;
+  *) sh /guest/scenarios.sh ;;
+esac
 sync
 poweroff -f

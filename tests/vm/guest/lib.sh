@@ -1,0 +1,200 @@
+# Shared by the scenarios inside the test machine (source it): the programs,
+# the clock, the daemon's process and log, and the checks. Every check ends in
+# one line that the host reads:
+#   SCD-RESULT PASS|FAIL SCENARIO: what was seen
+# and measurements in
+#   SCD-FIGURE SCENARIO name=value ...
+# The kernel clock is local wall time here, as the daemon expects: busybox
+# date without TZ works in it directly.
+
+DAEMON=/bin/seasonal-clock-daemon
+WATCH=/bin/scd-clock-watch
+AS_NOBODY=/bin/scd-run-as-nobody
+RTC_OFFSET=/bin/scd-rtc-offset
+DEFAULT_RULE_FIELDS=4,1,0,3600,10,-1,0,7200,3600
+SCENARIOS=0
+# How far a step may lie from the instant of its transition: the cycle rounds
+# its reading of the clock to the nearest second (half a second either way),
+# plus 100 ms for waking up on a loaded, emulated machine.
+INSTANT_TOLERANCE_S=0.600
+SIZE_TOLERANCE_NS=1000000
+
+result() {  # result PASS|FAIL SCENARIO TEXT
+  echo "SCD-RESULT $1 $2: $3"
+}
+
+# pass_if SCENARIO TEXT COMMAND...: PASS when COMMAND succeeds, else FAIL.
+pass_if() {
+  local name=$1 text=$2
+  shift 2
+  if "$@"; then result PASS "$name" "$text"; else result FAIL "$name" "not so: $text"; fi
+}
+
+epoch_of() { date -d "$1" +%s; }
+
+set_clock() { date -s "$1" >/dev/null; }
+
+# move_clock SECONDS: sets the clock that many whole seconds away from its
+# reading (the fraction of the second goes).
+move_clock() { date -s "@$(($(date +%s) + $1))" >/dev/null; }
+
+uptime_ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
+
+# wait_until SECONDS COMMAND...: 0 as soon as COMMAND succeeds, tried every
+# tenth of a second; 1 when it still fails after SECONDS of tries.
+wait_until() {
+  local tenths=$(($1 * 10))
+  shift
+  until "$@"; do
+    [ "$tenths" -gt 0 ] || return 1
+    tenths=$((tenths - 1))
+    sleep 0.1
+  done
+}
+
+proc_field() {  # proc_field PID FIELD: the first word after "FIELD:" in /proc/PID/status
+  awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null
+}
+
+alive() { kill -0 "$1" 2>/dev/null; }
+
+sleeping() { [ "$(proc_field "$1" State)" = S ]; }
+
+stop_daemon() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# start_logged NAME ARG...: runs `env -i ARG...` in the background with
+# JOURNAL_STREAM naming /tmp/NAME.log, its standard error, as the journal's
+# stream is named: the daemon writes its log lines there. Sets DAEMON_PID.
+start_logged() {
+  local log=/tmp/$1.log
+  shift
+  : >"$log"
+  env -i JOURNAL_STREAM="$(stat -c %d:%i "$log")" "$@" 2>>"$log" &
+  DAEMON_PID=$!
+}
+
+log_has() { grep -q -- "$2" "/tmp/$1.log"; }  # log_has NAME TEXT
+
+log_text() { tr '\n' ';' <"/tmp/$1.log"; }  # log_text NAME: the log on one line
+
+# log_steps NAME: how many steps the daemon's log tells (made or not
+# reaching the RTC alike). A step in the same sample as a setting of the
+# clock shows in no watch as a step of its own; it shows here.
+log_steps() { grep -c -e '^<[46]>step: ' "/tmp/$1.log"; }
+
+# until_asleep NAME PID: waits until the daemon started by start_logged NAME
+# has logged its start and sleeps; FAIL and 1 when it does not within 5 s.
+until_asleep() {
+  if wait_until 5 log_has "$1" 'started:' && wait_until 5 sleeping "$2"; then return 0; fi
+  result FAIL "$1" "the daemon did not start and fall asleep within 5 s: state '$(proc_field "$2" State)', log: $(log_text "$1")"
+  return 1
+}
+
+# make_state_directory NAME: an empty state directory /tmp/state-NAME.
+make_state_directory() { rm -rf "/tmp/state-$1" && mkdir -p "/tmp/state-$1"; }
+
+# write_record DIRECTORY RULE_FIELDS MADE: a step record as the daemon writes it.
+write_record() {
+  printf 'seasonal-clock-daemon step record 1\nrule %s\nmade %s\n' "$2" "$3" >"$1/step-record"
+}
+
+# record_says DIRECTORY MADE: the record names the rule and that step.
+record_says() { grep -qx "made $2" "$1/step-record" 2>/dev/null; }
+
+# Prints "SIZE_ERROR_NS INSTANT_ERROR_S WINDOW_NS SIZE_NS" for each step line.
+step_figures() {  # step_figures WATCH_FILE SHIFT_SECONDS TRANSITION_EPOCH
+  awk -v shift="$2" -v at="$3" '
+    /^step / {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      printf "%d %.6f %d %s\n", v["size_ns"] - shift * 1e9, v["before"] - at, v["window_ns"], v["size_ns"]
+    }' "$1"
+}
+
+steps_in() { grep -c '^step ' "$1"; }
+
+# shift_steps WATCH_FILE SHIFT: the steps of the shift, either way (within a
+# second): the daemon's. other_steps: the rest, the scenario's own settings.
+shift_steps() {
+  awk -v s="$2" '/^step / { split($2, kv, "="); d = kv[2] / 1e9 - s; e = d + 2 * s
+    if ((d < 1 && d > -1) || (e < 1 && e > -1)) print }' "$1"
+}
+other_steps() {
+  awk -v s="$2" '/^step / { split($2, kv, "="); d = kv[2] / 1e9 - s; e = d + 2 * s
+    if (!((d < 1 && d > -1) || (e < 1 && e > -1))) print }' "$1"
+}
+
+# check_one_step SCENARIO WATCH_FILE SHIFT TRANSITION_TEXT [TOLERANCE_S]: one
+# step of SHIFT seconds, at the instant TRANSITION_TEXT within TOLERANCE_S
+# (else INSTANT_TOLERANCE_S).
+check_one_step() {
+  local name=$1 file=$2 shift_s=$3 at_text=$4 tolerance=${5:-$INSTANT_TOLERANCE_S} count figures
+  count=$(steps_in "$file")
+  if [ "$count" -ne 1 ]; then
+    result FAIL "$name" "expected one step of ${shift_s} s at $at_text, saw $count: $(tr '\n' ';' <"$file")"
+    return 1
+  fi
+  figures=$(step_figures "$file" "$shift_s" "$(epoch_of "$at_text")")
+  set -- $figures
+  echo "SCD-FIGURE $name step_size_ns=$4 size_error_ns=$1 instant_error_s=$2 watch_window_ns=$3"
+  if awk -v se="$1" -v ie="$2" -v st="$SIZE_TOLERANCE_NS" -v it="$tolerance" \
+       'BEGIN { exit !((se < 0 ? -se : se) <= st && (ie < 0 ? -ie : ie) <= it) }'; then
+    result PASS "$name" "one step of $4 ns (shift ${shift_s} s, off by $1 ns) at $at_text $2 s"
+  else
+    result FAIL "$name" "step of $4 ns at $at_text $2 s: off by more than ${SIZE_TOLERANCE_NS} ns or ${tolerance} s"
+    return 1
+  fi
+}
+
+check_no_step() {  # check_no_step SCENARIO WATCH_FILE WHAT
+  local count
+  count=$(steps_in "$2")
+  if [ "$count" -eq 0 ]; then
+    result PASS "$1" "$3: the clock did not move"
+  else
+    result FAIL "$1" "$3: the clock moved: $(grep '^step ' "$2" | tr '\n' ';')"
+  fi
+}
+
+# check_ends_at_once SCENARIO STATUS TEXT COMMAND...: COMMAND ends within 3 s
+# with STATUS and one line on standard error that holds TEXT. One that does
+# not end is killed after 10 s (status 137).
+check_ends_at_once() {
+  local name=$1 expected=$2 text=$3 started status elapsed lines
+  shift 3
+  started=$(uptime_ms)
+  timeout -s KILL 10 "$@" 2>"/tmp/$name.err"
+  status=$?
+  elapsed=$(( $(uptime_ms) - started ))
+  lines=$(wc -l <"/tmp/$name.err")
+  echo "SCD-FIGURE $name status=$status elapsed_ms=$elapsed message=$(cat "/tmp/$name.err")"
+  if [ "$status" -eq "$expected" ] && [ "$elapsed" -lt 3000 ] && [ "$lines" -eq 1 ] && grep -q -- "$text" "/tmp/$name.err"; then
+    result PASS "$name" "status $status after $elapsed ms: $(cat "/tmp/$name.err")"
+  else
+    result FAIL "$name" "status $status (expected $expected) after $elapsed ms, $lines lines: $(cat "/tmp/$name.err")"
+  fi
+}
+
+# After its shift the daemon pauses a whole day: it must be alive, asleep,
+# and silent.
+check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
+  local state
+  state=$(proc_field "$2" State)
+  if alive "$2" && [ "$state" = S ] && [ ! -s "$3" ]; then
+    result PASS "$1" "daemon pausing after the shift (state $state), nothing printed"
+  else
+    result FAIL "$1" "daemon not pausing quietly: state '${state:-gone}', stderr '$(cat "$3")'"
+  fi
+}
+
+# check_asleep SCENARIO PID WHAT: the daemon is alive and asleep. Else its
+# status and, when it has one, its log.
+check_asleep() {
+  local state status
+  state=$(proc_field "$2" State)
+  if alive "$2" && [ "$state" = S ]; then
+    result PASS "$1" "$3: daemon alive and asleep (state $state)"
+  else
+    alive "$2" || { wait "$2"; status=$?; }
+    result FAIL "$1" "$3: daemon not asleep: state '${state:-gone}', status ${status:-none}, log: $(log_text "$1" 2>/dev/null)"
+  fi
+}

@@ -1,0 +1,146 @@
+# The step record in the state directory (source it after lib.sh): a kill -9
+# just after a step, a second daemon beside a running one, the catch-up of a
+# missed transition, and records that cannot be trusted. Each daemon here has
+# its own directory under /tmp, named by STATE_DIRECTORY.
+
+# The daemon is killed with SIGKILL within a sample of its step back at 02:00
+# (the record was written before the step), and started again late in the
+# repeated hour: no second step. A second daemon on the same state directory
+# then ends at once, and the first keeps running.
+killed_after_step() {
+  local name=killed-after-step state=/tmp/state-killed daemon_pid status
+  SCENARIOS=$((SCENARIOS + 1))
+  make_state_directory killed
+  set_clock "2024-10-27 01:59:57"
+  env -i STATE_DIRECTORY=$state $DAEMON 2>"/tmp/$name.err" &
+  daemon_pid=$!
+  $WATCH 6 $daemon_pid >"/tmp/$name.watch"
+  wait $daemon_pid
+  status=$?
+  grep -v '^killed ' "/tmp/$name.watch" >"/tmp/$name.steps"
+  check_one_step "$name" "/tmp/$name.steps" -3600 "2024-10-27 02:00:00"
+  if grep -q "^killed pid=$daemon_pid\$" "/tmp/$name.watch" && [ "$status" -eq 137 ]; then
+    result PASS "$name" "killed by SIGKILL as the step was seen (status $status)"
+  else
+    result FAIL "$name" "not killed at the step: status $status, watch: $(tr '\n' ';' <"/tmp/$name.watch")"
+  fi
+  pass_if "$name" "the record says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
+
+  name=killed-restart
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2024-10-27 01:59:57"
+  $WATCH 6 >"/tmp/$name.watch" &
+  local watch_pid=$!
+  start_logged $name STATE_DIRECTORY=$state $DAEMON
+  daemon_pid=$DAEMON_PID
+  wait "$watch_pid"
+  check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after a kill -9 at the step"
+  pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
+    log_has $name 'started: next transition the start at 2025-04-06 01:00:00'
+  check_asleep "$name" "$daemon_pid" "after 02:00:00 came a second time"
+
+  name=second-daemon
+  SCENARIOS=$((SCENARIOS + 1))
+  check_ends_at_once "$name" 13 "another seasonal-clock-daemon is running with the state directory $state" \
+    env -i STATE_DIRECTORY=$state $DAEMON
+  check_asleep "$name" "$daemon_pid" "the first daemon on $state"
+  pass_if "$name" "the record still says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
+  stop_daemon "$daemon_pid"
+}
+
+# A record of the end of 2024 and a clock after the start of 2025: the start
+# was missed. Without SCD_CATCH_UP it is reported and not made; with
+# SCD_CATCH_UP=1 it is made once at start, and a restart makes it no more.
+catch_up() {
+  local state=/tmp/state-catch-up name watch_pid daemon_pid
+  make_state_directory catch-up
+  write_record $state $DEFAULT_RULE_FIELDS "end 2024-10-27 02:00:00"
+
+  name=catch-up-off
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2025-05-01 12:00:00"
+  $WATCH 3 >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged $name STATE_DIRECTORY=$state $DAEMON
+  daemon_pid=$DAEMON_PID
+  wait "$watch_pid"
+  check_no_step "$name" "/tmp/$name.watch" "missed start, SCD_CATCH_UP unset"
+  pass_if "$name" "the log reports the missed start of 2025-04-06 01:00:00" \
+    log_has $name '<4>missed transition: the start at 2025-04-06 01:00:00 passed while the daemon was not running'
+  pass_if "$name" "the record still says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
+  check_asleep "$name" "$daemon_pid" "missed start not made"
+  stop_daemon "$daemon_pid"
+
+  # The step comes at start, within 2 s of it (its instant error is the time
+  # from the setting of the clock): forward by the shift.
+  name=catch-up-on
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2025-05-01 12:00:00"
+  $WATCH 3 >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged $name STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
+  daemon_pid=$DAEMON_PID
+  wait "$watch_pid"
+  check_one_step "$name" "/tmp/$name.watch" 3600 "2025-05-01 12:00:00" 2.0
+  pass_if "$name" "the log tells the catch-up" log_has $name \
+    '<6>catching up: the start at 2025-04-06 01:00:00 passed while the daemon was not running'
+  pass_if "$name" "the log tells the step" log_has $name \
+    '<6>step: start of daylight time at 2025-04-06 01:00:00: clock moved forward 3600 s'
+  pass_if "$name" "the record says 'made start 2025-04-06 01:00:00'" record_says $state "start 2025-04-06 01:00:00"
+  check_asleep "$name" "$daemon_pid" "pausing after the catch-up"
+  stop_daemon "$daemon_pid"
+
+  name=catch-up-restart
+  SCENARIOS=$((SCENARIOS + 1))
+  $WATCH 3 >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged $name STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
+  daemon_pid=$DAEMON_PID
+  wait "$watch_pid"
+  check_no_step "$name" "/tmp/$name.watch" "restart with SCD_CATCH_UP=1 after the catch-up"
+  pass_if "$name" "nothing missed, aiming at the end of 2025-10-26 02:00:00: $(log_text $name)" \
+    sh -c "! grep -q -e missed -e 'catching up' /tmp/$name.log && grep -q 'started: next transition the end at 2025-10-26 02:00:00' /tmp/$name.log"
+  pass_if "$name" "the record still says 'made start 2025-04-06 01:00:00'" record_says $state "start 2025-04-06 01:00:00"
+  check_asleep "$name" "$daemon_pid" "after the restart"
+  stop_daemon "$daemon_pid"
+}
+
+# check_set_aside SCENARIO DIRECTORY WHY: the record was renamed
+# step-record.set-aside, and the log says why.
+check_set_aside() {
+  if [ ! -e "$2/step-record" ] && [ -s "$2/step-record.set-aside" ] &&
+     log_has "$1" "<4>step record set aside: the record in $2 was $3"; then
+    result PASS "$1" "set aside as step-record.set-aside: $(log_text "$1")"
+  else
+    result FAIL "$1" "not set aside: $(ls "$2" | tr '\n' ' '); log: $(log_text "$1")"
+  fi
+}
+
+# untrusted_record SCENARIO WHY: the daemon on /tmp/state-SCENARIO, whose
+# record cannot be trusted, with SCD_CATCH_UP=1 and a clock after the start of
+# 2025: no step; the record set aside.
+untrusted_record() {
+  local name=$1 watch_pid
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2025-05-01 12:00:00"
+  $WATCH 3 >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged $name STATE_DIRECTORY=/tmp/state-$name SCD_CATCH_UP=1 $DAEMON
+  wait "$watch_pid"
+  check_no_step $name "/tmp/$name.watch" "a record $2, SCD_CATCH_UP=1"
+  check_set_aside $name /tmp/state-$name "$2"
+  check_asleep $name $DAEMON_PID "after setting the record aside"
+  stop_daemon $DAEMON_PID
+}
+
+# A record of another rule (the European one), and one cut short in its last
+# line: either would make the missed start, if it were trusted.
+untrusted_records() {
+  make_state_directory foreign-record
+  write_record /tmp/state-foreign-record 3,-1,0,7200,10,-1,0,10800,3600 "end 2024-10-27 03:00:00"
+  untrusted_record foreign-record "of another rule"
+  make_state_directory truncated-record
+  printf 'seasonal-clock-daemon step record 1\nrule %s\nmade end 2024-10-27 02:0' $DEFAULT_RULE_FIELDS \
+    >/tmp/state-truncated-record/step-record
+  untrusted_record truncated-record "not a whole step record"
+}
