@@ -17,7 +17,9 @@ SCENARIOS=0
 # its reading of the clock to the nearest second (half a second either way),
 # plus 100 ms for waking up on a loaded, emulated machine.
 INSTANT_TOLERANCE_S=0.600
-SIZE_TOLERANCE_NS=1000000
+# How far a step's size may be from the shift: the kernel adds the shift in
+# one call (ADJ_SETOFFSET), so what is left is the watch's own sampling.
+SIZE_TOLERANCE_NS=50000
 
 result() {  # result PASS|FAIL SCENARIO TEXT
   echo "SCD-RESULT $1 $2: $3"
@@ -175,7 +177,7 @@ check_ends_at_once() {
 }
 
 # After its shift the daemon pauses a whole day: it must be alive, asleep,
-# and silent.
+# and silent, and confined as it confines itself once started (as root here).
 check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
   local state
   state=$(proc_field "$2" State)
@@ -183,6 +185,20 @@ check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
     result PASS "$1" "daemon pausing after the shift (state $state), nothing printed"
   else
     result FAIL "$1" "daemon not pausing quietly: state '${state:-gone}', stderr '$(cat "$3")'"
+  fi
+  check_confined "$1" "$2"
+}
+
+# check_confined SCENARIO PID: only CAP_SYS_TIME, no new privileges, its own
+# system-call filter.
+check_confined() {
+  local figures
+  figures="CapEff=$(proc_field "$2" CapEff) CapPrm=$(proc_field "$2" CapPrm) NoNewPrivs=$(proc_field "$2" NoNewPrivs) Seccomp=$(proc_field "$2" Seccomp)"
+  echo "SCD-FIGURE $1 confinement $figures"
+  if [ "$figures" = "CapEff=0000000002000000 CapPrm=0000000002000000 NoNewPrivs=1 Seccomp=2" ]; then
+    result PASS "$1" "confined: $figures"
+  else
+    result FAIL "$1" "not confined as it should be: $figures"
   fi
 }
 

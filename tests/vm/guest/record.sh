@@ -36,7 +36,7 @@ killed_after_step() {
   wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after a kill -9 at the step"
   pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
-    log_has $name 'started: next transition the start at 2025-04-06 01:00:00'
+    log_has $name '; next transition the start at 2025-04-06 01:00:00'
   check_asleep "$name" "$daemon_pid" "after 02:00:00 came a second time"
 
   name=second-daemon
@@ -99,7 +99,7 @@ catch_up() {
   wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restart with SCD_CATCH_UP=1 after the catch-up"
   pass_if "$name" "nothing missed, aiming at the end of 2025-10-26 02:00:00: $(log_text $name)" \
-    sh -c "! grep -q -e missed -e 'catching up' /tmp/$name.log && grep -q 'started: next transition the end at 2025-10-26 02:00:00' /tmp/$name.log"
+    sh -c "! grep -q -e missed -e 'catching up' /tmp/$name.log && grep -q '; next transition the end at 2025-10-26 02:00:00' /tmp/$name.log"
   pass_if "$name" "the record still says 'made start 2025-04-06 01:00:00'" record_says $state "start 2025-04-06 01:00:00"
   check_asleep "$name" "$daemon_pid" "after the restart"
   stop_daemon "$daemon_pid"

@@ -62,7 +62,7 @@ end_and_repeated_hour() {
   wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after the end of daylight time"
   pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
-    log_has $name 'started: next transition the start at 2025-04-06 01:00:00'
+    log_has $name '; next transition the start at 2025-04-06 01:00:00'
   check_asleep "$name" "$daemon_pid" "after 02:00:00 came a second time"
   stop_daemon "$daemon_pid"
 }
@@ -152,7 +152,19 @@ asleep() {
   stop_daemon $pid
 }
 
+# A system call outside the daemon's filter ends the process at once, with
+# one line and status 70: the probe confines itself exactly as the daemon
+# does, checks that the calls of a pass still work, then makes a forbidden
+# one. (A test program: the daemon itself has no switch for it.)
+forbidden_call() {
+  SCENARIOS=$((SCENARIOS + 1))
+  mkdir -p /tmp/state-probe
+  check_ends_at_once forbidden-call 70 "internal failure: forbidden system call 41" \
+    /bin/scd-confinement-probe /tmp/state-probe
+}
+
 unprivileged
+forbidden_call
 # Start of daylight time, default rule: no parameter, no TZ.
 shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 env -i $DAEMON
 end_and_repeated_hour
