@@ -1,42 +1,112 @@
 #include "plan/plan_format.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "runtime/civil_time.hpp"
 
 namespace scd {
 
-std::string offset_text(std::int16_t tenths) {
-  const int magnitude = std::abs(static_cast<int>(tenths));
-  char text[16];
-  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
-  return text;
+namespace {
+constexpr char hex_digits[] = "0123456789abcdef";
+constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // from 1970-01-01
+
+void put_year(OutputStream& out, std::int64_t year) {
+  if (year >= 0 && year <= 9999) {
+    out.put_digits(static_cast<std::uint32_t>(year), 4);
+  } else {
+    out.put_integer(year);
+  }
 }
 
-std::string_view name_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
+// hh:mm[:ss] of a count of seconds of 0 or more; the hours as many digits as
+// they need, at least `hour_width`.
+void put_clock(OutputStream& out, std::int64_t seconds, int hour_width, bool always_seconds) {
+  const std::int64_t hours = seconds / 3600;
+  if (hours >= 100) {
+    out.put_integer(hours);
+  } else {
+    out.put_digits(static_cast<std::uint32_t>(hours), hours >= 10 ? 2 : hour_width);
+  }
+  out.put(':');
+  out.put_digits(static_cast<std::uint32_t>(seconds / 60 % 60), 2);
+  if (always_seconds || seconds % 60 != 0) {
+    out.put(':');
+    out.put_digits(static_cast<std::uint32_t>(seconds % 60), 2);
+  }
+}
 
-std::string printable_name(const std::array<char, 3>& name) {
-  std::string text;
-  for (const char character : name) {
+void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
+  if (value == 0) return;
+  if (!first) out.put(' ');
+  out.put_integer(value);
+  out.put(unit);
+  first = false;
+}
+}  // namespace
+
+void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
+  const ClockRecord r = break_down(time);
+  put_year(out, r.year);
+  out.put('-');
+  out.put_digits(static_cast<std::uint32_t>(r.month), 2);
+  out.put('-');
+  out.put_digits(static_cast<std::uint32_t>(r.day), 2);
+  out.put(' ');
+  put_clock(out, std::int64_t{r.hours} * 3600 + r.minutes * 60 + r.seconds, 2, true);
+  if (milliseconds) {
+    out.put('.');
+    out.put_digits(static_cast<std::uint32_t>(r.nanoseconds / 1'000'000), 3);
+  }
+}
+
+void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {
+  out.put(seconds_east < 0 ? "UTC-" : "UTC+");
+  put_clock(out, seconds_east < 0 ? -std::int64_t{seconds_east} : seconds_east, 2, false);
+}
+
+void put_printable(OutputStream& out, std::string_view text) {
+  for (const char character : text) {
     const auto c = static_cast<unsigned char>(character);
     if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      text += character;
+      out.put(character);
     } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      text += escaped;
+      out.put("\\x");
+      out.put(hex_digits[c >> 4]);
+      out.put(hex_digits[c & 0xf]);
     }
   }
-  return text;
 }
 
-std::string wall_time_text(WallTime time) {
-  const ClockRecord r = break_down(time);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d.%03d", static_cast<long long>(r.year), r.month,
-                r.day, r.hours, r.minutes, r.seconds, r.nanoseconds / 1'000'000);
-  return text;
+void put_duration(OutputStream& out, std::int64_t seconds) {
+  if (seconds < 0) out.put('-');
+  const std::int64_t magnitude = seconds < 0 ? -seconds : seconds;
+  out.put_integer(magnitude / seconds_per_day);
+  out.put(" d ");
+  put_clock(out, magnitude % seconds_per_day, 2, true);
+}
+
+void put_shift(OutputStream& out, std::int32_t seconds) {
+  out.put(seconds < 0 ? '-' : '+');
+  const std::int64_t magnitude = seconds < 0 ? -std::int64_t{seconds} : seconds;
+  if (magnitude % 3600 == 0) {
+    out.put_integer(magnitude / 3600);
+    out.put(" h");
+  } else {
+    put_clock(out, magnitude, 1, false);
+  }
+}
+
+void put_shift_words(OutputStream& out, std::int32_t seconds) {
+  if (seconds == 0) {
+    out.put("0 s");
+    return;
+  }
+  bool first = true;
+  put_count(out, seconds / 3600, " h", first);
+  put_count(out, seconds / 60 % 60, " min", first);
+  put_count(out, seconds % 60, " s", first);
+}
+
+std::string_view weekday_abbreviation(std::int64_t days) {
+  return weekday_abbreviations[static_cast<std::size_t>(((days % 7) + 7) % 7)];
 }
 
 }  // namespace scd
