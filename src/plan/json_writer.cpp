@@ -39,9 +39,6 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   return lead.length;
 }
 
-void JsonWriter::before_value() {
-  if (need_comma_) out_.put(", ");
-}
 
 JsonWriter& JsonWriter::begin_object() {
   before_value();
@@ -69,12 +66,7 @@ JsonWriter& JsonWriter::end_array() {
   return *this;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
-  string(name);
-  out_.put(": ");
-  need_comma_ = false;
-  return *this;
-}
+
 
 // Runs of bytes that need no escape go out whole.
 void JsonWriter::string_bytes(std::string_view value) {
@@ -113,12 +105,6 @@ JsonWriter& JsonWriter::string(std::string_view value) {
   return *this;
 }
 
-JsonWriter& JsonWriter::number(std::int64_t value) {
-  before_value();
-  out_.put_integer(value);
-  need_comma_ = true;
-  return *this;
-}
 
 JsonWriter& JsonWriter::raw_number(std::string_view digits) {
   before_value();
@@ -129,6 +115,15 @@ JsonWriter& JsonWriter::raw_number(std::string_view digits) {
 
 JsonWriter& JsonWriter::boolean(bool value) { return raw_number(value ? "true" : "false"); }
 
+JsonWriter& JsonWriter::timestamp(const LocalTimestamp& stamp, bool milliseconds) {
+  before_value();
+  out_.put('"');
+  put_timestamp(out_, stamp, milliseconds);
+  out_.put('"');
+  need_comma_ = true;
+  return *this;
+}
+
 JsonWriter& JsonWriter::wall_time(WallTime time) {
   before_value();
   out_.put('"');
@@ -138,18 +133,6 @@ JsonWriter& JsonWriter::wall_time(WallTime time) {
   return *this;
 }
 
-JsonWriter& JsonWriter::newline(int indent) {
-  if (need_comma_) out_.put(',');
-  out_.put('\n');
-  for (int i = 0; i < indent; ++i) out_.put(' ');
-  need_comma_ = false;
-  return *this;
-}
 
-JsonWriter& JsonWriter::line_break(int indent) {
-  out_.put('\n');
-  for (int i = 0; i < indent; ++i) out_.put(' ');
-  return *this;
-}
 
 }  // namespace scd

@@ -1,12 +1,11 @@
 #include "plan/output_stream.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace scd {
 
-void OutputStream::put(std::string_view text) {
+void OutputStream::put_long(std::string_view text) {
   while (!text.empty()) {
     if (used_ == block_.size()) hand_on();
     const std::size_t room = std::min(block_.size() - used_, text.size());
@@ -14,12 +13,6 @@ void OutputStream::put(std::string_view text) {
     used_ += room;
     text.remove_prefix(room);
   }
-}
-
-void OutputStream::put_integer(std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void OutputStream::put_digits(std::uint32_t value, int width) {

@@ -9,9 +9,11 @@
 //   put_padded("end", 5)      "end  "
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,28 @@ class OutputStream {
     if (used_ == block_.size()) hand_on();
     block_[used_++] = c;
   }
-  void put(std::string_view text);
-  void put_integer(std::int64_t value);
+  // Inline, so that a literal's copy is a few moves.
+  void put(std::string_view text) {
+    if (text.size() > block_.size() - used_) {
+      put_long(text);
+      return;
+    }
+    std::memcpy(block_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  // A short piece whose length is known only at run time (digits): a loop
+  // beats a call of memcpy.
+  void put_short(std::string_view text) {
+    if (text.size() > block_.size() - used_) hand_on();
+    char* to = block_.data() + used_;  // a local: a store of a char could alias used_
+    for (std::size_t i = 0; i < text.size(); ++i) to[i] = text[i];
+    used_ += text.size();
+  }
+  void put_integer(std::int64_t value) {
+    if (block_.size() - used_ < longest_integer) hand_on();
+    used_ = static_cast<std::size_t>(std::to_chars(block_.data() + used_, block_.data() + block_.size(), value).ptr -
+                                     block_.data());
+  }
   // `value` zero-filled to `width` digits; value 0 .. 10^width - 1.
   void put_digits(std::uint32_t value, int width);
   void put_padded(std::string_view text, std::size_t width);
@@ -41,6 +63,9 @@ class OutputStream {
   const std::string& kept();
 
  private:
+  static constexpr std::size_t longest_integer = 20;  // "-9223372036854775808"
+
+  void put_long(std::string_view text);
   void hand_on();
 
   std::FILE* file_;

@@ -1,5 +1,7 @@
 #include "plan/plan_format.hpp"
 
+#include <array>
+
 #include "runtime/civil_time.hpp"
 
 namespace scd {
@@ -7,6 +9,61 @@ namespace scd {
 namespace {
 constexpr char hex_digits[] = "0123456789abcdef";
 constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // from 1970-01-01
+
+// "00" .. "99", so that two digits take one look-up.
+constexpr std::array<char, 200> two_digit_table = [] {
+  std::array<char, 200> table{};
+  for (int i = 0; i < 100; ++i) {
+    table[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    table[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}();
+
+// Writes two digits of 0 .. 99 at `to`.
+void two_digits(char* to, int value) {
+  to[0] = two_digit_table[static_cast<std::size_t>(2 * value)];
+  to[1] = two_digit_table[static_cast<std::size_t>(2 * value + 1)];
+}
+
+// The calendar date of a day count, in integers alone (the civil-from-days
+// method of H. Hinnant's date algorithms), for years of any size.
+CivilDate date_of_day(std::int64_t days) {
+  const std::int64_t z = days + 719'468;
+  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const std::int64_t day_of_era = z - era * 146'097;                                                   // 0 .. 146'096
+  const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;  // 0 .. 399
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // 0 .. 365
+  const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;                                    // 0 .. 11, from March
+  const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+  const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+  return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+// "YYYY-MM-DD HH:MM:SS" with ".mmm" when asked for; a year of 0 .. 9999.
+void put_fields(OutputStream& out, int year, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
+  char text[23];
+  two_digits(text, year / 100);
+  two_digits(text + 2, year % 100);
+  text[4] = '-';
+  two_digits(text + 5, month);
+  text[7] = '-';
+  two_digits(text + 8, day);
+  text[10] = ' ';
+  two_digits(text + 11, second_of_day / 3600);
+  text[13] = ':';
+  two_digits(text + 14, second_of_day / 60 % 60);
+  text[16] = ':';
+  two_digits(text + 17, second_of_day % 60);
+  text[19] = '.';
+  text[20] = static_cast<char>('0' + millisecond / 100);
+  two_digits(text + 21, millisecond % 100);
+  if (milliseconds) {
+    out.put(std::string_view(text, 23));
+  } else {
+    out.put(std::string_view(text, 19));
+  }
+}
 
 void put_year(OutputStream& out, std::int64_t year) {
   if (year >= 0 && year <= 9999) {
@@ -43,6 +100,13 @@ void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& fi
 }  // namespace
 
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
+  const DaysAndSeconds split = split_days(time.seconds);
+  const CivilDate date = date_of_day(split.days);
+  if (date.year >= 0 && date.year <= 9999) {
+    put_fields(out, static_cast<int>(date.year), date.month, date.day, split.second_of_day, time.nanoseconds / 1'000'000,
+               milliseconds);
+    return;
+  }
   const ClockRecord r = break_down(time);
   put_year(out, r.year);
   out.put('-');
@@ -55,6 +119,11 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
     out.put('.');
     out.put_digits(static_cast<std::uint32_t>(r.nanoseconds / 1'000'000), 3);
   }
+}
+
+void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds) {
+  put_fields(out, stamp.year, stamp.month, stamp.day, stamp.hour * 3600 + stamp.minute * 60 + stamp.second,
+             stamp.millisecond, milliseconds);
 }
 
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {

@@ -14,12 +14,16 @@
 
 #include "plan/output_stream.hpp"
 #include "platform/wall_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
 // "YYYY-MM-DD HH:MM:SS", and ".mmm" when asked for (the milliseconds cut,
 // never rounded). Years outside 0 .. 9999 are written with their sign.
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
+
+// The same of a timestamp: "1996-01-15 09:30:00.250" or "1996-01-15 09:30:00".
+void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds);
 
 // Seconds east of UTC as UTC+hh:mm, with :ss when there are seconds.
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east);

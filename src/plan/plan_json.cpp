@@ -49,17 +49,14 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.end_object();
 }
 
-void write_stamp(JsonWriter& json, const LocalTimestamp& stamp, bool milliseconds) {
-  const std::array<char, 24> text = timestamp_text(stamp);
-  json.string({text.data(), milliseconds ? 23u : 19u});
-}
+void write_stamp(JsonWriter& json, const LocalTimestamp& stamp, bool milliseconds) { json.timestamp(stamp, milliseconds); }
 
 }  // namespace
 
 void PlanJson::rule_read(const RuleRead& read) {
   begin();
   json_.newline(2).key("text").string(read.text);
-  json_.key("form").string(form_name(read.rule.form));
+  json_.key("form").plain_string(form_name(read.rule.form));
   json_.newline(2).key("rule");
   write_rule(json_, read.rule);
   if (with_passes_) {
@@ -74,7 +71,7 @@ void PlanJson::pass_made(const PlannedPass& pass) {
   any_pass_ = true;
   json_.key("now");
   write_stamp(json_, outcome.now_stamp, true);
-  json_.key("transition").string(outcome.next.transition == Transition::start ? "start" : "end");
+  json_.key("transition").plain_string(outcome.next.transition == Transition::start ? "start" : "end");
   json_.newline(5).key("instant");
   write_stamp(json_, outcome.next.stamp, false);
   json_.key("wait_seconds").number(outcome.next.wait_seconds);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "plan/plan_format.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
@@ -368,6 +369,38 @@ TEST(Plan, TextEscapesTheNamesBytes) {
       const auto byte = static_cast<unsigned char>(character);
       EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int{byte} << " in " << text;
     }
+  }
+}
+
+}  // namespace
+}  // namespace scd
+
+namespace scd {
+namespace {
+
+// The plan's own time formatting agrees with the runtime's over the years
+// 1 .. 9999 (a stride that meets every month, weekday and leap rule), and
+// writes the years beyond with all their digits.
+TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
+  const std::int64_t first = -62'135'596'800;  // 0001-01-01 00:00:00
+  const std::int64_t last = 253'402'300'799;   // 9999-12-31 23:59:59
+  std::size_t compared = 0;
+  for (std::int64_t seconds = first; seconds <= last; seconds += 86'400 * 97 + 3'607) {
+    for (const std::int64_t at : {seconds, seconds + 59, seconds - seconds % 86'400 + 86'399}) {
+      if (at < first || at > last) continue;
+      const WallTime time{at, 123'456'789};
+      OutputStream out;
+      put_wall_time(out, time, true);
+      ASSERT_EQ(out.kept(), timestamp_text(timestamp_of(time)).data()) << at;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100'000u);
+  for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
+           {253'402'302'600, "10000-01-01 00:30:00"}, {-62'135'596'801, "0000-12-31 23:59:59"}}) {
+    OutputStream out;
+    put_wall_time(out, {seconds, 0}, false);
+    EXPECT_EQ(out.kept(), text);
   }
 }
 
