@@ -25,6 +25,8 @@ class OutputStream {
   explicit OutputStream(std::FILE* file = nullptr) : file_(file) {}
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
+  OutputStream(OutputStream&&) = delete;
+  OutputStream& operator=(OutputStream&&) = delete;
   ~OutputStream() { flush(); }
 
   void put(char c) {

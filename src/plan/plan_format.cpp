@@ -13,17 +13,18 @@ constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun
 // "00" .. "99", so that two digits take one look-up.
 constexpr std::array<char, 200> two_digit_table = [] {
   std::array<char, 200> table{};
-  for (int i = 0; i < 100; ++i) {
-    table[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    table[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    table[2 * i] = static_cast<char>('0' + i / 10);
+    table[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
   return table;
 }();
 
 // Writes two digits of 0 .. 99 at `to`.
 void two_digits(char* to, int value) {
-  to[0] = two_digit_table[static_cast<std::size_t>(2 * value)];
-  to[1] = two_digit_table[static_cast<std::size_t>(2 * value + 1)];
+  const std::size_t at = 2 * static_cast<std::size_t>(value);
+  to[0] = two_digit_table[at];
+  to[1] = two_digit_table[at + 1];
 }
 
 // The calendar date of a day count, in integers alone (the civil-from-days
@@ -114,7 +115,7 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
   out.put('-');
   out.put_digits(static_cast<std::uint32_t>(r.day), 2);
   out.put(' ');
-  put_clock(out, std::int64_t{r.hours} * 3600 + r.minutes * 60 + r.seconds, 2, true);
+  put_clock(out, std::int64_t{r.hours} * 3600 + std::int64_t{r.minutes} * 60 + r.seconds, 2, true);
   if (milliseconds) {
     out.put('.');
     out.put_digits(static_cast<std::uint32_t>(r.nanoseconds / 1'000'000), 3);

@@ -123,6 +123,8 @@ void PlanJson::begin() {
   begun_ = true;
 }
 
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
 std::string plan_json(const Plan& plan, bool with_passes) {
   OutputStream out;
   {

@@ -125,7 +125,11 @@ long passes_to_show(const PlanOptions& options) {
 PlanOptions parse_plan_options(int argc, const char* const* argv) {
   // getopt_long reorders the array of pointers (never the words): a copy.
   std::vector<char*> words;
-  for (int i = 0; i < argc; ++i) words.push_back(const_cast<char*>(argv[i]));
+  words.reserve(static_cast<std::size_t>(argc) + 1);
+  for (int i = 0; i < argc; ++i) {
+    // getopt_long's array is of char* const, yet it never writes the words.
+    words.push_back(const_cast<char*>(argv[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  }
   words.push_back(nullptr);
   PlanOptions options;
   optind = 0;  // a fresh scan, also on a second call

@@ -57,6 +57,8 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 }
 }  // namespace
 
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
 RuleRead read_of_fields(const TimeZoneRule& rule) { return {rule, {}, false, names_of_fields(rule)}; }
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {

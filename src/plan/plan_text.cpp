@@ -117,6 +117,8 @@ void PlanText::pass_made(const PlannedPass& pass) {
   out_.put('\n');
 }
 
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
 std::string plan_text(const Plan& plan) {
   OutputStream out;
   {

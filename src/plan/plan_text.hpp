@@ -30,7 +30,7 @@ class PlanText final : public PlanSink {
 
   void rule_read(const RuleRead& read) override;
   void pass_made(const PlannedPass& pass) override;
-  void plan_ended(const ProgramEnd*) override {}
+  void plan_ended(const ProgramEnd* /*end*/) override {}
 
  private:
   OutputStream& out_;
