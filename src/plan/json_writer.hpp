@@ -1,36 +1,102 @@
 #pragma once
-// A small JSON writer: objects and arrays with keys in the order written.
-// Strings may hold any bytes; bytes outside printable ASCII are written as
-// \u00XX (read as Latin-1), so the output is always valid JSON.
+// A small JSON writer onto an OutputStream: objects and arrays with keys in
+// the order written, laid out by the caller's line breaks.
+//
+// Strings may hold any bytes. Text that is valid UTF-8 is written as it is;
+// a control byte, DEL, and each byte that is not part of a well-formed UTF-8
+// sequence is written \u00XX, quotes and backslashes as \" and \\. So the
+// output is always valid JSON, and \u00XX escapes read as bytes give the
+// string's bytes back exactly:
+//
+//   "Z\xc3\xbcrich"   ->  "Zürich"      (valid UTF-8, kept)
+//   "\xe9t\x01"       ->  "\u00e9t\u0001" (a lone E9 is no UTF-8)
 
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "plan/output_stream.hpp"
+#include "platform/wall_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
 class JsonWriter {
  public:
+  explicit JsonWriter(OutputStream& out) : out_(out) {}
+
   JsonWriter& begin_object();
   JsonWriter& end_object();
   JsonWriter& begin_array();
   JsonWriter& end_array();
-  JsonWriter& key(std::string_view name);
+  // `name` is printable ASCII without quotes or backslashes, as our keys are.
+  JsonWriter& key(std::string_view name) {
+    out_.put(need_comma_ ? std::string_view(", \"") : std::string_view("\""));
+    out_.put(name);
+    out_.put("\": ");
+    need_comma_ = false;
+    return *this;
+  }
   JsonWriter& string(std::string_view value);
-  JsonWriter& number(std::int64_t value);
+  // A string known to need no escape (a time, a word of ours).
+  JsonWriter& plain_string(std::string_view value) {
+    before_value();
+    out_.put('"');
+    out_.put(value);
+    out_.put('"');
+    need_comma_ = true;
+    return *this;
+  }
+  JsonWriter& number(std::int64_t value) {
+    before_value();
+    // The sleeps repeat their longest delay: its digits are made once.
+    if (value != last_number_ || last_digits_length_ == 0) {
+      last_number_ = value;
+      last_digits_length_ = static_cast<std::size_t>(
+          std::to_chars(last_digits_.data(), last_digits_.data() + last_digits_.size(), value).ptr -
+          last_digits_.data());
+    }
+    out_.put_short({last_digits_.data(), last_digits_length_});
+    need_comma_ = true;
+    return *this;
+  }
   JsonWriter& raw_number(std::string_view digits);  // a number already formatted
   JsonWriter& boolean(bool value);
-  // Starts the next element of the innermost container on a line of its own.
-  JsonWriter& newline(int indent);
+  // A local time as a string, "1996-04-07 01:00:00.250".
+  JsonWriter& wall_time(WallTime time);
+  // A timestamp as a string, with or without its milliseconds.
+  JsonWriter& timestamp(const LocalTimestamp& stamp, bool milliseconds);
+  // Starts the next element of the innermost container on a line of its own;
+  // `indent` is 0 .. 15.
+  JsonWriter& newline(int indent) {
+    if (need_comma_) out_.put(',');
+    line_break(indent);
+    need_comma_ = false;
+    return *this;
+  }
   // A line break before a closing bracket.
-  JsonWriter& line_break(int indent);
-
-  const std::string& text() const { return out_; }
+  JsonWriter& line_break(int indent) {
+    constexpr std::string_view blanks = "\n                ";  // a line break and up to 16 blanks
+    out_.put_short(blanks.substr(0, static_cast<std::size_t>(indent) + 1));
+    return *this;
+  }
 
  private:
-  void before_value();
-  std::string out_;
+  void before_value() {
+    if (need_comma_) out_.put(", ");
+  }
+  void string_bytes(std::string_view value);
+  OutputStream& out_;
   bool need_comma_ = false;
+  std::int64_t last_number_ = 0;
+  std::array<char, 20> last_digits_{};
+  std::size_t last_digits_length_ = 0;  // 0: none made yet
 };
+
+// The length of the well-formed UTF-8 sequence of two to four bytes that
+// starts at `at`, or 0 when none does there (ASCII included).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
 
 }  // namespace scd

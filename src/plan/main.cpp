@@ -1,7 +1,9 @@
 // seasonal-clock-plan: shows what seasonal-clock-daemon will do with a rule,
 // by running the daemon's own cycle code on a simulated clock.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "plan/plan_json.hpp"
@@ -14,9 +16,25 @@
 namespace {
 constexpr const char* program = "seasonal-clock-plan";
 constexpr int usage_status = 1;
-}  // namespace
 
-namespace {
+// Remembers how the plan ended, for the status, while the output sink
+// writes it.
+class EndKeeper final : public scd::PlanSink {
+ public:
+  explicit EndKeeper(scd::PlanSink& output) : output_(output) {}
+  void rule_read(const scd::RuleRead& read) override { output_.rule_read(read); }
+  void pass_made(const scd::PlannedPass& pass) override { output_.pass_made(pass); }
+  void plan_ended(const scd::ProgramEnd* end) override {
+    if (end != nullptr) end_ = *end;
+    output_.plan_ended(end);
+  }
+  const std::optional<scd::ProgramEnd>& end() const { return end_; }
+
+ private:
+  scd::PlanSink& output_;
+  std::optional<scd::ProgramEnd> end_;
+};
+
 int plan_main(int argc, char** argv) {
   scd::PlanOptions options;
   try {
@@ -35,13 +53,18 @@ int plan_main(int argc, char** argv) {
   }
 
   scd::LinuxPlatform host;
-  const scd::Plan plan = scd::run_plan(options, host);
-  const std::string output = options.json ? scd::plan_json(plan, options.count > 0) : scd::plan_text(plan);
-  std::fwrite(output.data(), 1, output.size(), stdout);
-  std::fflush(stdout);
-  if (plan.end) {
-    std::fprintf(stderr, "%s: %s\n", program, plan.end->message());
-    return plan.end->exit_status();
+  scd::OutputStream out(stdout);
+  scd::PlanJson json(out, options.count.value_or(1) > 0);
+  scd::PlanText text(out);
+  EndKeeper keeper(options.json ? static_cast<scd::PlanSink&>(json) : text);
+  scd::run_plan(options, host, keeper);
+  if (!out.flush()) {
+    std::fprintf(stderr, "%s: cannot write the plan: %s\n", program, std::strerror(errno));
+    return usage_status;
+  }
+  if (keeper.end()) {
+    std::fprintf(stderr, "%s: %s\n", program, keeper.end()->message());
+    return keeper.end()->exit_status();
   }
   return 0;
 }

@@ -1,26 +1,47 @@
 #pragma once
-// Texts shared by the JSON and the human output.
+// Pieces of text shared by the JSON and the human output, written straight
+// onto the output:
+//
+//   put_wall_time({828'838'800, 250'000'000}, true)   "1996-04-07 01:00:00.250"
+//   put_utc_offset(3600)                              "UTC+01:00"
+//   put_utc_offset(-14'393)                           "UTC-03:59:53"
+//   put_printable("C\x1b\r")                          "C\x1b\x0d"
+//   put_duration(7'140'600)                           "82 d 15:30:00"
+//   put_shift(-1800)                                  "-0:30"
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 
-#include "platform/platform.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "plan/output_stream.hpp"
+#include "platform/wall_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
-// Tenths of an hour as a decimal with one place: 50 -> "5.0", -5 -> "-0.5".
-std::string offset_text(std::int16_t tenths);
+// "YYYY-MM-DD HH:MM:SS", and ".mmm" when asked for (the milliseconds cut,
+// never rounded). Years outside 0 .. 9999 are written with their sign.
+void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
 
-// The name's bytes as they are, for the JSON writer (which escapes them).
-std::string_view name_text(const std::array<char, 3>& name);
+// The same of a timestamp: "1996-01-15 09:30:00.250" or "1996-01-15 09:30:00".
+void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds);
 
-// The name for a terminal, escaped as the error messages escape their texts:
-// bytes outside 0x20 .. 0x7e, quotes and backslashes as \xNN.
-// {'C', 0x1b, '\r'} -> "C\x1b\x0d"; {'E', 'S', 'T'} -> "EST".
-std::string printable_name(const std::array<char, 3>& name);
+// Seconds east of UTC as UTC+hh:mm, with :ss when there are seconds.
+void put_utc_offset(OutputStream& out, std::int32_t seconds_east);
 
-// "1996-04-07 01:00:00.250"
-std::string wall_time_text(WallTime time);
+// Text for a terminal, escaped as the error messages escape theirs: bytes
+// outside 0x20 .. 0x7e, quotes and backslashes as \xNN.
+void put_printable(OutputStream& out, std::string_view text);
+
+// A wait as days and a time of day: "0 d 00:00:10", "-1 d 02:00:00".
+void put_duration(OutputStream& out, std::int64_t seconds);
+
+// A signed shift, short: whole hours as "+1 h", else "+h:mm" or "+h:mm:ss".
+void put_shift(OutputStream& out, std::int32_t seconds);
+
+// The shift in words: "1 h", "30 min", "9 h 6 min 7 s", "0 s".
+void put_shift_words(OutputStream& out, std::int32_t seconds);
+
+// "Mon" for days_from_civil's count of a Monday.
+std::string_view weekday_abbreviation(std::int64_t days);
 
 }  // namespace scd

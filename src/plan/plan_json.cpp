@@ -1,16 +1,42 @@
 #include "plan/plan_json.hpp"
 
-#include "plan/json_writer.hpp"
-#include "plan/plan_format.hpp"
+#include <cstdlib>
+
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
 namespace {
+std::string_view form_name(RuleForm form) {
+  switch (form) {
+    case RuleForm::posix_tz: return "posix";
+    case RuleForm::zone_name: return "zone";
+    case RuleForm::native: break;
+  }
+  return "native";
+}
+
+std::string_view field_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
+
+// Tenths of an hour as a decimal with one place: 50 -> "5.0", -5 -> "-0.5".
+void write_offset(JsonWriter& json, std::int16_t tenths) {
+  const int magnitude = std::abs(static_cast<int>(tenths));
+  char text[8];
+  std::size_t length = 0;
+  if (tenths < 0) text[length++] = '-';
+  if (magnitude >= 100) text[length++] = static_cast<char>('0' + magnitude / 100);
+  text[length++] = static_cast<char>('0' + magnitude / 10 % 10);
+  text[length++] = '.';
+  text[length++] = static_cast<char>('0' + magnitude % 10);
+  json.raw_number({text, length});
+}
+
 void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.begin_object();
-  json.key("STD_NAME").string(name_text(rule.std_name));
-  json.key("STD_OFFSET").raw_number(offset_text(rule.std_offset));
-  json.key("DST_NAME").string(name_text(rule.dst_name));
+  json.key("STD_NAME").string(field_text(rule.std_name));
+  json.key("STD_OFFSET");
+  write_offset(json, rule.std_offset);
+  json.key("DST_NAME").string(field_text(rule.dst_name));
   json.newline(11).key("START_MONTH").number(rule.start_month);
   json.key("START_WEEK").number(rule.start_week);
   json.key("START_DAY").number(rule.start_day);
@@ -23,62 +49,89 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.end_object();
 }
 
-void write_pass(JsonWriter& json, const PlannedPass& pass) {
+void write_stamp(JsonWriter& json, const LocalTimestamp& stamp, bool milliseconds) { json.timestamp(stamp, milliseconds); }
+
+}  // namespace
+
+void PlanJson::rule_read(const RuleRead& read) {
+  begin();
+  json_.newline(2).key("text").string(read.text);
+  json_.key("form").plain_string(form_name(read.rule.form));
+  json_.newline(2).key("rule");
+  write_rule(json_, read.rule);
+  if (with_passes_) {
+    json_.newline(2).key("passes").begin_array();
+    passes_open_ = true;
+  }
+}
+
+void PlanJson::pass_made(const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
-  json.begin_object();
-  json.key("now").string(timestamp_text(outcome.now_stamp).data());
-  json.key("transition").string(outcome.next.transition == Transition::start ? "start" : "end");
-  json.newline(5).key("wait_seconds").number(outcome.next.wait_seconds);
+  json_.newline(4).begin_object();
+  any_pass_ = true;
+  json_.key("now");
+  write_stamp(json_, outcome.now_stamp, true);
+  json_.key("transition").plain_string(outcome.next.transition == Transition::start ? "start" : "end");
+  json_.newline(5).key("instant");
+  write_stamp(json_, outcome.next.stamp, false);
+  json_.key("wait_seconds").number(outcome.next.wait_seconds);
   if (pass.clock_shift || pass.clock_after_setting) {
-    json.newline(5).key("sleep_ms").begin_array();
-    for (std::int32_t ms : pass.sleep_ms) json.number(ms);
-    json.end_array();
+    json_.newline(5).key("sleep_ms").begin_array();
+    for (const std::int32_t ms : pass.sleep_ms) json_.number(ms);
+    json_.end_array();
   }
   if (pass.clock_after_setting) {
     // Someone else set the clock during the sleep: no step, no pause.
-    json.newline(5).key("clock_set_to").string(wall_time_text(*pass.clock_after_setting));
-    json.key("restarted").boolean(true);
-    json.end_object();
+    json_.newline(5).key("clock_set_to");
+    json_.wall_time(*pass.clock_after_setting);
+    json_.key("restarted").boolean(true);
+    json_.end_object();
     return;
   }
   if (pass.clock_shift) {
-    json.newline(5).key("shift_seconds").number(outcome.shift_seconds);
-    json.newline(5).key("clock_before").string(wall_time_text(pass.clock_shift->before));
-    json.newline(5).key("clock_after").string(wall_time_text(pass.clock_shift->after));
+    json_.newline(5).key("shift_seconds").number(outcome.shift_seconds);
+    json_.newline(5).key("clock_before");
+    json_.wall_time(pass.clock_shift->before);
+    json_.newline(5).key("clock_after");
+    json_.wall_time(pass.clock_shift->after);
   } else {
-    json.key("skipped").boolean(true);
+    json_.key("skipped").boolean(true);
   }
-  json.newline(5).key("pause_ms").number(pass.pause_ms);
-  json.end_object();
+  json_.newline(5).key("pause_ms").number(pass.pause_ms);
+  json_.end_object();
 }
-}  // namespace
 
+void PlanJson::plan_ended(const ProgramEnd* end) {
+  begin();
+  if (passes_open_) {
+    if (any_pass_) json_.line_break(2);
+    json_.end_array();
+  }
+  if (end != nullptr) {
+    json_.newline(2).key("error").begin_object();
+    json_.key("exit_status").number(end->exit_status());
+    json_.key("message").string(end->message());
+    json_.end_object();
+  }
+  json_.line_break(0).end_object();
+  out_.put('\n');
+}
+
+void PlanJson::begin() {
+  if (begun_) return;
+  json_.begin_object();
+  begun_ = true;
+}
+
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
 std::string plan_json(const Plan& plan, bool with_passes) {
-  JsonWriter json;
-  json.begin_object();
-  if (plan.rule) {
-    json.newline(2).key("rule");
-    write_rule(json, *plan.rule);
+  OutputStream out;
+  {
+    PlanJson json(out, with_passes);
+    replay_plan(plan, json);
   }
-  if (plan.rule && (with_passes || !plan.passes.empty())) {
-    json.newline(2).key("passes").begin_array();
-    for (const PlannedPass& pass : plan.passes) {
-      json.newline(4);
-      write_pass(json, pass);
-    }
-    if (!plan.passes.empty()) json.line_break(2);
-    json.end_array();
-  }
-  if (plan.end) {
-    json.newline(2).key("error").begin_object();
-    json.key("exit_status").number(plan.end->exit_status());
-    json.key("message").string(plan.end->message());
-    json.end_object();
-  }
-  json.line_break(0).end_object();
-  std::string text = json.text();
-  text += '\n';
-  return text;
+  return out.kept();
 }
 
 }  // namespace scd

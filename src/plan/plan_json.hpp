@@ -1,11 +1,45 @@
 #pragma once
+// The plan as one JSON document, written as the plan is made (see the
+// manual page for its fields):
+//
+//   {
+//     "text": "EST5EDT,4,1,0,3600,10,-1,0,7200,3600", "form": "native",
+//     "rule": {"STD_NAME": "EST", ... "SHIFT": 3600},
+//     "passes": [
+//       {"now": "1996-01-15 09:30:00.250", "transition": "start",
+//        "instant": "1996-04-07 01:00:00", "wait_seconds": 7140600, ...}
+//     ],
+//     "error": {"exit_status": 12, "message": "..."}      (when the daemon would end)
+//   }
+
 #include <string>
 
+#include "plan/json_writer.hpp"
 #include "plan/plan_run.hpp"
 
 namespace scd {
 
-// The plan as one JSON document (see the manual page for its fields).
+class PlanJson final : public PlanSink {
+ public:
+  // `with_passes`: the "passes" array is written even when it stays empty.
+  PlanJson(OutputStream& out, bool with_passes) : out_(out), json_(out), with_passes_(with_passes) {}
+
+  void rule_read(const RuleRead& read) override;
+  void pass_made(const PlannedPass& pass) override;
+  void plan_ended(const ProgramEnd* end) override;
+
+ private:
+  void begin();  // the document's opening brace, once
+
+  OutputStream& out_;
+  JsonWriter json_;
+  bool begun_ = false;
+  bool with_passes_;
+  bool passes_open_ = false;
+  bool any_pass_ = false;
+};
+
+// A kept plan as one document.
 std::string plan_json(const Plan& plan, bool with_passes);
 
 }  // namespace scd

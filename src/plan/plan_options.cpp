@@ -1,79 +1,146 @@
 #include "plan/plan_options.hpp"
 
-#include <cstring>
+#include <getopt.h>
+
+#include <limits>
 #include <string_view>
 
 #include "runtime/integer_text.hpp"
-#include "runtime/local_time_text.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
 const char plan_usage[] =
-    "Usage: seasonal-clock-plan [--from TIME] [--count N] [--json] [--] [RULE TEXT...]\n"
+    "Usage: seasonal-clock-plan [OPTION]... [--] [RULE TEXT...]\n"
     "\n"
     "Shows what seasonal-clock-daemon will do with a rule, by running its cycle on\n"
-    "a simulated clock: the rule as read, then each pass with its transition, its\n"
-    "wait and the clock before and after the shift. The rule is read exactly as\n"
-    "the daemon reads it: the RULE TEXT words, else TZ, else the defaults.\n"
+    "a simulated clock: the rule as read, then each transition with the clock\n"
+    "before and after its shift and how long the daemon sleeps until it. The rule\n"
+    "is read exactly as the daemon reads it: the RULE TEXT words, else TZ, else\n"
+    "the built-in defaults.\n"
     "\n"
-    "  --from TIME   start at this local time, YYYY-MM-DD HH:MM:SS[.mmm]\n"
-    "                (default: the system clock, as the daemon reads it)\n"
-    "  --count N     show N passes (default 4; 0 shows only the rule)\n"
-    "  --json        print one JSON document\n"
+    "      --count=N     show N passes (default 4; 0 shows only the rule)\n"
+    "      --from=TIME   start at this local time (default: the clock as the\n"
+    "                    daemon reads it; with --year, 1 January of that year)\n"
+    "      --until=TIME  show the passes whose transition is before TIME\n"
+    "      --year=Y      show the passes whose transition falls in year Y\n"
+    "      --json        print one JSON document\n"
+    "  -h, --help        print this help and exit\n"
+    "  -V, --version     print the version and exit\n"
+    "\n"
+    "TIME is now, @SECONDS (a raw clock value, which counts local time),\n"
+    "YYYY-MM-DD (midnight), HH:MM[:SS] (today) or YYYY-MM-DD HH:MM:SS[.mmm]\n"
+    "(a T may stand for the blank).\n"
+    "\n"
+    "--year and --until bound the passes shown, as zdump's -c does: passes before\n"
+    "the year are run but not shown, and the plan stops at the first transition\n"
+    "past the bound. With a bound, --count is no longer 4 by default: it only caps\n"
+    "the passes shown, and the plan stops at whichever comes first.\n"
     "\n"
     "Exit status: 0 when all passes ran; else the daemon's own: 2 unusable rule,\n"
     "11 clock not read, 12 arithmetic overflow; 1 for a bad command line.\n";
 
 namespace {
-constexpr long largest_count = 10'000'000;
+constexpr int default_count = 4;
 
-// count = digit {digit}   0 .. largest_count; a count too large is said to be
-// so even when other characters follow it
-long parse_count(const char* text) {
-  const std::string_view count(text);
-  if (count.empty()) throw PlanUsageError{"--count needs a whole number"};
-  const IntegerText number = read_integer_text(count, 0, largest_count);
-  if (number.too_large) throw PlanUsageError{"--count: at most 10000000 passes"};
-  if (number.length != count.size()) throw PlanUsageError{std::string("--count: not a whole number: ") + text};
-  return static_cast<long>(number.value);
+// A word of the command line fit for the one-line message.
+std::string quoted(std::string_view word) {
+  char buffer[96];
+  return std::string(quote_for_message(word, buffer));
+}
+
+// The options' codes past the range of characters, for those without a
+// short form.
+enum : int { option_count = 256, option_from, option_until, option_year, option_json };
+
+constexpr option long_options[] = {
+    {"count", required_argument, nullptr, option_count},     {"from", required_argument, nullptr, option_from},
+    {"until", required_argument, nullptr, option_until}, {"year", required_argument, nullptr, option_year},
+    {"json", no_argument, nullptr, option_json},    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
+};
+constexpr char short_options[] = ":hV";  // ':' first: a missing value is told apart
+
+// number = digit {digit}   first .. largest; a number too large is said to
+// be so even when other characters follow it
+long read_number(const char* option, const char* text, long first, long largest) {
+  const std::string_view number(text);
+  const IntegerText read = read_integer_text(number, 0, largest);
+  if (read.too_large || (read.length == number.size() && !number.empty() && read.value < first)) {
+    throw PlanUsageError{std::string(option) + ": " + quoted(text) + " is outside " + std::to_string(first) + " to " +
+                         std::to_string(largest)};
+  }
+  if (number.empty() || read.length != number.size()) {
+    throw PlanUsageError{std::string(option) + ": not a whole number: " + quoted(text)};
+  }
+  return static_cast<long>(read.value);
+}
+
+PlanTime read_time(const char* option, const char* text) {
+  const std::optional<PlanTime> time = read_plan_time(text);
+  if (!time) {
+    throw PlanUsageError{std::string(option) + ": not a time: " + quoted(text) +
+                         "; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM:SS[.mmm]"};
+  }
+  return *time;
+}
+
+// The long name of an option's code: option_from gives "--from".
+std::string long_name(int code) {
+  for (const option& o : long_options) {
+    if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+  }
+  return "-" + std::string(1, static_cast<char>(code));
+}
+
+// getopt_long leaves optind past the word that failed and optopt at the
+// option's code (0 for a long option it does not know).
+[[noreturn]] void refuse_option(int code, const char* const* argv) {
+  const std::string_view word(argv[optind - 1]);
+  if (code == ':') throw PlanUsageError{long_name(optopt) + " needs a value"};
+  if (optopt != 0 && word.starts_with("--")) throw PlanUsageError{"option " + long_name(optopt) + " takes no value"};
+  if (optopt != 0) throw PlanUsageError{"unknown option " + quoted(std::string("-") + static_cast<char>(optopt))};
+  throw PlanUsageError{"unknown option " + quoted(word)};
+}
+
+void take_option(PlanOptions& options, int code, const char* value) {
+  switch (code) {
+    case option_count: options.count = read_number("--count", value, 0, largest_count); break;
+    case option_from: options.from = read_time("--from", value); break;
+    case option_until: options.until = read_time("--until", value); break;
+    case option_year: options.year = static_cast<std::int32_t>(read_number("--year", value, 1, 9999)); break;
+    case option_json: options.json = true; break;
+    case 'h': options.help = true; break;
+    case 'V': options.version = true; break;
+    default: break;
+  }
 }
 }  // namespace
 
-std::optional<WallTime> parse_local_time(const std::string& text) { return read_local_time_text(text); }
+long passes_to_show(const PlanOptions& options) {
+  if (options.count) return *options.count;
+  return options.year || options.until ? std::numeric_limits<long>::max() : default_count;
+}
 
 PlanOptions parse_plan_options(int argc, const char* const* argv) {
-  PlanOptions options;
-  int i = 1;
-  for (; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--") == 0) {
-      ++i;
-      break;
-    }
-    if (std::strcmp(arg, "--json") == 0) {
-      options.json = true;
-    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      options.help = true;
-    } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
-      options.version = true;
-    } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--count") == 0) {
-      if (i + 1 >= argc) throw PlanUsageError{std::string(arg) + " needs a value"};
-      const char* value = argv[++i];
-      if (arg[2] == 'c') {
-        options.count = parse_count(value);
-      } else {
-        options.from = parse_local_time(value);
-        if (!options.from) {
-          throw PlanUsageError{std::string("--from: not a local time YYYY-MM-DD HH:MM:SS[.mmm]: ") + value};
-        }
-      }
-    } else if (std::strncmp(arg, "--", 2) == 0) {
-      throw PlanUsageError{std::string("unknown option ") + arg};
-    } else {
-      break;
-    }
+  // getopt_long reorders the array of pointers (never the words): a copy.
+  std::vector<char*> words;
+  words.reserve(static_cast<std::size_t>(argc) + 1);
+  for (int i = 0; i < argc; ++i) {
+    // getopt_long's array is of char* const, yet it never writes the words.
+    words.push_back(const_cast<char*>(argv[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   }
-  for (; i < argc; ++i) options.rule_words.push_back(argv[i]);
+  words.push_back(nullptr);
+  PlanOptions options;
+  optind = 0;  // a fresh scan, also on a second call
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code = getopt_long(argc, words.data(), short_options, long_options, nullptr);
+    if (code == -1) break;
+    if (code == '?' || code == ':') refuse_option(code, words.data());
+    take_option(options, code, optarg);
+  }
+  for (int i = optind; i < argc; ++i) options.rule_words.push_back(words[static_cast<std::size_t>(i)]);
   return options;
 }
 

@@ -1,5 +1,6 @@
 #include "plan/plan_run.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "daemon/rule_at_entry.hpp"
@@ -8,47 +9,104 @@
 namespace scd {
 
 namespace {
-WallTime start_time(const PlanOptions& options, Platform& host) {
-  return options.from ? *options.from : read_clock(host);
+bool needs_clock(const std::optional<PlanTime>& time) { return time && time->kind != PlanTime::Kind::local; }
+
+PlanBounds bounds_of(const PlanOptions& options, Platform& host) {
+  const bool clock_needed = needs_clock(options.from) || needs_clock(options.until) || (!options.from && !options.year);
+  const WallTime clock = clock_needed ? read_clock(host) : WallTime{};
+  PlanBounds bounds;
+  bounds.count = passes_to_show(options);
+  if (options.from) {
+    bounds.start = resolve_plan_time(*options.from, clock);
+  } else {
+    bounds.start = options.year ? start_of_year(*options.year) : clock;
+  }
+  if (options.until) bounds.before = resolve_plan_time(*options.until, clock).seconds;
+  if (options.year) {
+    bounds.shown_from = start_of_year(*options.year).seconds;
+    const std::int64_t next_year = start_of_year(*options.year + 1).seconds;
+    bounds.before = std::min(bounds.before.value_or(next_year), next_year);
+  }
+  return bounds;
+}
+
+RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platform& host) {
+  RuleRead read{rule, std::string(copy.bytes.data(), copy.count), false, {}};
+  if (read.text.empty()) {
+    const char* tz = host.environment_value("TZ");
+    read.from_tz = tz != nullptr && tz[0] != '\0';
+    if (read.from_tz) read.text = tz;
+  }
+  read.names = rule_names(rule, read.text, host);
+  return read;
+}
+
+// What the simulated clock recorded of the pass just run.
+void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
+  const std::vector<std::int32_t>& delays = simulated.delays();
+  const bool restarted = pass.outcome.restarted;
+  pass.pause_ms = restarted || delays.empty() ? 0 : delays.back();
+  pass.sleep_ms.clear();
+  if (pass.outcome.shifted || restarted) {
+    pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));
+  }
+  pass.clock_shift.reset();
+  if (pass.outcome.shifted) pass.clock_shift = simulated.settings().front();
+  pass.clock_after_setting.reset();
+  if (restarted) pass.clock_after_setting = simulated.clock();
 }
 }  // namespace
 
-Plan run_plan(const PlanOptions& options, Platform& host) {
-  Plan plan;
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
+RuleRead read_of_fields(const TimeZoneRule& rule) { return {rule, {}, false, names_of_fields(rule)}; }
+
+void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   try {
     // The parameter and copy are large; keep them off the stack.
     auto parameter = std::make_unique<ParameterText>();
     auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     TimeZoneRule rule;
-    const WallTime start = start_time(options, host);
-    read_rule_at_entry(*parameter, *copy, rule, host, start);
-    plan.rule = rule;
+    // The clock at start decides which of a zone's listed changes are judged.
+    const PlanBounds bounds = bounds_of(options, host);
+    read_rule_at_entry(*parameter, *copy, rule, host, bounds.start);
+    sink.rule_read(read_of_text(rule, *copy, host));
 
-    SimulatedPlatform simulated(start);
-    plan_passes(plan, rule, simulated, options.count);
+    SimulatedPlatform simulated(bounds.start);
+    plan_passes(sink, rule, simulated, bounds);
   } catch (const ProgramEnd& end) {
-    plan.end = end;
+    sink.plan_ended(&end);
+    return;
   }
-  return plan;
+  sink.plan_ended(nullptr);
 }
 
-void plan_passes(Plan& plan, const TimeZoneRule& rule, SimulatedPlatform& simulated, long count) {
+void plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds) {
   StepMemory memory;
-  for (long i = 0; i < count; ++i) {
+  PlannedPass pass;
+  for (long shown = 0; shown < bounds.count;) {
     simulated.clear_records();
-    PlannedPass pass;
     pass.outcome = run_daemon_pass(rule, simulated, memory);
-    std::vector<std::int32_t> delays = simulated.delays();
-    if (!pass.outcome.restarted) {
-      pass.pause_ms = delays.back();
-      delays.pop_back();
-    }
-    if (pass.outcome.shifted || pass.outcome.restarted) pass.sleep_ms = std::move(delays);
-    if (pass.outcome.shifted) pass.clock_shift = simulated.settings().front();
-    if (pass.outcome.restarted) pass.clock_after_setting = simulated.clock();
-    plan.passes.push_back(std::move(pass));
+    const std::int64_t instant = pass.outcome.next.instant;
+    if (bounds.before && instant >= *bounds.before) return;
+    if (bounds.shown_from && instant < *bounds.shown_from) continue;
+    take_records(pass, simulated);
+    sink.pass_made(pass);
+    ++shown;
   }
+}
+
+Plan run_plan(const PlanOptions& options, Platform& host) {
+  PlanCollector collector;
+  run_plan(options, host, collector);
+  return std::move(collector.plan);
+}
+
+void replay_plan(const Plan& plan, PlanSink& sink) {
+  if (plan.rule) sink.rule_read(*plan.rule);
+  for (const PlannedPass& pass : plan.passes) sink.pass_made(pass);
+  sink.plan_ended(plan.end ? &*plan.end : nullptr);
 }
 
 }  // namespace scd

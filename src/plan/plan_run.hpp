@@ -1,16 +1,37 @@
 #pragma once
-// Runs the daemon's own entry and cycle code on a simulated clock and keeps
-// what each pass did.
+// Runs the daemon's own entry and cycle code on a simulated clock and hands
+// each pass to a sink as it is made, so that the output streams:
+//
+//   rule_read    the rule, once it is read and checked
+//   pass_made    each pass shown, in order
+//   plan_ended   last: how the daemon would end, or nothing when the passes
+//                asked for all ran
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "daemon/daemon_cycle.hpp"
 #include "plan/plan_options.hpp"
+#include "plan/rule_names.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
 
 namespace scd {
+
+// The rule with what the output says of it: for TZ=CET-1CEST,M3.5.0,M10.5.0/3
+// and no rule words, text "CET-1CEST,M3.5.0,M10.5.0/3", from_tz, names "CET"
+// and "CEST".
+struct RuleRead {
+  TimeZoneRule rule;
+  std::string text;      // the rule text read, the parameter's or TZ's; empty when the defaults stand
+  bool from_tz = false;  // the text is TZ's
+  RuleNames names;
+};
+
+// A rule that no text was read for: the fields speak for it.
+RuleRead read_of_fields(const TimeZoneRule& rule);
 
 struct PlannedPass {
   PassOutcome outcome;
@@ -20,17 +41,52 @@ struct PlannedPass {
   std::int32_t pause_ms = 0;                     // 0 when the pass started afresh
 };
 
+class PlanSink {
+ public:
+  virtual ~PlanSink() = default;
+  virtual void rule_read(const RuleRead& read) = 0;
+  virtual void pass_made(const PlannedPass& pass) = 0;
+  virtual void plan_ended(const ProgramEnd* end) = 0;  // nullptr: no end
+};
+
+// Which passes to run and show. The cycle starts at `start`; a pass is shown
+// when its transition's instant is at or after `shown_from`; the plan stops
+// at the first pass whose instant is at or after `before`, or once `count`
+// passes are shown.
+struct PlanBounds {
+  WallTime start;
+  long count = 4;                          // 0 .. any
+  std::optional<std::int64_t> shown_from;  // seconds of the local clock
+  std::optional<std::int64_t> before;      // seconds of the local clock
+};
+
+// `host` gives TZ, the zone files, and the clock when a time needs it.
+void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
+
+// The passes of the cycle on `simulated`, within the bounds (whose start
+// `simulated` stands at); raised conditions travel on to the caller.
+void plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
+
+// A whole plan kept in memory, for tests.
 struct Plan {
-  std::optional<TimeZoneRule> rule;  // absent when reading ended the program
+  std::optional<RuleRead> rule;  // absent when reading ended the program
   std::vector<PlannedPass> passes;
   std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
 };
 
-// `host` gives TZ, and the clock when no --from is given.
+class PlanCollector final : public PlanSink {
+ public:
+  void rule_read(const RuleRead& read) override { plan.rule = read; }
+  void pass_made(const PlannedPass& pass) override { plan.passes.push_back(pass); }
+  void plan_ended(const ProgramEnd* end) override {
+    if (end != nullptr) plan.end = *end;
+  }
+  Plan plan;
+};
+
 Plan run_plan(const PlanOptions& options, Platform& host);
 
-// The passes of the cycle on `simulated`, added to the plan; raised
-// conditions travel on to the caller.
-void plan_passes(Plan& plan, const TimeZoneRule& rule, SimulatedPlatform& simulated, long count);
+// Hands a kept plan to a sink, as run_plan would have.
+void replay_plan(const Plan& plan, PlanSink& sink);
 
 }  // namespace scd

@@ -1,58 +1,143 @@
 #include "plan/plan_text.hpp"
 
-#include <cstdio>
-
 #include "plan/plan_format.hpp"
+#include "plan/transition_words.hpp"
 #include "runtime/civil_time.hpp"
-#include "tzrule/rule_words.hpp"
 
 namespace scd {
 
 namespace {
-std::string duration(std::int64_t seconds) {
-  const bool negative = seconds < 0;
-  const std::int64_t s = negative ? -seconds : seconds;
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%lld d %02lld:%02lld:%02lld", negative ? "-" : "", static_cast<long long>(s / 86'400),
-                static_cast<long long>(s / 3600 % 24), static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-  return text;
+constexpr const char default_rule_text[] = "EST5EDT,4,1,0,3600,10,-1,0,7200,3600";
+
+std::string_view form_words(RuleForm form) {
+  switch (form) {
+    case RuleForm::posix_tz: return "POSIX TZ string";
+    case RuleForm::zone_name: return "zone name";
+    case RuleForm::native: break;
+  }
+  return "native form";
 }
 
+void put_quoted(OutputStream& out, std::string_view name) {
+  out.put('"');
+  put_printable(out, name);
+  out.put('"');
+}
+
+void put_rule_line(OutputStream& out, const RuleRead& read) {
+  out.put("Rule:     ");
+  if (read.text.empty()) {
+    out.put(default_rule_text);
+    out.put(" (the built-in default)\n");
+    return;
+  }
+  put_printable(out, read.text);
+  out.put(" (");
+  out.put(form_words(read.rule.form));
+  if (read.from_tz) out.put(", from TZ");
+  out.put(")\n");
+  if (!read.names.zone_rule.empty()) {
+    out.put("          its file's rule for future years: ");
+    put_printable(out, read.names.zone_rule);
+    out.put('\n');
+  }
+}
+
+// "Sun 1996-04-07 01:00:00"
+void put_day_and_time(OutputStream& out, WallTime time) {
+  out.put(weekday_abbreviation(split_days(time.seconds).days));
+  out.put(' ');
+  put_wall_time(out, time, false);
+}
+
+// "02:00:00", or "Mon 00:30:00" when the shift carried the clock into
+// another day than `before`'s.
+void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
+  const std::int64_t day = split_days(after.seconds).days;
+  if (day != split_days(before.seconds).days) {
+    out.put(weekday_abbreviation(day));
+    out.put(' ');
+  }
+  const std::int32_t second = split_days(after.seconds).second_of_day;
+  out.put_digits(static_cast<std::uint32_t>(second / 3600), 2);
+  out.put(':');
+  out.put_digits(static_cast<std::uint32_t>(second / 60 % 60), 2);
+  out.put(':');
+  out.put_digits(static_cast<std::uint32_t>(second % 60), 2);
+}
 }  // namespace
 
-std::string rule_in_words(const TimeZoneRule& rule) {
-  std::string text;
-  text += "Standard time \"" + printable_name(rule.std_name) + "\" (offset " + offset_text(rule.std_offset) +
-          " h), daylight time \"" + printable_name(rule.dst_name) + "\".\n";
-  text += "Daylight time starts on " +
-          transition_in_words(transition_date(rule, Transition::start)) + ",\n";
-  text += "and ends on " + transition_in_words(transition_date(rule, Transition::end)) + ".\n";
-  text += "At the start the clock moves forward " + std::to_string(rule.shift) + " s, at the end back " +
-          std::to_string(rule.shift) + " s.\n";
-  return text;
+void PlanText::rule_read(const RuleRead& read) {
+  const TimeZoneRule& rule = read.rule;
+  put_rule_line(out_, read);
+  out_.put("Standard: ");
+  put_quoted(out_, read.names.std_name);
+  out_.put(", ");
+  put_utc_offset(out_, read.names.std_utc_offset);
+  if (!rule.listed.changes.empty()) {
+    // The zone's own listed changes come first.
+    out_.put("\nListed:   the changes its file lists, up to ");
+    const std::int64_t last = rule.listed.changes.back().instant;
+    out_.put_digits(static_cast<std::uint32_t>(civil_from_days(split_days(last).days).year), 4);
+  }
+  if (!rule.listed.yearly_rule_follows) {
+    // After them the last offset holds for good: no yearly rule to show.
+    out_.put(", then none\n");
+    return;
+  }
+  out_.put("\nDaylight: ");
+  put_quoted(out_, read.names.dst_name);
+  out_.put(", ");
+  put_utc_offset(out_, read.names.dst_utc_offset);
+  out_.put(", clocks ");
+  put_shift_words(out_, rule.shift);
+  out_.put(" ahead\n");
+  out_.put(rule.listed.changes.empty() ? "Starts:   " : "then each year, starting ");
+  put_transition_words(out_, transition_date(rule, Transition::start));
+  out_.put(rule.listed.changes.empty() ? "\nEnds:     " : "\nand ending ");
+  put_transition_words(out_, transition_date(rule, Transition::end));
+  out_.put('\n');
 }
 
-std::string plan_text(const Plan& plan) {
-  std::string text;
-  if (plan.rule) text += rule_in_words(*plan.rule);
-  for (const PlannedPass& pass : plan.passes) {
-    const PassOutcome& o = pass.outcome;
-    const char* direction = o.next.transition == Transition::start ? "start" : "end  ";
-    const std::string at = timestamp_text(o.next.stamp).data();
-    if (pass.clock_shift) {
-      text += at.substr(0, 19) + "  " + direction + "  clock " + wall_time_text(pass.clock_shift->before) + " -> " +
-              wall_time_text(pass.clock_shift->after) + "  in " + duration(o.next.wait_seconds) + " from " +
-              timestamp_text(o.now_stamp).data() + "\n";
-    } else if (pass.clock_after_setting) {
-      text += at.substr(0, 19) + "  " + direction + "  clock set to " + wall_time_text(*pass.clock_after_setting) +
-              " by someone else during the sleep from " + timestamp_text(o.now_stamp).data() +
-              ": no shift, the pass starts afresh\n";
+void PlanText::pass_made(const PlannedPass& pass) {
+  if (!any_pass_) out_.put('\n');
+  any_pass_ = true;
+  const PassOutcome& o = pass.outcome;
+  const std::string_view direction = o.next.transition == Transition::start ? "start" : "end";
+  if (pass.clock_shift) {
+    put_day_and_time(out_, pass.clock_shift->before);
+    out_.put(" -> ");
+    put_clock_after(out_, pass.clock_shift->before, pass.clock_shift->after);
+    out_.put("  ");
+    out_.put_padded(direction, 5);
+    out_.put("  ");
+    put_shift(out_, o.shift_seconds);
+    out_.put("  in ");
+    put_duration(out_, o.next.wait_seconds);
+  } else {
+    put_day_and_time(out_, {o.next.instant, 0});
+    out_.put("  ");
+    out_.put_padded(direction, 5);
+    out_.put("  ");
+    if (pass.clock_after_setting) {
+      out_.put("someone set the clock to ");
+      put_wall_time(out_, *pass.clock_after_setting, false);
     } else {
-      text += at.substr(0, 19) + "  " + direction + "  already past at " + timestamp_text(o.now_stamp).data() +
-              ": no shift, the daemon pauses one day\n";
+      out_.put("already past: no shift, one day's pause");
     }
   }
-  return text;
+  out_.put('\n');
+}
+
+// For the tests and the fuzz target, which keep whole plans.
+// cppcheck-suppress unusedFunction
+std::string plan_text(const Plan& plan) {
+  OutputStream out;
+  {
+    PlanText text(out);
+    replay_plan(plan, text);
+  }
+  return out.kept();
 }
 
 }  // namespace scd

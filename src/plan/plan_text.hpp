@@ -1,14 +1,43 @@
 #pragma once
+// The plan for a person, at most 80 columns a line but for long names and
+// rule texts: the rule in a few lines, then one line per transition with
+// its weekday and date, the clock before -> after the shift, the direction,
+// the shift and how long the daemon sleeps until it:
+//
+//   Rule:     CET-1CEST,M3.5.0,M10.5.0/3 (POSIX TZ string)
+//   Standard: "CET", UTC+01:00
+//   Daylight: "CEST", UTC+02:00, clocks 1 h ahead
+//   Starts:   at 02:00 on the last Sunday of March
+//   Ends:     at 03:00 on the last Sunday of October
+//
+//   Sun 2027-03-28 02:00:00 -> 03:00:00  start  +1 h  in 85 d 14:00:00
+//   Sun 2027-10-31 03:00:00 -> 02:00:00  end    -1 h  in 216 d 00:00:00
+//
+// The clock is shown to the second (the JSON has its milliseconds); a shift
+// that carries it into another day names that day's weekday. Names' and the
+// text's unprintable bytes are shown as \xNN.
+
 #include <string>
 
+#include "plan/output_stream.hpp"
 #include "plan/plan_run.hpp"
 
 namespace scd {
 
-// The rule in words, e.g. "the first Sunday of April at 01:00:00".
-std::string rule_in_words(const TimeZoneRule& rule);
+class PlanText final : public PlanSink {
+ public:
+  explicit PlanText(OutputStream& out) : out_(out) {}
 
-// The plan for a person: the rule in words, then one line per pass.
+  void rule_read(const RuleRead& read) override;
+  void pass_made(const PlannedPass& pass) override;
+  void plan_ended(const ProgramEnd* /*end*/) override {}
+
+ private:
+  OutputStream& out_;
+  bool any_pass_ = false;
+};
+
+// A kept plan as text.
 std::string plan_text(const Plan& plan);
 
 }  // namespace scd

@@ -1,9 +1,11 @@
 #pragma once
 // A strict JSON (RFC 8259) checker for the fuzz targets: one value, objects
-// with string keys, no trailing commas, strings of printable ASCII or escapes
-// (the plan tool writes every other byte as \u00XX), numbers in JSON's form.
+// with string keys, no trailing commas, strings of printable ASCII,
+// well-formed UTF-8 or escapes (the plan tool writes every other byte as
+// \u00XX), numbers in JSON's form.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace scd::fuzz {
@@ -90,7 +92,11 @@ class JsonCheck {
       if (at_ >= text_.size()) return false;
       const auto c = static_cast<unsigned char>(text_[at_++]);
       if (c == '"') return true;
-      if (c < 0x20 || c >= 0x7f) return false;  // the writer escapes these
+      if (c >= 0x80) {
+        if (!utf8_rest(c)) return false;
+        continue;
+      }
+      if (c < 0x20 || c == 0x7f) return false;  // the writer escapes these
       if (c != '\\') continue;
       const char e = peek();
       ++at_;
@@ -103,6 +109,30 @@ class JsonCheck {
         return false;
       }
     }
+  }
+
+  // The bytes after the lead byte `lead` of a UTF-8 sequence: the shortest
+  // form of a code point up to U+10FFFF that is no surrogate.
+  bool utf8_rest(unsigned char lead) {
+    int more = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      more = 1, code = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      more = 2, code = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      more = 3, code = lead & 0x07u;
+    } else {
+      return false;
+    }
+    for (int i = 0; i < more; ++i) {
+      const auto c = static_cast<unsigned char>(peek());
+      if (at_ >= text_.size() || (c & 0xc0u) != 0x80u) return false;
+      code = code << 6 | (c & 0x3fu);
+      ++at_;
+    }
+    const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+    return code >= shortest[more] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
   }
 
   bool number() {

@@ -1,5 +1,6 @@
 // seasonal-clock-plan's reading and output: any command line and any TZ.
-// The output is one valid JSON document (names of any bytes included), and a
+// The output is one valid JSON document (names of any bytes included, valid
+// UTF-8 kept as it is), and a
 // text for a person once the rule is read; a rule that cannot serve ends as the daemon would, with
 // status 2 or 12 and one line; a plan that ran has the passes asked for.
 //
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (options.help || options.version) return 0;
-  options.count = std::min(options.count, 8L);
+  options.count = std::min(scd::passes_to_show(options), 8L);
+  const bool bounded = options.year || options.until;  // the bounds may let fewer passes through
 
   scd::SimulatedPlatform host;
   if (split < input.size()) {
@@ -58,11 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string_view(plan.end->message()).find_first_of("\r\n") != std::string_view::npos) {
       fail("the message is more than one line");
     }
-  } else if (plan.passes.size() != static_cast<std::size_t>(options.count)) {
-    fail("%zu passes, %ld asked for", plan.passes.size(), options.count);
+  } else if (bounded ? plan.passes.size() > static_cast<std::size_t>(*options.count)
+                     : plan.passes.size() != static_cast<std::size_t>(*options.count)) {
+    fail("%zu passes, %ld asked for", plan.passes.size(), *options.count);
   }
 
-  const std::string json = scd::plan_json(plan, options.count > 0);
+  const std::string json = scd::plan_json(plan, *options.count > 0);
   if (!scd::fuzz::JsonCheck::is_valid(json)) fail("not valid JSON:\n%s", json.c_str());
   if (plan.rule && scd::plan_text(plan).empty()) fail("an empty text for a rule that was read");
   return 0;

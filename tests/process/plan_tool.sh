@@ -17,9 +17,24 @@ check_output "typical year, five passes" '"clock_before": "1998-04-05 01:00:00.2
 check_output "rule from TZ" '"START_MONTH": 3, "START_WEEK": 2' env TZ='EST5EDT,3,2,0,7200,11,1,0,7200,3600' "$PLAN" --count 0 --json
 check_output "argument wins over TZ" '"START_MONTH": 5' env TZ='EST5EDT,3' "$PLAN" --count 0 --json EST5EDT,5
 check_output "words joined by blanks" '"START_TIME": 7200' env -u TZ "$PLAN" --count 0 --json -- 'EST5EDT,4,1,' 0 ,7200
-check_output "text output" 'Daylight time starts on the second Sunday of March at 02:00:00' \
+check_output "text output" 'Starts:   at 02:00 on the second Sunday of March' \
+  "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
+check_output "a transition's line" 'Sun 2027-03-14 02:00:00 -> 03:00:00  start  +1 h  in 72 d 02:00:00' \
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
 check_output "from the clock" '"transition": ' "$PLAN" --count 1 --json
+
+# GNU option forms, as people type them.
+check_output "--opt=value and a prefix" '"instant": "2027-03-28 02:00:00"' \
+  "$PLAN" --cou=1 --from=2027-01-01 --js CET-1CEST,M3.5.0,M10.5.0/3
+check_output "options after the rule" 'Rule:     Europe/Berlin (zone name)' env -u TZ "$PLAN" Europe/Berlin --count 1
+check_output "a raw clock value" '"now": "2027-01-15 08:00:00.000"' "$PLAN" --from @1800000000 --count 1 --json
+check_output "passes of one year" 'Sun 2030-10-27 02:00:00 -> 01:00:00  end    -1 h' env -u TZ "$PLAN" --year 2030
+check_output "-h" 'Usage: seasonal-clock-plan [OPTION]...' "$PLAN" -h
+check_output "-V" 'seasonal-clock-plan ' "$PLAN" -V
+for bad in --bogus --count=x '--from 24:00' '--year 0' -x '--json=1'; do
+  # shellcheck disable=SC2086
+  run_case "bad command line $bad" 1 '^seasonal-clock-plan: .* \(see --help\)$' "$PLAN" $bad
+done
 
 # A terminal never gets a name's control bytes raw: the text output and the
 # messages show them as \xNN, from a native rule text and from a zone file.
@@ -41,7 +56,7 @@ check_terminal_safe() {
 tzif_with_footer() {
   { printf 'TZif2'; head -c 39 /dev/zero; printf 'TZif2'; head -c 39 /dev/zero; printf '\n%s\n' "$1"; } >"$2"
 }
-check_terminal_safe "native rule, ESC and CR in the names" 0 'Standard time "E\x1b\x0d" (offset 5.0 h), daylight time "\x0d\x1b["' \
+check_terminal_safe "native rule, ESC and CR in the names" 0 'Standard: "E\x1b\x0d", UTC-05:00' \
   env -u TZ "$PLAN" --from '2027-01-01 00:00:00' --count 2 $'E\e\r5\r\e[,3,2,0,7200,11,1,0,7200,3600'
 mkdir -p "$WORK/zones/Crafted"
 tzif_with_footer $'<E\eC>5<\r[2J>,M3.2.0,M11.1.0' "$WORK/zones/Crafted/Escapes"
@@ -50,10 +65,20 @@ check_terminal_safe "zone file, ESC and CR in its rule" 2 '\x1b' \
 check_terminal_safe "zone name with ESC and CR" 2 'zone "Crafted/\x1b[2J\x0d"' \
   env -u TZ TZDIR="$WORK/zones" "$PLAN" --count 1 $'Crafted/\e[2J\r'
 
-# JSON is valid whatever the names hold.
+# JSON is valid whatever the names hold; UTF-8 names come back as they are,
+# other bytes as \u00XX, which read as bytes give them back.
 if command -v python3 >/dev/null; then
   cases=$((cases + 1))
   env -u TZ "$PLAN" --count 2 --json $'\x01"\\\xff\xfe5\x7f\t\n' | python3 -c 'import json,sys; json.load(sys.stdin)' ||
     fail "JSON with odd names does not parse"
+  cases=$((cases + 1))
+  env -u TZ "$PLAN" --count 1 --json $'\xc3\xa9\xff5\xe2\x82\xac,3,-1,0,7200' | python3 -c '
+import json, sys
+doc = json.loads(sys.stdin.buffer.read().decode("utf-8"))
+assert doc["rule"]["STD_NAME"] == "\u00e9\u00ff", doc["rule"]
+assert doc["rule"]["DST_NAME"] == "\u20ac", doc["rule"]
+assert doc["text"] == "\u00e9\u00ff5\u20ac,3,-1,0,7200", doc["text"]
+assert doc["form"] == "native" and doc["passes"][0]["instant"].endswith(":00"), doc
+' || fail "JSON of UTF-8 names is not as written"
 fi
 finish

@@ -32,7 +32,7 @@ while IFS='|' read -ra example; do
 done <<'EXAMPLES'
 --from|1996-01-15 09:30:00.250|--count|2
 --from|1996-01-15 09:30:00.250|--count|2|--json
---from|2027-01-01 12:00:00|--count|2|CET-1CES,3,-1,0,7200,10,-1,0,10800,3600
+--year|2027|CET-1CEST,M3.5.0,M10.5.0/3
 CET-1CES,13,-1,0,7200
 EST5EDT,4,1,0,3600,4,1,0,7200,3600
 EXAMPLES

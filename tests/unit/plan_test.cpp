@@ -1,33 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "plan/plan_format.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
+#include "tzif_bytes.hpp"
 
 namespace scd {
 namespace {
+
+namespace fs = std::filesystem;
 
 Plan plan_for(std::vector<const char*> argv, SimulatedPlatform& host) {
   argv.insert(argv.begin(), "seasonal-clock-plan");
   return run_plan(parse_plan_options(static_cast<int>(argv.size()), argv.data()), host);
 }
 
-TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
+Plan plan_for(std::vector<const char*> argv) {
   SimulatedPlatform host;
-  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "1"}, host);
+  return plan_for(std::move(argv), host);
+}
+
+TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
+  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "1"});
   EXPECT_EQ(plan_json(plan, true),
             R"json({
+  "text": "", "form": "native",
   "rule": {"STD_NAME": "EST", "STD_OFFSET": 5.0, "DST_NAME": "EDT",
            "START_MONTH": 4, "START_WEEK": 1, "START_DAY": 0, "START_TIME": 3600,
            "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
            "SHIFT": 3600},
   "passes": [
     {"now": "1996-01-15 09:30:00.250", "transition": "start",
-     "wait_seconds": 7140600,
+     "instant": "1996-04-07 01:00:00", "wait_seconds": 7140600,
      "sleep_ms": [2147483000, 2147483000, 2147483000, 698151000],
      "shift_seconds": 3600,
      "clock_before": "1996-04-07 01:00:00.250",
@@ -44,6 +55,7 @@ TEST(Plan, CountZeroShowsOnlyTheRuleReadFromTz) {
   const Plan plan = plan_for({"--count", "0", "--json"}, host);
   EXPECT_EQ(plan_json(plan, false),
             R"json({
+  "text": "AAA-1:30BBB,3,-1,0,3600", "form": "native",
   "rule": {"STD_NAME": "AAA", "STD_OFFSET": -1.5, "DST_NAME": "BBB",
            "START_MONTH": 3, "START_WEEK": -1, "START_DAY": 0, "START_TIME": 3600,
            "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
@@ -52,9 +64,23 @@ TEST(Plan, CountZeroShowsOnlyTheRuleReadFromTz) {
 )json");
 }
 
+TEST(Plan, TheFormOfTheText) {
+  struct Case {
+    const char* rule;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"EST5EDT,3,2,0,7200", R"("text": "EST5EDT,3,2,0,7200", "form": "native",)"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", R"("text": "CET-1CEST,M3.5.0,M10.5.0/3", "form": "posix",)"},
+  };
+  for (const Case& c : cases) {
+    const std::string json = plan_json(plan_for({"--count", "0", c.rule}), false);
+    EXPECT_NE(json.find(c.fields), std::string::npos) << json;
+  }
+}
+
 TEST(Plan, UnusableRuleGivesTheErrorObject) {
-  SimulatedPlatform host;
-  const Plan plan = plan_for({"--count", "0", "--", "EST5EDT,13"}, host);
+  const Plan plan = plan_for({"--count", "0", "--", "EST5EDT,13"});
   ASSERT_TRUE(plan.end);
   EXPECT_EQ(plan.end->exit_status(), 2);
   EXPECT_EQ(plan_json(plan, false), R"json({
@@ -66,80 +92,279 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 // A pass whose sleep someone else's setting of the clock cut short: no step,
 // no pause, and the next pass starts from the new reading.
 TEST(Plan, APassThatStartsAfresh) {
-  Plan plan;
-  plan.rule = default_time_zone_rule;
+  PlanCollector collected;
+  collected.rule_read(read_of_fields(default_time_zone_rule));
   SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
   simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
-  plan_passes(plan, default_time_zone_rule, simulated, 2);
+  plan_passes(collected, default_time_zone_rule, simulated, {simulated.clock(), 2, {}, {}});
+  const Plan& plan = collected.plan;
   const std::string json = plan_json(plan, true);
   EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:50.000", "transition": "start",
-     "wait_seconds": 10,
+     "instant": "1996-04-07 01:00:00", "wait_seconds": 10,
      "sleep_ms": [5000],
      "clock_set_to": "1996-04-07 00:59:30.000", "restarted": true},)"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:30.000", "transition": "start",
-     "wait_seconds": 30,
+     "instant": "1996-04-07 01:00:00", "wait_seconds": 30,
      "sleep_ms": [30000],
      "shift_seconds": 3600,)"),
             std::string::npos)
       << json;
   const std::string text = plan_text(plan);
-  EXPECT_NE(text.find("1996-04-07 01:00:00  start  clock set to 1996-04-07 00:59:30.000 by someone else during the sleep "
-                      "from 1996-04-07 00:59:50.000: no shift, the pass starts afresh\n"),
+  EXPECT_NE(text.find("\nSun 1996-04-07 01:00:00  start  someone set the clock to 1996-04-07 00:59:30\n"
+                      "Sun 1996-04-07 01:00:00 -> 02:00:00  start  +1 h  in 0 d 00:00:30\n"),
             std::string::npos)
       << text;
 }
 
 TEST(Plan, OverflowAfterTheLastYear) {
-  SimulatedPlatform host;
-  const Plan last = plan_for({"--from", "9999-01-15 00:00:00", "--count", "3"}, host);
+  const Plan last = plan_for({"--from", "9999-01-15 00:00:00", "--count", "3"});
   ASSERT_TRUE(last.end);
   EXPECT_EQ(last.end->exit_status(), 12);
   EXPECT_EQ(last.passes.size(), 2u) << "the start and end of 9999 are made; after them, the next start would fall in 10000";
 }
 
-TEST(Plan, NamesOfAnyBytesAreValidJsonStrings) {
-  SimulatedPlatform host;
-  const Plan plan = plan_for({"--count", "0", "\"\\\x01" "5\xe9\x7f" "\n"}, host);
-  const std::string json = plan_json(plan, false);
-  EXPECT_NE(json.find(R"("STD_NAME": "\"\\\u0001")"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"("DST_NAME": "\u00e9\u007f\u000a")"), std::string::npos) << json;
-}
-
-TEST(Plan, TextForAPerson) {
-  SimulatedPlatform host;
-  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "2"}, host);
-  EXPECT_EQ(plan_text(plan),
-            "Standard time \"EST\" (offset 5.0 h), daylight time \"EDT\".\n"
-            "Daylight time starts on the first Sunday of April at 01:00:00,\n"
-            "and ends on the last Sunday of October at 02:00:00.\n"
-            "At the start the clock moves forward 3600 s, at the end back 3600 s.\n"
-            "1996-04-07 01:00:00  start  clock 1996-04-07 01:00:00.250 -> 1996-04-07 02:00:00.250  in 82 d 15:30:00 "
-            "from 1996-01-15 09:30:00.250\n"
-            "1996-10-27 02:00:00  end    clock 1996-10-27 02:00:00.250 -> 1996-10-27 01:00:00.250  in 202 d 00:00:00 "
-            "from 1996-04-08 02:00:00.250\n");
-}
-
-// Names reach a terminal escaped as the error messages escape their texts;
-// the JSON keeps their bytes (NamesOfAnyBytesAreValidJsonStrings).
-TEST(Plan, TextEscapesTheNamesBytes) {
+// --year and --until bound the passes shown by their transitions' instants;
+// --count caps them; without --from, --year starts on its 1 January.
+TEST(Plan, BoundsOfThePassesShown) {
   struct Case {
-    const char* rule;
-    const char* first_line;
+    std::vector<const char*> argv;
+    std::vector<const char*> instants;
   };
   const Case cases[] = {
-      {"EST5EDT", "Standard time \"EST\" (offset 5.0 h), daylight time \"EDT\"."},
-      {"E\x1b\r5\x1b[2J", "Standard time \"E\\x1b\\x0d\" (offset 5.0 h), daylight time \"[2J\"."},
-      {"\"\\\n-1\x7f\xe9\t", "Standard time \"\\x22\\x5c\\x0a\" (offset -1.0 h), daylight time \"\\x7f\\xe9\\x09\"."},
-      {"\x1b\x1b\x1b" "0\r\r\r",
-       "Standard time \"\\x1b\\x1b\\x1b\" (offset 0.0 h), daylight time \"\\x0d\\x0d\\x0d\"."},
+      {{"--year", "2030"}, {"2030-04-07 01:00:00", "2030-10-27 02:00:00"}},
+      {{"--year", "2030", "--from", "2020-06-01"}, {"2030-04-07 01:00:00", "2030-10-27 02:00:00"}},
+      {{"--year", "2030", "--count", "1"}, {"2030-04-07 01:00:00"}},
+      {{"--from", "2030-01-01", "--until", "2031-04-06 01:00:00"}, {"2030-04-07 01:00:00", "2030-10-27 02:00:00"}},
+      {{"--from", "2030-01-01", "--until", "2031-04-06 01:00:01"},
+       {"2030-04-07 01:00:00", "2030-10-27 02:00:00", "2031-04-06 01:00:00"}},
+      {{"--from", "2030-01-01", "--until", "2032-01-01", "--year", "2031"}, {"2031-04-06 01:00:00", "2031-10-26 02:00:00"}},
+      {{"--from", "2030-01-01", "--until", "2030-10-01", "--year", "2030"}, {"2030-04-07 01:00:00"}},
+      {{"--from", "2031-01-01", "--year", "2030"}, {}},
+      {{"--year", "2030", "--count", "0"}, {}},
+  };
+  for (const Case& c : cases) {
+    const Plan plan = plan_for(c.argv);
+    EXPECT_FALSE(plan.end) << c.argv[0] << " " << c.argv[1];
+    std::vector<std::string> instants;
+    for (const PlannedPass& pass : plan.passes) instants.emplace_back(timestamp_text(pass.outcome.next.stamp).data(), 19);
+    EXPECT_EQ(instants, std::vector<std::string>(c.instants.begin(), c.instants.end())) << c.argv[0] << " " << c.argv[1];
+  }
+}
+
+// The first pass starts at each form of --from; the clock-relative forms
+// take the host's clock, here 2027-06-15 12:34:56.789.
+TEST(Plan, StartsAtEachFormOfFrom) {
+  struct Case {
+    const char* from;
+    const char* now;
+  };
+  const Case cases[] = {
+      {"now", "2027-06-15 12:34:56.789"},
+      {"@1800000000", "2027-01-15 08:00:00.000"},
+      {"@-62135596800", "0001-01-01 00:00:00.000"},
+      {"2027-01-15", "2027-01-15 00:00:00.000"},
+      {"08:30", "2027-06-15 08:30:00.000"},
+      {"23:59:59", "2027-06-15 23:59:59.000"},
+      {"2027-01-15 08:00:00", "2027-01-15 08:00:00.000"},
+      {"2027-01-15T08:00:00.250", "2027-01-15 08:00:00.250"},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform host({1'813'062'896, 789'000'000});
+    const Plan plan = plan_for({"--from", c.from, "--count", "1"}, host);
+    ASSERT_EQ(plan.passes.size(), 1u) << c.from;
+    EXPECT_STREQ(timestamp_text(plan.passes[0].outcome.now_stamp).data(), c.now) << c.from;
+  }
+}
+
+TEST(Plan, AClockThatCannotBeReadEndsWithStatus11) {
+  for (const char* from : {"now", "08:30"}) {
+    SimulatedPlatform host;
+    host.fail_reads_with(EPERM);
+    const Plan plan = plan_for({"--from", from}, host);
+    ASSERT_TRUE(plan.end) << from;
+    EXPECT_EQ(plan.end->exit_status(), 11) << from;
+  }
+  SimulatedPlatform host;
+  host.fail_reads_with(EPERM);
+  EXPECT_FALSE(plan_for({"--from", "2027-01-01", "--count", "1"}, host).end) << "a full time needs no clock";
+}
+
+// JSON strings give back the names' and the text's bytes: valid UTF-8 as
+// it is, every other byte as \u00XX. Read back with \u00XX as a byte.
+std::string json_string_at(const std::string& json, const std::string& key) {
+  const std::size_t found = json.find("\"" + key + "\": \"");
+  if (found == std::string::npos) return "<no " + key + ">";
+  std::string bytes;
+  for (std::size_t i = found + key.size() + 5; i < json.size() && json[i] != '"'; ++i) {
+    if (json[i] != '\\') {
+      bytes += json[i];
+    } else if (json[++i] == 'u') {
+      const int code = std::stoi(json.substr(i + 1, 4), nullptr, 16);
+      if (code > 0xff) return "<escape above 0xff>";
+      bytes += static_cast<char>(code);
+      i += 4;
+    } else {
+      bytes += json[i];  // \" and \\ are all the writer makes
+    }
+  }
+  return bytes;
+}
+
+TEST(Plan, JsonRoundTripOfOddNames) {
+  struct Case {
+    std::string text;
+    std::string std_name, dst_name;  // the three-byte fields
+    std::string written;             // as the JSON writes the names
+  };
+  const Case cases[] = {
+      {"\"\\\x01" "5\xe9\x7f\n", "\"\\\x01", "\xe9\x7f\n", R"("STD_NAME": "\"\\\u0001", "STD_OFFSET": 5.0, "DST_NAME": "\u00e9\u007f\u000a")"},
+      {"\xc3\xa9X5\xc3\xbcY", "\xc3\xa9X", "\xc3\xbcY", R"("STD_NAME": "éX", "STD_OFFSET": 5.0, "DST_NAME": "üY")"},
+      {"ab\xe2\x82\xac" "5\xe2\x82\xac", "ab\xe2", "\xe2\x82\xac", R"("STD_NAME": "ab\u00e2", "STD_OFFSET": 5.0, "DST_NAME": "€")"},
+      {"\xed\xa0\x80" "5\xc0\xafZ", "\xed\xa0\x80", "\xc0\xafZ",
+       R"("STD_NAME": "\u00ed\u00a0\u0080", "STD_OFFSET": 5.0, "DST_NAME": "\u00c0\u00afZ")"},
+      {"\xf0\x9f\x98\x80-1\xf4\x8f\xbf\xbf", "\xf0\x9f\x98", "\x8f\xbf\xbf",
+       R"("STD_NAME": "\u00f0\u009f\u0098", "STD_OFFSET": 5.0, "DST_NAME": "\u008f\u00bf\u00bf")"},
+  };
+  for (const Case& c : cases) {
+    const Plan plan = plan_for({"--count", "1", "--from", "2027-01-01", c.text.c_str()});
+    ASSERT_TRUE(plan.rule) << c.text;
+    const std::string json = plan_json(plan, true);
+    EXPECT_NE(json.find(c.written), std::string::npos) << json;
+    EXPECT_EQ(json_string_at(json, "STD_NAME"), c.std_name);
+    EXPECT_EQ(json_string_at(json, "DST_NAME"), c.dst_name);
+    EXPECT_EQ(json_string_at(json, "text"), c.text);
+  }
+}
+
+// One line per transition, exact, for three rules of the three forms.
+class PlanTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/scd-plan-zones-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    zoneinfo_ = pattern;
+    fs::create_directories(zoneinfo_ / "Australia");
+    const std::vector<unsigned char> bytes = test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    std::ofstream(zoneinfo_ / "Australia" / "Lord_Howe", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { fs::remove_all(zoneinfo_); }
+  fs::path zoneinfo_;
+};
+
+TEST_F(PlanTextTest, ForAPerson) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"--from", "1996-01-15 09:30:00.250", "--count", "2"},
+       "Rule:     EST5EDT,4,1,0,3600,10,-1,0,7200,3600 (the built-in default)\n"
+       "Standard: \"EST\", UTC-05:00\n"
+       "Daylight: \"EDT\", UTC-04:00, clocks 1 h ahead\n"
+       "Starts:   at 01:00 on the first Sunday of April\n"
+       "Ends:     at 02:00 on the last Sunday of October\n"
+       "\n"
+       "Sun 1996-04-07 01:00:00 -> 02:00:00  start  +1 h  in 82 d 15:30:00\n"
+       "Sun 1996-10-27 02:00:00 -> 01:00:00  end    -1 h  in 202 d 00:00:00\n"},
+      {{"--from", "2027-01-01", "--count", "3", "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"},
+       "Rule:     <+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45 (POSIX TZ string)\n"
+       "Standard: \"+1245\", UTC+12:45\n"
+       "Daylight: \"+1345\", UTC+13:45, clocks 1 h ahead\n"
+       "Starts:   at 02:45 on the last Sunday of September\n"
+       "Ends:     at 03:45 on the first Sunday of April\n"
+       "\n"
+       "Sun 2027-04-04 03:45:00 -> 02:45:00  end    -1 h  in 93 d 03:45:00\n"
+       "Sun 2027-09-26 02:45:00 -> 03:45:00  start  +1 h  in 174 d 00:00:00\n"
+       "Sun 2028-04-02 03:45:00 -> 02:45:00  end    -1 h  in 188 d 00:00:00\n"},
+      {{"--year", "2027", "Australia/Lord_Howe"},
+       "Rule:     Australia/Lord_Howe (zone name)\n"
+       "          its file's rule for future years: <+1030>-10:30<+11>-11,M10.1.0,M4.1.0\n"
+       "Standard: \"+1030\", UTC+10:30\n"
+       "Daylight: \"+11\", UTC+11:00, clocks 30 min ahead\n"
+       "Starts:   at 02:00 on the first Sunday of October\n"
+       "Ends:     at 02:00 on the first Sunday of April\n"
+       "\n"
+       "Sun 2027-04-04 02:00:00 -> 01:30:00  end    -0:30  in 93 d 02:00:00\n"
+       "Sun 2027-10-03 02:00:00 -> 02:30:00  start  +0:30  in 181 d 00:30:00\n"},
+      {{"--from", "2027-08-01", "--count", "2", "--", "AAA0BBB,M9.1.6/24,M10.5.0/-1"},
+       "Rule:     AAA0BBB,M9.1.6/24,M10.5.0/-1 (POSIX TZ string)\n"
+       "Standard: \"AAA\", UTC+00:00\n"
+       "Daylight: \"BBB\", UTC+01:00, clocks 1 h ahead\n"
+       "Starts:   at 00:00 on the day after the first Saturday of September\n"
+       "Ends:     at 23:00 on the day before the last Sunday of October\n"
+       "\n"
+       "Sun 2027-09-05 00:00:00 -> 01:00:00  start  +1 h  in 35 d 00:00:00\n"
+       "Sat 2027-10-30 23:00:00 -> 22:00:00  end    -1 h  in 54 d 22:00:00\n"},
   };
   for (const Case& c : cases) {
     SimulatedPlatform host;
-    const Plan plan = plan_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule}, host);
-    const std::string text = plan_text(plan);
-    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line);
+    host.set_environment("TZDIR", zoneinfo_.string());
+    EXPECT_EQ(plan_text(plan_for(c.argv, host)), c.text);
+  }
+}
+
+// The offsets of both times, from the native fields and from POSIX texts
+// (whose sign turns round), and a daylight offset west of standard time,
+// which swaps the seasons as the rule does.
+TEST(Plan, OffsetsFromUtc) {
+  struct Case {
+    const char* rule;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,1800",
+       "Standard: \"AAA\", UTC+01:30\nDaylight: \"BBB\", UTC+02:00, clocks 30 min ahead\n"},
+      {"AAA11.9BBB,3,-1,0,3600,10,-1,0,7200,32767",
+       "Standard: \"AAA\", UTC-11:54\nDaylight: \"BBB\", UTC-02:47:53, clocks 9 h 6 min 7 s ahead\n"},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", "Standard: \"GMT\", UTC+00:00\nDaylight: \"IST\", UTC+01:00, clocks 1 h ahead\n"},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "Standard: \"-03\", UTC-03:00\nDaylight: \"-02\", UTC-02:00, clocks 1 h ahead\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = plan_text(plan_for({"--count", "0", c.rule}));
+    EXPECT_NE(text.find(c.lines), std::string::npos) << text;
+  }
+}
+
+// Every transition's line fits 80 columns, even for the widest shift, a
+// shift that carries the clock into the next day, and waits of a year.
+TEST(Plan, LinesOfTransitionsFitEightyColumns) {
+  for (const char* rule : {"EST5EDT,4,1,0,86399,10,-1,0,0,32767", "EST5EDT,1,1,0,3600,12,-1,0,7200,1800",
+                           "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45", "EST5EDT,3,2,6,82800,11,1,0,3600,7200"}) {
+    const std::string text = plan_text(plan_for({"--from", "2027-01-01", "--count", "6", rule}));
+    const std::size_t passes = text.find("\n\n");
+    ASSERT_NE(passes, std::string::npos) << text;
+    std::size_t lines = 0;
+    for (std::size_t at = passes + 2; at < text.size(); ++lines) {
+      const std::size_t end = text.find('\n', at);
+      EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+      at = end + 1;
+    }
+    EXPECT_EQ(lines, 6u) << text;
+  }
+  EXPECT_NE(plan_text(plan_for({"--from", "2027-01-01", "--count", "1", "EST5EDT,4,1,0,86399,10,-1,0,0,32767"}))
+                .find("Sun 2027-04-04 23:59:59 -> Mon 09:06:06  start  +9:06:07  in 93 d 23:59:59\n"),
+            std::string::npos);
+}
+
+// Names reach a terminal escaped as the error messages escape their texts;
+// the JSON keeps their bytes (JsonRoundTripOfOddNames).
+TEST(Plan, TextEscapesTheNamesBytes) {
+  struct Case {
+    const char* rule;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"EST5EDT", "Standard: \"EST\", UTC-05:00\nDaylight: \"EDT\", UTC-04:00"},
+      {"E\x1b\r5\x1b[2J", "Standard: \"E\\x1b\\x0d\", UTC-05:00\nDaylight: \"[2J\", UTC-04:00"},
+      {"\"\\\n-1\x7f\xe9\t", "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
+      {"\x1b\x1b\x1b" "0\r\r\r", "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = plan_text(plan_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule}));
+    EXPECT_NE(text.find(c.names), std::string::npos) << text;
     for (const char character : text) {
       const auto byte = static_cast<unsigned char>(character);
       EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int{byte} << " in " << text;
@@ -147,25 +372,36 @@ TEST(Plan, TextEscapesTheNamesBytes) {
   }
 }
 
-TEST(Plan, TimesOutsideTheDayInWords) {
-  SimulatedPlatform host;
-  const Plan plan = plan_for({"--count", "0", "AAA0BBB,M3.4.4/50,M10.5.0/-1"}, host);
-  const std::string text = plan_text(plan);
-  EXPECT_NE(text.find("the fourth Thursday of March at 02:00:00, 2 days later"), std::string::npos) << text;
-  EXPECT_NE(text.find("the last Sunday of October at 23:00:00, 1 day earlier"), std::string::npos) << text;
-}
+}  // namespace
+}  // namespace scd
 
-TEST(PlanOptions, BadCommandLines) {
-  for (std::vector<const char*> argv : std::vector<std::vector<const char*>>{
-           {"p", "--count"}, {"p", "--count", "x"}, {"p", "--count", "-1"}, {"p", "--from", "1996-02-30 00:00:00"},
-           {"p", "--from", "1996-01-15"}, {"p", "--from", "1996-01-15 24:00:00"}, {"p", "--bogus"}}) {
-    EXPECT_THROW(parse_plan_options(static_cast<int>(argv.size()), argv.data()), PlanUsageError) << argv[1];
+namespace scd {
+namespace {
+
+// The plan's own time formatting agrees with the runtime's over the years
+// 1 .. 9999 (a stride that meets every month, weekday and leap rule), and
+// writes the years beyond with all their digits.
+TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
+  const std::int64_t first = -62'135'596'800;  // 0001-01-01 00:00:00
+  const std::int64_t last = 253'402'300'799;   // 9999-12-31 23:59:59
+  std::size_t compared = 0;
+  for (std::int64_t seconds = first; seconds <= last; seconds += 86'400 * 97 + 3'607) {
+    for (const std::int64_t at : {seconds, seconds + 59, seconds - seconds % 86'400 + 86'399}) {
+      if (at < first || at > last) continue;
+      const WallTime time{at, 123'456'789};
+      OutputStream out;
+      put_wall_time(out, time, true);
+      ASSERT_EQ(out.kept(), timestamp_text(timestamp_of(time)).data()) << at;
+      ++compared;
+    }
   }
-  const char* argv[] = {"p", "--from", "1996-01-15T09:30:00.250", "--", "--json"};
-  const PlanOptions options = parse_plan_options(5, argv);
-  EXPECT_FALSE(options.json);
-  ASSERT_EQ(options.rule_words.size(), 1u);
-  EXPECT_STREQ(options.rule_words[0], "--json");
+  EXPECT_GT(compared, 100'000u);
+  for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
+           {253'402'302'600, "10000-01-01 00:30:00"}, {-62'135'596'801, "0000-12-31 23:59:59"}}) {
+    OutputStream out;
+    put_wall_time(out, {seconds, 0}, false);
+    EXPECT_EQ(out.kept(), text);
+  }
 }
 
 }  // namespace

@@ -3,16 +3,18 @@
 # project's clock helpers, booted with qemu-system-x86_64.
 #
 # SCD_VM_ACCEL=tcg forces software emulation, SCD_VM_ACCEL=kvm forces KVM.
-# By default KVM is tried when /dev/kvm opens, and software emulation is
-# used when it does not, or when the machine does not come up under KVM
-# within VM_KVM_BOOT_LIMIT seconds (a /dev/kvm can open and still not run a
-# guest, inside some virtual machines).
+# By default KVM is tried when /dev/kvm opens and the kernel starts under it
+# within VM_KVM_PROBE_LIMIT seconds (a /dev/kvm can open and still not run a
+# guest, inside some virtual machines); software emulation is used
+# otherwise, or when the machine does not come up under KVM within
+# VM_KVM_BOOT_LIMIT seconds.
 
 VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 VM_QEMU=${VM_QEMU:-qemu-system-x86_64}
 VM_INSTALL_COMMAND="apt-get install qemu-system-x86"
 VM_CPUS=${VM_CPUS:-2}
 VM_KVM_BOOT_LIMIT=${VM_KVM_BOOT_LIMIT:-30}
+VM_KVM_PROBE_LIMIT=${VM_KVM_PROBE_LIMIT:-2}
 
 # 0 when qemu is there; otherwise prints how to install it and returns 1.
 vm_have_qemu() {
@@ -50,11 +52,42 @@ vm_initramfs() {
   return $status
 }
 
+# 0 when KVM runs the machine's kernel here: its first message ("Linux
+# version ...", on the early console) comes within VM_KVM_PROBE_LIMIT
+# seconds, where it takes a fraction of one when KVM works. (Under some
+# hypervisors the firmware runs under KVM, yet the kernel hangs once it
+# leaves real mode.) Needs VM_KERNEL (vm_fetch).
+vm_kvm_runs_guests() {
+  local log pid tenths=$((VM_KVM_PROBE_LIMIT * 10)) status=1
+  log=$(mktemp)
+  "$VM_QEMU" -enable-kvm -cpu host -machine pc -m 256M -nodefaults -no-user-config -display none -no-reboot \
+    -kernel "$VM_KERNEL" -append "console=ttyS0 earlyprintk=serial panic=-1" -serial "file:$log" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  while [ "$tenths" -gt 0 ] && kill -0 "$pid" 2>/dev/null; do
+    if grep -q 'Linux version' "$log"; then status=0; break; fi
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  rm -f "$log"
+  return $status
+}
+
 # The accelerators to try, in order.
 vm_accels() {
   case ${SCD_VM_ACCEL:-} in
     tcg | kvm) echo "$SCD_VM_ACCEL" ;;
-    *) if { exec 3<>/dev/kvm; } 2>/dev/null; then exec 3>&-; echo kvm tcg; else echo tcg; fi ;;
+    *)
+      if ! { exec 3<>/dev/kvm; } 2>/dev/null; then
+        echo tcg
+      elif exec 3>&- && vm_kvm_runs_guests; then
+        echo kvm tcg
+      else
+        echo "KVM does not start the kernel here within ${VM_KVM_PROBE_LIMIT} s: using software emulation." >&2
+        echo tcg
+      fi
+      ;;
   esac
 }
 

@@ -1,0 +1,52 @@
+#include "plan/output_stream.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace scd {
+
+void OutputStream::put_long(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == block_.size()) hand_on();
+    const std::size_t room = std::min(block_.size() - used_, text.size());
+    std::memcpy(block_.data() + used_, text.data(), room);
+    used_ += room;
+    text.remove_prefix(room);
+  }
+}
+
+void OutputStream::put_digits(std::uint32_t value, int width) {
+  char digits[10];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  put(std::string_view(digits, static_cast<std::size_t>(width)));
+}
+
+void OutputStream::put_padded(std::string_view text, std::size_t width) {
+  put(text);
+  for (std::size_t i = text.size(); i < width; ++i) put(' ');
+}
+
+void OutputStream::hand_on() {
+  if (file_ == nullptr) {
+    kept_.append(block_.data(), used_);
+  } else if (!failed_ && std::fwrite(block_.data(), 1, used_, file_) != used_) {
+    failed_ = true;
+  }
+  used_ = 0;
+}
+
+bool OutputStream::flush() {
+  hand_on();
+  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
+const std::string& OutputStream::kept() {
+  hand_on();
+  return kept_;
+}
+
+}  // namespace scd

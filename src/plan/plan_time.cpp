@@ -1,0 +1,79 @@
+#include "plan/plan_time.hpp"
+
+#include "runtime/civil_time.hpp"
+#include "runtime/integer_text.hpp"
+#include "runtime/local_time_text.hpp"
+
+namespace scd {
+
+namespace {
+constexpr std::int64_t first_day = -719'162;  // days_from_civil(1, 1, 1)
+constexpr std::int64_t days_to_10000 = 2'932'897;  // days_from_civil(10000, 1, 1)
+constexpr std::int64_t first_second = first_day * seconds_per_day;
+constexpr std::int64_t last_second = days_to_10000 * seconds_per_day - 1;
+
+// fixed = digit {digit}   exactly `width` of them, from `at`
+std::optional<int> read_fixed(std::string_view text, std::size_t at, std::size_t width) {
+  if (at + width > text.size()) return std::nullopt;
+  const IntegerText number = read_integer_text(text.substr(at, width), 0, 99'999);
+  if (number.length != width) return std::nullopt;
+  return static_cast<int>(number.value);
+}
+
+// raw = "@" ["-"] digit {digit}   seconds of the clock
+std::optional<PlanTime> read_raw(std::string_view text) {
+  const bool negative = text.size() > 1 && text[1] == '-';
+  const std::size_t digits = negative ? 2 : 1;
+  const IntegerText number = read_integer_text(text, digits, last_second);
+  if (number.length == 0 || number.too_large || digits + number.length != text.size()) return std::nullopt;
+  const std::int64_t seconds = negative ? -number.value : number.value;
+  if (seconds < first_second || seconds > last_second) return std::nullopt;
+  return PlanTime{PlanTime::Kind::local, {seconds, 0}, 0};
+}
+
+// date = YYYY "-" MM "-" DD   a real date of the years 1 .. 9999
+std::optional<PlanTime> read_date(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto year = read_fixed(text, 0, 4);
+  const auto month = read_fixed(text, 5, 2);
+  const auto day = read_fixed(text, 8, 2);
+  if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
+      *day > days_in_month(*year, *month)) {
+    return std::nullopt;
+  }
+  return PlanTime{PlanTime::Kind::local, compose({*year, *month, *day, 0, 0, 0, 0}), 0};
+}
+
+// clock = hh ":" mm [":" ss]   00:00 .. 23:59:59
+std::optional<PlanTime> read_time_of_day(std::string_view text) {
+  if ((text.size() != 5 && text.size() != 8) || text[2] != ':' || (text.size() == 8 && text[5] != ':')) {
+    return std::nullopt;
+  }
+  const auto hour = read_fixed(text, 0, 2);
+  const auto minute = read_fixed(text, 3, 2);
+  const auto second = text.size() == 8 ? read_fixed(text, 6, 2) : std::optional<int>(0);
+  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  return PlanTime{PlanTime::Kind::time_of_day, {}, *hour * 3600 + *minute * 60 + *second};
+}
+}  // namespace
+
+std::optional<PlanTime> read_plan_time(std::string_view text) {
+  if (text == "now") return PlanTime{};
+  if (text.starts_with('@')) return read_raw(text);
+  if (const std::optional<WallTime> local = read_local_time_text(text)) return PlanTime{PlanTime::Kind::local, *local, 0};
+  if (text.size() == 10) return read_date(text);
+  return read_time_of_day(text);
+}
+
+WallTime resolve_plan_time(const PlanTime& time, WallTime clock) {
+  switch (time.kind) {
+    case PlanTime::Kind::clock: return clock;
+    case PlanTime::Kind::local: return time.local;
+    case PlanTime::Kind::time_of_day: break;
+  }
+  return {split_days(clock.seconds).days * seconds_per_day + time.second_of_day, 0};
+}
+
+WallTime start_of_year(std::int32_t year) { return compose({year, 1, 1, 0, 0, 0, 0}); }
+
+}  // namespace scd
