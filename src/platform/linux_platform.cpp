@@ -153,43 +153,57 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   timer.it_value.tv_sec = static_cast<time_t>(deadline.seconds);
   timer.it_value.tv_nsec = deadline.nanoseconds;
   if (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0) timer.it_value.tv_nsec = 1;  // 0 would disarm
-  bool cancelled_arming = false;
   for (;;) {
-    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) {
-      if (errno != ECANCELED) return errno;
-      if (cancelled_arming) {  // cancelled again at once: set again meanwhile
-        end = WaitEnd::clock_set;
-        return 0;
-      }
-      cancelled_arming = true;  // the pending cancellation is taken: arm again
-      continue;
+    bool armed = false;
+    if (const int failure = arm_timer(timer, armed); failure != 0 || !armed) {
+      end = WaitEnd::clock_set;  // cancelled again at once: set again meanwhile
+      return failure;
     }
-    cancelled_arming = false;
     // The timer sees settings from now on; one made since the clock was read
     // shows in the offset.
     bool moved = false;
-    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
-    if (moved) {
+    if (const int failure = clock_set_since_read(moved); failure != 0 || moved) {
       end = WaitEnd::clock_set;
-      return 0;
+      return failure;
     }
-    std::uint64_t expirations = 0;
-    ssize_t got = 0;
-    do {
-      got = read(timer_fd_, &expirations, sizeof expirations);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0 && errno != ECANCELED) return errno;
-    if (const int failure = clock_set_since_read(moved); failure != 0) return failure;
-    if (moved) {
+    bool expired = false;
+    if (const int failure = await_timer(expired); failure != 0) return failure;
+    if (const int failure = clock_set_since_read(moved); failure != 0 || moved) {
       end = WaitEnd::clock_set;
-      return 0;
+      return failure;
     }
-    if (got == static_cast<ssize_t>(sizeof expirations)) {
+    if (expired) {
       end = WaitEnd::reached;
       return 0;
     }
     // Cancelled, and the clock not set: a resume from suspend. Armed again.
   }
+}
+
+// A pending cancellation fails the first arming with ECANCELED and is taken
+// by it: arm once more. `armed` stays false when that fails the same way.
+int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0) {
+      armed = true;
+      return 0;
+    }
+    if (errno != ECANCELED) return errno;
+  }
+  armed = false;
+  return 0;
+}
+
+// Blocks until the timer expires (`expired`) or is cancelled.
+int LinuxPlatform::await_timer(bool& expired) const {
+  std::uint64_t expirations = 0;
+  ssize_t got = 0;
+  do {
+    got = read(timer_fd_, &expirations, sizeof expirations);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 && errno != ECANCELED) return errno;
+  expired = got == static_cast<ssize_t>(sizeof expirations);
+  return 0;
 }
 
 int LinuxPlatform::clock_set_since_read(bool& moved) const {

@@ -6,6 +6,8 @@
 // the kernel cancels when the clock is set; /dev/rtc0; a state directory
 // under an exclusive lock; log lines only when standard error is the journal.
 
+#include <sys/timerfd.h>
+
 #include <cstdint>
 
 #include "platform/platform.hpp"
@@ -55,6 +57,8 @@ class LinuxPlatform final : public Platform {
   // Whether the clock was set since the last reading of it (false when no
   // reading since our own setting); 0 or the errno of reading the clocks.
   int clock_set_since_read(bool& moved) const;
+  int arm_timer(const itimerspec& timer, bool& armed) const;
+  int await_timer(bool& expired) const;
 
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a

@@ -40,10 +40,13 @@ int main(int argc, char** argv) {
   timex reading{};  // modes 0: reads the clock's state, sets nothing
   if (clock_adjtime(CLOCK_REALTIME, &reading) < 0) return 10;
   platform.log_line("probe: confined");
-  std::printf("allowed calls work\n");
-  std::fflush(stdout);
+  // write(2) itself: the C library's stdout would ask a terminal for its
+  // settings (ioctl TCGETS), which the filter forbids.
+  const char allowed[] = "allowed calls work\n";
+  if (write(STDOUT_FILENO, allowed, sizeof allowed - 1) < 0) return 11;
 
   socket(AF_INET, SOCK_DGRAM, 0);  // not on the list: the end
-  std::printf("the forbidden call returned\n");
+  const char returned[] = "the forbidden call returned\n";
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, returned, sizeof returned - 1);
   return 0;
 }

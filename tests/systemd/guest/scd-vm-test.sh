@@ -220,7 +220,7 @@ systemctl reset-failed "$unit"
 # daemon's root.
 set_rule Europe/Berlin
 systemctl start "$unit"; start_status=$?
-zone_line='^started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the end at 2027-10-31 03:00:00, in [0-9]+ s;'
+zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the end at 2027-10-31 03:00:00, in [0-9]+ s;'
 wait_for 60 unit_journal_has "$zone_line"
 result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F 'started: ' | tail -n 1)"
 systemctl stop "$unit"
