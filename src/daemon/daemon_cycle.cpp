@@ -29,6 +29,7 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 }  // namespace
 
 void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready) {
+  if (!platform.reports_wanted()) return;
   const auto at = text_of({next.instant, 0});
   char last[96] = "none made";
   if (memory.last_made()) {
@@ -47,6 +48,7 @@ std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition,
   const ClockStep step = change_time(platform, shift);
   char reason[96];
   const char* rtc = rtc_outcome(platform, reason);
+  if (!platform.reports_wanted()) return shift;
   const auto at = text_of({transition.instant, 0});
   const auto before = text_of(step.before);
   const auto after = text_of(step.after);
@@ -61,6 +63,7 @@ namespace {
 // transition that cannot be worked out (the year after 9999, a zone with no
 // change left) is the next pass's to report, with its status.
 void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
+  if (!platform.reports_wanted()) return;
   try {
     tell_status(platform, next_transition(rule, local_timestamp(platform), memory.last_made_instant()), memory);
   } catch (const ProgramEnd&) {

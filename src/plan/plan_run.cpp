@@ -74,6 +74,7 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     sink.rule_read(read_of_text(rule, *copy, host));
 
     SimulatedPlatform simulated(bounds.start);
+    simulated.discard_reports();  // nobody reads the simulated journal
     plan_passes(sink, rule, simulated, bounds);
   } catch (const ProgramEnd& end) {
     sink.plan_ended(&end);

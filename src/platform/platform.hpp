@@ -72,6 +72,9 @@ class Platform {
   // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
   // "READY=1"; nothing without one.
   virtual void notify_service_manager(std::string_view state) = 0;
+  // Whether anyone takes those lines and states; when not (the plan tool's
+  // simulated clock), the cycle does not write them at all.
+  virtual bool reports_wanted() { return true; }
 
   // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
   virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;

@@ -41,9 +41,12 @@ class SimulatedPlatform final : public Platform {
   int set_aside_state_file(const char* name, const char* new_name) override;
   void log_line(std::string_view line) override { log_.emplace_back(line); }
   void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
+  bool reports_wanted() override { return reports_wanted_; }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
   // Test controls.
+  // Log lines and states are not kept (and so not written), as in the plan tool.
+  void discard_reports() { reports_wanted_ = false; }
   void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
   void fail_reads_with(int system_errno) { read_errno_ = system_errno; }
   void fail_sets_with(int system_errno) { set_errno_ = system_errno; }
@@ -91,6 +94,7 @@ class SimulatedPlatform final : public Platform {
   int state_directory_errno_ = 0;
   int state_write_errno_ = 0;
   int reads_ = 0;
+  bool reports_wanted_ = true;
   std::vector<ClockSetting> other_settings_;  // before: when, after: to what
   std::vector<std::int32_t> delays_;
   std::vector<ClockSetting> settings_;

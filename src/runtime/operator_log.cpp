@@ -8,6 +8,7 @@ namespace scd {
 
 namespace {
 void log_line(Platform& platform, const char* priority, const char* format, std::va_list args) {
+  if (!platform.reports_wanted()) return;
   std::array<char, 512> line{};
   const int prefix = std::snprintf(line.data(), line.size(), "%s", priority);
   std::vsnprintf(line.data() + prefix, line.size() - static_cast<std::size_t>(prefix), format, args);
