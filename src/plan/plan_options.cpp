@@ -38,7 +38,8 @@ const char plan_usage[] =
     "the passes shown, and the plan stops at whichever comes first.\n"
     "\n"
     "Exit status: 0 when all passes ran; else the daemon's own: 2 unusable rule,\n"
-    "11 clock not read, 12 arithmetic overflow; 1 for a bad command line.\n";
+    "11 clock not read, 12 arithmetic overflow, 70 internal failure; 1 for a bad\n"
+    "command line.\n";
 
 namespace {
 constexpr int default_count = 4;
