@@ -16,13 +16,10 @@ const char* name_of(Transition transition) {
   return transition == Transition::start ? "start of daylight time" : "end of daylight time";
 }
 
-// "1996-04-07 01:00:00.250"
-std::array<char, 24> text_of(const WallTime& time) { return timestamp_text(timestamp_of(time)); }
-
 const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
   const int failure = platform.write_rtc_from_clock();
   if (failure == 0) return "RTC written";
-  if (failure == ENOENT || failure == ENODEV || failure == ENXIO) return "no RTC";
+  if (failure == ENOENT) return "no RTC";
   std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));
   return reason;
 }
@@ -30,10 +27,10 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 
 void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready) {
   if (!platform.reports_wanted()) return;
-  const auto at = text_of({next.instant, 0});
+  const auto at = timestamp_text(WallTime{next.instant, 0});
   char last[96] = "none made";
   if (memory.last_made()) {
-    const auto made_at = text_of({memory.last_made()->instant, 0});
+    const auto made_at = timestamp_text(WallTime{memory.last_made()->instant, 0});
     std::snprintf(last, sizeof last, "the %s at %.19s", name_of(memory.last_made()->transition), made_at.data());
   }
   char state[256];
@@ -49,9 +46,9 @@ std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition,
   char reason[96];
   const char* rtc = rtc_outcome(platform, reason);
   if (!platform.reports_wanted()) return shift;
-  const auto at = text_of({transition.instant, 0});
-  const auto before = text_of(step.before);
-  const auto after = text_of(step.after);
+  const auto at = timestamp_text(WallTime{transition.instant, 0});
+  const auto before = timestamp_text(step.before);
+  const auto after = timestamp_text(step.after);
   const auto log = rtc == reason ? log_warning : log_information;
   log(platform, "step: %s at %.19s: clock moved %s %d s, from %s to %s; %s", name_of(transition.transition), at.data(),
       shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift, before.data(), after.data(), rtc);
@@ -83,7 +80,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
     if (sleep_for_seconds(platform, outcome.next.wait_seconds, reading) == WaitEnd::clock_set) {
       outcome.shifted = false;
       outcome.restarted = true;
-      const auto at = text_of({outcome.next.instant, 0});
+      const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
       log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
                       name_of(outcome.next.transition), at.data());
       return outcome;

@@ -18,8 +18,6 @@ namespace scd {
 namespace {
 const char* name_of(Transition transition) { return transition == Transition::start ? "start" : "end"; }
 
-std::array<char, 24> text_of(std::int64_t instant) { return timestamp_text(timestamp_of({instant, 0})); }
-
 bool catch_up_wanted(Platform& platform) {
   const char* value = platform.environment_value("SCD_CATCH_UP");
   return value != nullptr && std::strcmp(value, "1") == 0;
@@ -27,7 +25,7 @@ bool catch_up_wanted(Platform& platform) {
 
 void open_rtc(Platform& platform) {
   const int failure = platform.open_rtc();
-  if (failure != 0 && failure != ENOENT && failure != ENODEV && failure != ENXIO) {
+  if (failure != 0 && failure != ENOENT) {
     log_warning(platform, "cannot open the RTC /dev/rtc0: %s; steps will not reach it, so a reboot undoes them",
                 std::strerror(failure));
   }
@@ -44,8 +42,8 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
   if (!missed.last || missed.shift == 0) return;
   const TransitionAt last = *missed.last;
   const auto shift = checked_narrow<std::int32_t>(missed.shift, "the shifts of the missed transitions");
-  const auto at = text_of(last.instant);
-  const auto made_at = text_of(made.instant);
+  const auto at = timestamp_text(WallTime{last.instant, 0});
+  const auto made_at = timestamp_text(WallTime{made.instant, 0});
   if (!catch_up_wanted(platform)) {
     log_warning(platform,
                 "missed transition: the %s at %.19s passed while the daemon was not running (its last step was the %s "
@@ -69,7 +67,7 @@ std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
   const auto last = std::max_element(changes.begin(), changes.end(),
                                      [](const ListedChange& a, const ListedChange& b) { return a.instant < b.instant; });
   if (last == changes.end() || last->instant <= now) return yearly;
-  const auto until = text_of(last->instant);
+  const auto until = timestamp_text(WallTime{last->instant, 0});
   return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " +
          (rule.listed.yearly_rule_follows ? yearly : std::string("no more"));
 }
@@ -81,7 +79,7 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   StepMemory memory = StepMemory::open(rule, platform);
   handle_missed(rule, memory, platform);
   const NextTransition next = next_transition(rule, local_timestamp(platform), memory.last_made_instant());
-  const auto at = text_of(next.instant);
+  const auto at = timestamp_text(WallTime{next.instant, 0});
   const std::string brief = rule_in_brief(rule, next.instant - next.wait_seconds);
   log_information(platform, "started: %s; next transition the %s at %.19s, in %d s; %s%s", brief.c_str(),
                   name_of(next.transition), at.data(), next.wait_seconds,

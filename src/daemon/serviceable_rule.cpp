@@ -28,11 +28,9 @@ struct Instant {
 
 const char* name_of(Transition which) { return which == Transition::start ? "start" : "end"; }
 
-std::array<char, 24> text_of(std::int64_t seconds) { return timestamp_text(timestamp_of({seconds, 0})); }
-
 [[noreturn]] void refuse(const char* why, const Instant& first, const Instant& second) {
-  const auto first_text = text_of(first.seconds);
-  const auto second_text = text_of(second.seconds);
+  const auto first_text = timestamp_text(WallTime{first.seconds, 0});
+  const auto second_text = timestamp_text(WallTime{second.seconds, 0});
   raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why, name_of(first.transition),
                       19, first_text.data(), name_of(second.transition), 19, second_text.data());
 }

@@ -118,7 +118,7 @@ std::optional<MadeStep> made_step(std::string_view line) {
 }  // namespace
 
 std::string step_record_text(const TimeZoneRule& rule, const MadeStep& step) {
-  const auto stamp = timestamp_text(timestamp_of({step.instant, 0}));
+  const auto stamp = timestamp_text(WallTime{step.instant, 0});
   std::string text(header);
   text += rule_line(rule);
   text += made_prefix;

@@ -6,6 +6,7 @@
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
 
@@ -30,9 +31,7 @@ std::optional<RuleNames> names_of_posix(std::string_view text, const TimeZoneRul
 
 // The POSIX string at the end of the zone's file.
 std::string zone_footer(std::string_view name, Platform& platform) {
-  const char* directory = platform.environment_value("TZDIR");
-  if (directory == nullptr || directory[0] == '\0') directory = default_zoneinfo_directory;
-  const ZoneFile file = platform.zoneinfo_file(directory, name);
+  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
   if (file.failure != nullptr) return {};
   const TzifFile footer = read_tzif_file(file.bytes);
   return footer.failure ? std::string() : std::string(footer.tz);

@@ -217,7 +217,9 @@ int LinuxPlatform::clock_set_since_read(bool& moved) const {
 
 int LinuxPlatform::open_rtc() {
   rtc_fd_ = open("/dev/rtc0", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  return rtc_fd_ < 0 ? errno : 0;
+  if (rtc_fd_ >= 0) return 0;
+  // A device node without a driver behind it is no RTC either.
+  return errno == ENODEV || errno == ENXIO ? ENOENT : errno;
 }
 
 int LinuxPlatform::write_rtc_from_clock() {

@@ -42,4 +42,6 @@ std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   return text;
 }
 
+std::array<char, 24> timestamp_text(WallTime time) { return timestamp_text(timestamp_of(time)); }
+
 }  // namespace scd

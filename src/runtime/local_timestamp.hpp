@@ -37,5 +37,7 @@ LocalTimestamp timestamp_of(WallTime time);
 
 // "1996-01-15 09:30:00.250", NUL-terminated.
 std::array<char, 24> timestamp_text(const LocalTimestamp& stamp);
+// The same of a wall time, cut to milliseconds.
+std::array<char, 24> timestamp_text(WallTime time);
 
 }  // namespace scd

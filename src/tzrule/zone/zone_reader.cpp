@@ -15,11 +15,12 @@
 
 namespace scd {
 
-namespace {
 const char* zoneinfo_directory(Platform& platform) {
   const char* directory = platform.environment_value("TZDIR");
   return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
 }
+
+namespace {
 
 // The zone's file, read; `tzif` views into `file`.
 RuleFailure zone_file(std::string_view name, Platform& platform, ZoneFile& file, TzifFile& tzif) {
@@ -45,7 +46,7 @@ bool has_change_after(const ListedChanges& listed, const WallTime& reading) {
 // Why a zone with no yearly daylight-saving time cannot serve.
 RuleFailure nothing_ahead(const char* reason, const ListedChanges& listed, const WallTime& reading) {
   if (listed.count == 0) return {reason};
-  const auto at = timestamp_text(timestamp_of(reading));
+  const auto at = timestamp_text(reading);
   return RuleFailure::formatted("%s and lists no change after %.19s", reason, at.data());
 }
 

@@ -22,6 +22,10 @@
 
 namespace scd {
 
+// Where zone files are looked up: $TZDIR when set and not empty, else
+// /usr/share/zoneinfo.
+const char* zoneinfo_directory(Platform& platform);
+
 // A name that may be looked up and whose file in the zoneinfo directory is
 // a TZif file: "Poland", "NZ", "CET" name zones; "ESTEDT" names none.
 bool names_zone_file(std::string_view name, Platform& platform);
