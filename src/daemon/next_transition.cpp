@@ -35,20 +35,28 @@ TransitionAt at(const ListedChange& change) {
 // How a search for the next transition ended without one.
 enum class NoneAfter : std::uint8_t { past_year_9999, beyond_years_looked_at, no_change_left };
 
-// The yearly rule's first transition after `after`.
+// The yearly rule's first transition after `after`. The instants of one
+// transition grow from year to year (by a year, give or take the week), so
+// each is looked for from the year before the reading onwards and the first
+// one after `after` ends its search. The earlier of the two wins; on a tie
+// the earlier year, then the end.
 std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   const std::int32_t base_year = year_of(after);
+  const std::int32_t last_year = std::min(base_year + 2, last_four_digit_year);
   std::optional<TransitionAt> next;
-  for (std::int32_t year = std::max(base_year - 1, first_year); year <= base_year + 2; ++year) {
-    if (year > last_four_digit_year) {
-      if (!next) none = NoneAfter::past_year_9999;
+  std::int32_t next_year = 0;
+  for (const Transition which : both) {
+    for (std::int32_t year = std::max(base_year - 1, first_year); year <= last_year; ++year) {
+      const TransitionAt candidate = at(rule, which, year);
+      if (candidate.instant <= after) continue;
+      if (!next || candidate.instant < next->instant || (candidate.instant == next->instant && year < next_year)) {
+        next = candidate;
+        next_year = year;
+      }
       break;
     }
-    for (const Transition which : both) {
-      const TransitionAt candidate = at(rule, which, year);
-      if (candidate.instant > after && (!next || candidate.instant < next->instant)) next = candidate;
-    }
   }
+  if (!next && base_year + 2 > last_four_digit_year) none = NoneAfter::past_year_9999;
   return next;
 }
 

@@ -58,7 +58,7 @@ class JsonWriter {
           std::to_chars(last_digits_.data(), last_digits_.data() + last_digits_.size(), value).ptr -
           last_digits_.data());
     }
-    out_.put_short({last_digits_.data(), last_digits_length_});
+    out_.put_short(last_digits_.data(), last_digits_length_);
     need_comma_ = true;
     return *this;
   }
@@ -78,8 +78,9 @@ class JsonWriter {
   }
   // A line break before a closing bracket.
   JsonWriter& line_break(int indent) {
-    constexpr std::string_view blanks = "\n                ";  // a line break and up to 16 blanks
-    out_.put_short(blanks.substr(0, static_cast<std::size_t>(indent) + 1));
+    // A line break and up to 16 blanks, padded to the length put_short reads.
+    static constexpr char blanks[OutputStream::longest_short + 1] = "\n                       ";
+    out_.put_short(blanks, static_cast<std::size_t>(indent) + 1);
     return *this;
   }
 
@@ -91,7 +92,7 @@ class JsonWriter {
   OutputStream& out_;
   bool need_comma_ = false;
   std::int64_t last_number_ = 0;
-  std::array<char, 20> last_digits_{};
+  std::array<char, OutputStream::longest_short> last_digits_{};  // 20 digits at most, the rest read by put_short
   std::size_t last_digits_length_ = 0;  // 0: none made yet
 };
 

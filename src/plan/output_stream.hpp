@@ -42,18 +42,25 @@ class OutputStream {
     std::memcpy(block_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
-  // A short piece whose length is known only at run time (digits): a loop
-  // beats a call of memcpy.
-  void put_short(std::string_view text) {
-    if (text.size() > block_.size() - used_) hand_on();
-    char* to = block_.data() + used_;  // a local: a store of a char could alias used_
-    for (std::size_t i = 0; i < text.size(); ++i) to[i] = text[i];
-    used_ += text.size();
+  // A short piece whose length is known only at run time (digits, blanks),
+  // at most `longest_short` bytes, read from a buffer that holds at least
+  // that many: a copy of fixed size is a few moves, where a copy of the
+  // exact length is a loop or a call.
+  static constexpr std::size_t longest_short = 24;
+  void put_short(const char* text, std::size_t length) {
+    std::memcpy(room(longest_short), text, longest_short);
+    wrote(length);
   }
+  // Room for `length` bytes, written in place: the bytes go at the pointer
+  // returned, then wrote() counts those kept (`length` or fewer).
+  char* room(std::size_t length) {
+    if (block_.size() - used_ < length) hand_on();
+    return block_.data() + used_;
+  }
+  void wrote(std::size_t length) { used_ += length; }
   void put_integer(std::int64_t value) {
-    if (block_.size() - used_ < longest_integer) hand_on();
-    used_ = static_cast<std::size_t>(std::to_chars(block_.data() + used_, block_.data() + block_.size(), value).ptr -
-                                     block_.data());
+    char* at = room(longest_integer);
+    wrote(static_cast<std::size_t>(std::to_chars(at, at + longest_integer, value).ptr - at));
   }
   // `value` zero-filled to `width` digits; value 0 .. 10^width - 1.
   void put_digits(std::uint32_t value, int width);

@@ -42,8 +42,10 @@ CivilDate date_of_day(std::int64_t days) {
 }
 
 // "YYYY-MM-DD HH:MM:SS" with ".mmm" when asked for; a year of 0 .. 9999.
+// Written in place: a copy from a buffer of our own would read back bytes
+// just stored one by one, which stalls.
 void put_fields(OutputStream& out, int year, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
-  char text[23];
+  char* text = out.room(23);
   two_digits(text, year / 100);
   two_digits(text + 2, year % 100);
   text[4] = '-';
@@ -51,19 +53,20 @@ void put_fields(OutputStream& out, int year, int month, int day, int second_of_d
   text[7] = '-';
   two_digits(text + 8, day);
   text[10] = ' ';
-  two_digits(text + 11, second_of_day / 3600);
+  const int minute_of_day = second_of_day / 60;
+  two_digits(text + 11, minute_of_day / 60);
   text[13] = ':';
-  two_digits(text + 14, second_of_day / 60 % 60);
+  two_digits(text + 14, minute_of_day % 60);
   text[16] = ':';
-  two_digits(text + 17, second_of_day % 60);
+  two_digits(text + 17, second_of_day - minute_of_day * 60);
+  if (!milliseconds) {
+    out.wrote(19);
+    return;
+  }
   text[19] = '.';
   text[20] = static_cast<char>('0' + millisecond / 100);
   two_digits(text + 21, millisecond % 100);
-  if (milliseconds) {
-    out.put(std::string_view(text, 23));
-  } else {
-    out.put(std::string_view(text, 19));
-  }
+  out.wrote(23);
 }
 
 void put_year(OutputStream& out, std::int64_t year) {

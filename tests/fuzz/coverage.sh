@@ -12,7 +12,7 @@ corpora="${2:-}"
 mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" -DSCD_STATIC_DAEMON=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" -DSCD_STATIC=OFF >/dev/null
 cmake --build "$build" --target scd_fuzz_targets >/dev/null
 
 rm -f "$build"/*.profraw "$build"/*.profdata
