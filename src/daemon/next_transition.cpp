@@ -35,29 +35,60 @@ TransitionAt at(const ListedChange& change) {
 // How a search for the next transition ended without one.
 enum class NoneAfter : std::uint8_t { past_year_9999, beyond_years_looked_at, no_change_left };
 
-// The yearly rule's first transition after `after`. The instants of one
-// transition grow from year to year (by a year, give or take the week), so
-// each is looked for from the year before the reading onwards and the first
-// one after `after` ends its search. The earlier of the two wins; on a tie
-// the earlier year, then the end.
+// The instants of one transition grow from year to year by at least 358
+// days: a year, less the week by which a weekday rule can move.
+constexpr std::int64_t least_yearly_gap = 300 * seconds_per_day;  // with room to spare
+
+struct YearlyCandidate {
+  TransitionAt at;
+  std::int32_t year;
+};
+
+// One transition's first instant after `after`, in the years `first` to
+// `last`. Since the instants grow, the search starts at `base` and goes back
+// only while the year before could still lie after `after`, else forward.
+std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transition which, std::int64_t after,
+                                              std::int32_t base, std::int32_t first, std::int32_t last) {
+  std::int32_t year = std::max(base, first);
+  if (year > last) return std::nullopt;
+  TransitionAt found = at(rule, which, year);
+  if (found.instant > after) {
+    while (year > first && found.instant - least_yearly_gap > after) {
+      const TransitionAt before = at(rule, which, year - 1);
+      if (before.instant <= after) break;
+      found = before;
+      --year;
+    }
+    return YearlyCandidate{found, year};
+  }
+  while (++year <= last) {
+    found = at(rule, which, year);
+    if (found.instant > after) return YearlyCandidate{found, year};
+  }
+  return std::nullopt;
+}
+
+// The yearly rule's first transition after `after`, from the years of the
+// reading, the one before and the two after: the earlier of the start and
+// the end, on a tie the earlier year, then the end.
 std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   const std::int32_t base_year = year_of(after);
-  const std::int32_t last_year = std::min(base_year + 2, last_four_digit_year);
-  std::optional<TransitionAt> next;
-  std::int32_t next_year = 0;
+  const std::int32_t first = std::max(base_year - 1, first_year);
+  const std::int32_t last = std::min(base_year + 2, last_four_digit_year);
+  std::optional<YearlyCandidate> next;
   for (const Transition which : both) {
-    for (std::int32_t year = std::max(base_year - 1, first_year); year <= last_year; ++year) {
-      const TransitionAt candidate = at(rule, which, year);
-      if (candidate.instant <= after) continue;
-      if (!next || candidate.instant < next->instant || (candidate.instant == next->instant && year < next_year)) {
-        next = candidate;
-        next_year = year;
-      }
-      break;
+    const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, after, base_year, first, last);
+    if (!candidate) continue;
+    if (!next || candidate->at.instant < next->at.instant ||
+        (candidate->at.instant == next->at.instant && candidate->year < next->year)) {
+      next = candidate;
     }
   }
-  if (!next && base_year + 2 > last_four_digit_year) none = NoneAfter::past_year_9999;
-  return next;
+  if (!next) {
+    if (base_year + 2 > last_four_digit_year) none = NoneAfter::past_year_9999;
+    return std::nullopt;
+  }
+  return next->at;
 }
 
 // The rule's first transition after `after`: a listed change, else the

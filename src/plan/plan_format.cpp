@@ -1,6 +1,7 @@
 #include "plan/plan_format.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "runtime/civil_time.hpp"
 
@@ -20,12 +21,8 @@ constexpr std::array<char, 200> two_digit_table = [] {
   return table;
 }();
 
-// Writes two digits of 0 .. 99 at `to`.
-void two_digits(char* to, int value) {
-  const std::size_t at = 2 * static_cast<std::size_t>(value);
-  to[0] = two_digit_table[at];
-  to[1] = two_digit_table[at + 1];
-}
+// Writes two digits of 0 .. 99 at `to`, in one move.
+void two_digits(char* to, int value) { std::memcpy(to, two_digit_table.data() + 2 * static_cast<std::size_t>(value), 2); }
 
 // The calendar date of a day count, in integers alone (the civil-from-days
 // method of H. Hinnant's date algorithms), for years of any size.

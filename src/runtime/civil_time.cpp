@@ -37,8 +37,14 @@ std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {
   return first.time_since_epoch().count() + day - 1;
 }
 
+// The first and last days of the years of std::chrono::year.
+constexpr std::int64_t first_day =
+    chrono::sys_days{chrono::year{first_year} / chrono::January / 1}.time_since_epoch().count();
+constexpr std::int64_t last_day =
+    chrono::sys_days{chrono::year{last_year} / chrono::December / 31}.time_since_epoch().count();
+
 CivilDate civil_from_days(std::int64_t days) {
-  if (days < days_from_civil(first_year, 1, 1) || days > days_from_civil(last_year, 12, 31)) {
+  if (days < first_day || days > last_day) {
     raise_overflow_condition("a date outside the years -32767 to 32767");
   }
   const chrono::year_month_day date{chrono::sys_days{chrono::days{days}}};
