@@ -1,5 +1,9 @@
 #include "runtime/local_timestamp.hpp"
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
 #include "runtime/civil_time.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
@@ -42,6 +46,19 @@ std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   return text;
 }
 
-std::array<char, 24> timestamp_text(WallTime time) { return timestamp_text(timestamp_of(time)); }
+std::array<char, 32> timestamp_text(WallTime time) {
+  const ClockRecord r = break_down(time);
+  std::array<char, 32> text{};
+  if (r.year >= 0 && r.year <= 9999) {
+    const std::array<char, 24> four_digits = timestamp_text(from_record(r));
+    std::memcpy(text.data(), four_digits.data(), four_digits.size());
+    return text;
+  }
+  // A clock a step has carried past 9999-12-31 (or before year 0): the year
+  // in full, so that the step's report is made before the next pass ends.
+  std::snprintf(text.data(), text.size(), "%05" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d", r.year, r.month, r.day, r.hours,
+                r.minutes, r.seconds, static_cast<int>(r.nanoseconds / 1'000'000));
+  return text;
+}
 
 }  // namespace scd

@@ -37,7 +37,8 @@ LocalTimestamp timestamp_of(WallTime time);
 
 // "1996-01-15 09:30:00.250", NUL-terminated.
 std::array<char, 24> timestamp_text(const LocalTimestamp& stamp);
-// The same of a wall time, cut to milliseconds.
-std::array<char, 24> timestamp_text(WallTime time);
+// The same of a wall time, cut to milliseconds; a year outside 0 .. 9999
+// (a clock stepped past 9999-12-31) is written in full: "10000-01-01 00:30:00.000".
+std::array<char, 32> timestamp_text(WallTime time);
 
 }  // namespace scd

@@ -209,6 +209,23 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
   EXPECT_TRUE(no_wait.settings().empty()) << "a failed wait never leads to a step";
 }
 
+// A step that carries the clock past 9999-12-31 is made and reported; only
+// the next pass, which reads a five-digit year, ends with status 12.
+TEST(DaemonCycle, AStepPastTheYear9999IsReportedThenTheNextPassEnds) {
+  StepMemory memory;
+  SimulatedPlatform platform(test::at(9999, 12, 31, 23, 0, 0));
+  const TimeZoneRule rule = rule_of("EST5EDT,12,0,31,84600,6,1,0,7200,3600");
+  platform.clear_records();
+  const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
+  EXPECT_TRUE(outcome.shifted);
+  ASSERT_EQ(platform.log().size(), 1u);
+  EXPECT_NE(platform.log()[0].find("from 9999-12-31 23:30:00.000 to 10000-01-01 00:30:00.000"), std::string::npos)
+      << platform.log()[0];
+  const auto end = test::end_of([&] { run_daemon_pass(rule, platform, memory); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 12);
+}
+
 // A zone's listed changes, each made with its own shift: Ramadan back and
 // forward, a move east for good, a day across the date line; then nothing
 // more for a zone without a yearly rule.
