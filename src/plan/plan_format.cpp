@@ -1,6 +1,7 @@
 #include "plan/plan_format.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "runtime/civil_time.hpp"
@@ -38,40 +39,32 @@ CivilDate date_of_day(std::int64_t days) {
   return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-// "YYYY-MM-DD HH:MM:SS" with ".mmm" when asked for; a year of 0 .. 9999.
-// Written in place: a copy from a buffer of our own would read back bytes
-// just stored one by one, which stalls.
-void put_fields(OutputStream& out, int year, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
-  char* text = out.room(23);
-  two_digits(text, year / 100);
-  two_digits(text + 2, year % 100);
-  text[4] = '-';
-  two_digits(text + 5, month);
-  text[7] = '-';
-  two_digits(text + 8, day);
-  text[10] = ' ';
+// "-MM-DD HH:MM:SS" with ".mmm" when asked for, after a year: 15 or 19
+// characters, written in place.
+char* write_after_year(char* text, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
+  text[0] = '-';
+  two_digits(text + 1, month);
+  text[3] = '-';
+  two_digits(text + 4, day);
+  text[6] = ' ';
   const int minute_of_day = second_of_day / 60;
-  two_digits(text + 11, minute_of_day / 60);
-  text[13] = ':';
-  two_digits(text + 14, minute_of_day % 60);
-  text[16] = ':';
-  two_digits(text + 17, second_of_day - minute_of_day * 60);
-  if (!milliseconds) {
-    out.wrote(19);
-    return;
-  }
-  text[19] = '.';
-  text[20] = static_cast<char>('0' + millisecond / 100);
-  two_digits(text + 21, millisecond % 100);
-  out.wrote(23);
+  two_digits(text + 7, minute_of_day / 60);
+  text[9] = ':';
+  two_digits(text + 10, minute_of_day % 60);
+  text[12] = ':';
+  two_digits(text + 13, second_of_day - minute_of_day * 60);
+  if (!milliseconds) return text + 15;
+  text[15] = '.';
+  text[16] = static_cast<char>('0' + millisecond / 100);
+  two_digits(text + 17, millisecond % 100);
+  return text + 19;
 }
 
-void put_year(OutputStream& out, std::int64_t year) {
-  if (year >= 0 && year <= 9999) {
-    out.put_digits(static_cast<std::uint32_t>(year), 4);
-  } else {
-    out.put_integer(year);
-  }
+// "YYYY-MM-DD HH:MM:SS" with ".mmm" when asked for; a year of 0 .. 9999.
+char* write_fields(char* text, int year, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
+  two_digits(text, year / 100);
+  two_digits(text + 2, year % 100);
+  return write_after_year(text + 4, month, day, second_of_day, millisecond, milliseconds);
 }
 
 // hh:mm[:ss] of a count of seconds of 0 or more; the hours as many digits as
@@ -100,31 +93,32 @@ void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& fi
 }
 }  // namespace
 
-void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
+char* write_wall_time(char* at, WallTime time, bool milliseconds) {
   const DaysAndSeconds split = split_days(time.seconds);
   const CivilDate date = date_of_day(split.days);
+  const int millisecond = time.nanoseconds / 1'000'000;
   if (date.year >= 0 && date.year <= 9999) {
-    put_fields(out, static_cast<int>(date.year), date.month, date.day, split.second_of_day, time.nanoseconds / 1'000'000,
-               milliseconds);
-    return;
+    return write_fields(at, static_cast<int>(date.year), date.month, date.day, split.second_of_day, millisecond,
+                        milliseconds);
   }
-  const ClockRecord r = break_down(time);
-  put_year(out, r.year);
-  out.put('-');
-  out.put_digits(static_cast<std::uint32_t>(r.month), 2);
-  out.put('-');
-  out.put_digits(static_cast<std::uint32_t>(r.day), 2);
-  out.put(' ');
-  put_clock(out, std::int64_t{r.hours} * 3600 + std::int64_t{r.minutes} * 60 + r.seconds, 2, true);
-  if (milliseconds) {
-    out.put('.');
-    out.put_digits(static_cast<std::uint32_t>(r.nanoseconds / 1'000'000), 3);
-  }
+  const ClockRecord r = break_down(time);  // beyond -32767 .. 32767: the overflow condition
+  at = std::to_chars(at, at + 6, r.year).ptr;
+  return write_after_year(at, r.month, r.day, r.hours * 3600 + r.minutes * 60 + r.seconds, millisecond, milliseconds);
+}
+
+char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds) {
+  return write_fields(at, stamp.year, stamp.month, stamp.day, stamp.hour * 3600 + stamp.minute * 60 + stamp.second,
+                      stamp.millisecond, milliseconds);
+}
+
+void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
+  char* at = out.room(longest_wall_time);
+  out.wrote(static_cast<std::size_t>(write_wall_time(at, time, milliseconds) - at));
 }
 
 void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds) {
-  put_fields(out, stamp.year, stamp.month, stamp.day, stamp.hour * 3600 + stamp.minute * 60 + stamp.second,
-             stamp.millisecond, milliseconds);
+  char* at = out.room(longest_wall_time);
+  out.wrote(static_cast<std::size_t>(write_timestamp(at, stamp, milliseconds) - at));
 }
 
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {

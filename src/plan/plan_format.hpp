@@ -9,6 +9,7 @@
 //   put_duration(7'140'600)                           "82 d 15:30:00"
 //   put_shift(-1800)                                  "-0:30"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,12 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
 
 // The same of a timestamp: "1996-01-15 09:30:00.250" or "1996-01-15 09:30:00".
 void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds);
+
+// The same two, written at `at`, which has room for longest_wall_time
+// bytes; each returns the end of what it wrote.
+constexpr std::size_t longest_wall_time = 32;  // "-32767-01-01 00:00:00.000" and room to spare
+char* write_wall_time(char* at, WallTime time, bool milliseconds);
+char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds);
 
 // Seconds east of UTC as UTC+hh:mm, with :ss when there are seconds.
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "plan/plan_format.hpp"
+
 #include "runtime/local_timestamp.hpp"
 
 namespace scd {
@@ -49,7 +51,6 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.end_object();
 }
 
-void write_stamp(JsonWriter& json, const LocalTimestamp& stamp, bool milliseconds) { json.timestamp(stamp, milliseconds); }
 
 }  // namespace
 
@@ -67,38 +68,54 @@ void PlanJson::rule_read(const RuleRead& read) {
 
 void PlanJson::pass_made(const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
-  json_.newline(4).begin_object();
+  PassWriter& w = pass_writer_;
+  w.begin(fixed_pass_room);
+  if (any_pass_) w.text(",");
   any_pass_ = true;
-  json_.key("now");
-  write_stamp(json_, outcome.now_stamp, true);
-  json_.key("transition").plain_string(outcome.next.transition == Transition::start ? "start" : "end");
-  json_.newline(5).key("instant");
-  write_stamp(json_, outcome.next.stamp, false);
-  json_.key("wait_seconds").number(outcome.next.wait_seconds);
+  w.text("\n    {\"now\": ");
+  w.timestamp(outcome.now_stamp, true);
+  if (outcome.next.transition == Transition::start) {
+    w.text(", \"transition\": \"start\",\n     \"instant\": ");
+  } else {
+    w.text(", \"transition\": \"end\",\n     \"instant\": ");
+  }
+  w.timestamp(outcome.next.stamp, false);
+  w.text(", \"wait_seconds\": ");
+  w.number(outcome.next.wait_seconds);
   if (pass.clock_shift || pass.clock_after_setting) {
-    json_.newline(5).key("sleep_ms").begin_array();
-    for (const std::int32_t ms : pass.sleep_ms) json_.number(ms);
-    json_.end_array();
+    w.text(",\n     \"sleep_ms\": [");
+    bool first = true;
+    for (const std::int32_t ms : pass.sleep_ms) {
+      w.more_room(PassWriter::repeat_room);
+      if (!first) w.text(", ");
+      first = false;
+      w.repeated_number(ms);
+    }
+    w.more_room(fixed_pass_room);
+    w.text("]");
   }
   if (pass.clock_after_setting) {
     // Someone else set the clock during the sleep: no step, no pause.
-    json_.newline(5).key("clock_set_to");
-    json_.wall_time(*pass.clock_after_setting);
-    json_.key("restarted").boolean(true);
-    json_.end_object();
+    w.text(",\n     \"clock_set_to\": ");
+    w.wall_time(*pass.clock_after_setting);
+    w.text(", \"restarted\": true}");
+    w.end();
     return;
   }
   if (pass.clock_shift) {
-    json_.newline(5).key("shift_seconds").number(outcome.shift_seconds);
-    json_.newline(5).key("clock_before");
-    json_.wall_time(pass.clock_shift->before);
-    json_.newline(5).key("clock_after");
-    json_.wall_time(pass.clock_shift->after);
+    w.text(",\n     \"shift_seconds\": ");
+    w.number(outcome.shift_seconds);
+    w.text(",\n     \"clock_before\": ");
+    w.wall_time(pass.clock_shift->before);
+    w.text(",\n     \"clock_after\": ");
+    w.wall_time(pass.clock_shift->after);
   } else {
-    json_.key("skipped").boolean(true);
+    w.text(", \"skipped\": true");
   }
-  json_.newline(5).key("pause_ms").number(pass.pause_ms);
-  json_.end_object();
+  w.text(",\n     \"pause_ms\": ");
+  w.number(pass.pause_ms);
+  w.text("}");
+  w.end();
 }
 
 void PlanJson::plan_ended(const ProgramEnd* end) {

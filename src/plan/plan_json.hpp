@@ -12,17 +12,83 @@
 //     "error": {"exit_status": 12, "message": "..."}      (when the daemon would end)
 //   }
 
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "plan/json_writer.hpp"
+#include "plan/plan_format.hpp"
 #include "plan/plan_run.hpp"
 
 namespace scd {
 
+// A pass is a few hundred bytes of fixed layout. It is written in place, at
+// a pointer into room the stream has made, so that room is checked once for
+// the fixed parts and once for each delay of the sleep, not for each piece.
+class PassWriter {
+ public:
+  static constexpr std::size_t longest_number = 20;  // "-9223372036854775808"
+  static constexpr std::size_t repeat_room = 2 + 24;  // ", " and a copy of kept digits
+
+  explicit PassWriter(OutputStream& out) : out_(out) {}
+  void begin(std::size_t room) { start_ = at_ = out_.room(room); }
+  // Keeps what is written and makes room for `room` bytes more.
+  void more_room(std::size_t room) {
+    end();
+    begin(room);
+  }
+  void end() { out_.wrote(static_cast<std::size_t>(at_ - start_)); }
+
+  template <std::size_t n>
+  void text(const char (&literal)[n]) {
+    std::memcpy(at_, literal, n - 1);
+    at_ += n - 1;
+  }
+  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + longest_number, value).ptr; }
+  // The sleeps repeat their longest delay: once a number repeats, its digits
+  // are kept and each further repeat is one copy.
+  void repeated_number(std::int64_t value) {
+    if (kept_length_ != 0 && value == kept_value_) {
+      std::memcpy(at_, kept_digits_.data(), kept_digits_.size());
+      at_ += kept_length_;
+    } else {
+      if (value == previous_) {
+        kept_value_ = value;
+        kept_length_ = static_cast<std::size_t>(
+            std::to_chars(kept_digits_.data(), kept_digits_.data() + longest_number, value).ptr - kept_digits_.data());
+      }
+      number(value);
+    }
+    previous_ = value;
+  }
+  void timestamp(const LocalTimestamp& stamp, bool milliseconds) {
+    *at_++ = '"';
+    at_ = write_timestamp(at_, stamp, milliseconds);
+    *at_++ = '"';
+  }
+  void wall_time(WallTime time) {
+    *at_++ = '"';
+    at_ = write_wall_time(at_, time, true);
+    *at_++ = '"';
+  }
+
+ private:
+  OutputStream& out_;
+  char* start_ = nullptr;
+  char* at_ = nullptr;
+  std::int64_t previous_ = 0;
+  std::int64_t kept_value_ = 0;
+  std::array<char, repeat_room - 2> kept_digits_{};
+  std::size_t kept_length_ = 0;  // 0: none kept yet
+};
+
 class PlanJson final : public PlanSink {
  public:
   // `with_passes`: the "passes" array is written even when it stays empty.
-  PlanJson(OutputStream& out, bool with_passes) : out_(out), json_(out), with_passes_(with_passes) {}
+  PlanJson(OutputStream& out, bool with_passes) : out_(out), json_(out), pass_writer_(out), with_passes_(with_passes) {}
 
   void rule_read(const RuleRead& read) override;
   void pass_made(const PlannedPass& pass) override;
@@ -33,6 +99,9 @@ class PlanJson final : public PlanSink {
 
   OutputStream& out_;
   JsonWriter json_;
+  PassWriter pass_writer_;
+  // Room for a pass but its sleep: the keys, four times and three numbers.
+  static constexpr std::size_t fixed_pass_room = 512;
   bool begun_ = false;
   bool with_passes_;
   bool passes_open_ = false;
