@@ -1,7 +1,5 @@
 #include "plan/json_writer.hpp"
 
-#include "plan/plan_format.hpp"
-
 namespace scd {
 
 namespace {
@@ -39,7 +37,6 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   return lead.length;
 }
 
-
 JsonWriter& JsonWriter::begin_object() {
   before_value();
   out_.put('{');
@@ -65,8 +62,6 @@ JsonWriter& JsonWriter::end_array() {
   need_comma_ = true;
   return *this;
 }
-
-
 
 // Runs of bytes that need no escape go out whole.
 void JsonWriter::string_bytes(std::string_view value) {
@@ -105,34 +100,11 @@ JsonWriter& JsonWriter::string(std::string_view value) {
   return *this;
 }
 
-
 JsonWriter& JsonWriter::raw_number(std::string_view digits) {
   before_value();
   out_.put(digits);
   need_comma_ = true;
   return *this;
 }
-
-JsonWriter& JsonWriter::boolean(bool value) { return raw_number(value ? "true" : "false"); }
-
-JsonWriter& JsonWriter::timestamp(const LocalTimestamp& stamp, bool milliseconds) {
-  before_value();
-  out_.put('"');
-  put_timestamp(out_, stamp, milliseconds);
-  out_.put('"');
-  need_comma_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::wall_time(WallTime time) {
-  before_value();
-  out_.put('"');
-  put_wall_time(out_, time, true);
-  out_.put('"');
-  need_comma_ = true;
-  return *this;
-}
-
-
 
 }  // namespace scd

@@ -11,15 +11,11 @@
 //   "Z\xc3\xbcrich"   ->  "Zürich"      (valid UTF-8, kept)
 //   "\xe9t\x01"       ->  "\u00e9t\u0001" (a lone E9 is no UTF-8)
 
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "plan/output_stream.hpp"
-#include "platform/wall_time.hpp"
-#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -51,23 +47,11 @@ class JsonWriter {
   }
   JsonWriter& number(std::int64_t value) {
     before_value();
-    // The sleeps repeat their longest delay: its digits are made once.
-    if (value != last_number_ || last_digits_length_ == 0) {
-      last_number_ = value;
-      last_digits_length_ = static_cast<std::size_t>(
-          std::to_chars(last_digits_.data(), last_digits_.data() + last_digits_.size(), value).ptr -
-          last_digits_.data());
-    }
-    out_.put_short(last_digits_.data(), last_digits_length_);
+    out_.put_integer(value);
     need_comma_ = true;
     return *this;
   }
   JsonWriter& raw_number(std::string_view digits);  // a number already formatted
-  JsonWriter& boolean(bool value);
-  // A local time as a string, "1996-04-07 01:00:00.250".
-  JsonWriter& wall_time(WallTime time);
-  // A timestamp as a string, with or without its milliseconds.
-  JsonWriter& timestamp(const LocalTimestamp& stamp, bool milliseconds);
   // Starts the next element of the innermost container on a line of its own;
   // `indent` is 0 .. 15.
   JsonWriter& newline(int indent) {
@@ -91,9 +75,6 @@ class JsonWriter {
   void string_bytes(std::string_view value);
   OutputStream& out_;
   bool need_comma_ = false;
-  std::int64_t last_number_ = 0;
-  std::array<char, OutputStream::longest_short> last_digits_{};  // 20 digits at most, the rest read by put_short
-  std::size_t last_digits_length_ = 0;  // 0: none made yet
 };
 
 // The length of the well-formed UTF-8 sequence of two to four bytes that

@@ -8,10 +8,10 @@ namespace scd {
 void OutputStream::put_long(std::string_view text) {
   while (!text.empty()) {
     if (used_ == block_.size()) hand_on();
-    const std::size_t room = std::min(block_.size() - used_, text.size());
-    std::memcpy(block_.data() + used_, text.data(), room);
-    used_ += room;
-    text.remove_prefix(room);
+    const std::size_t fits = std::min(block_.size() - used_, text.size());
+    std::memcpy(block_.data() + used_, text.data(), fits);
+    used_ += fits;
+    text.remove_prefix(fits);
   }
 }
 

@@ -116,11 +116,6 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
   out.wrote(static_cast<std::size_t>(write_wall_time(at, time, milliseconds) - at));
 }
 
-void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds) {
-  char* at = out.room(longest_wall_time);
-  out.wrote(static_cast<std::size_t>(write_timestamp(at, stamp, milliseconds) - at));
-}
-
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {
   out.put(seconds_east < 0 ? "UTC-" : "UTC+");
   put_clock(out, seconds_east < 0 ? -std::int64_t{seconds_east} : seconds_east, 2, false);

@@ -23,11 +23,9 @@ namespace scd {
 // never rounded). Years outside 0 .. 9999 are written with their sign.
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
 
-// The same of a timestamp: "1996-01-15 09:30:00.250" or "1996-01-15 09:30:00".
-void put_timestamp(OutputStream& out, const LocalTimestamp& stamp, bool milliseconds);
-
-// The same two, written at `at`, which has room for longest_wall_time
-// bytes; each returns the end of what it wrote.
+// The same written at `at`, which has room for longest_wall_time bytes, and
+// the same of a timestamp ("1996-01-15 09:30:00.250" or "1996-01-15
+// 09:30:00"); each returns the end of what it wrote.
 constexpr std::size_t longest_wall_time = 32;  // "-32767-01-01 00:00:00.000" and room to spare
 char* write_wall_time(char* at, WallTime time, bool milliseconds);
 char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds);

@@ -30,7 +30,7 @@ namespace scd {
 // the fixed parts and once for each delay of the sleep, not for each piece.
 class PassWriter {
  public:
-  static constexpr std::size_t longest_number = 20;  // "-9223372036854775808"
+  static constexpr std::size_t longest_number = 11;  // "-2147483648"
   static constexpr std::size_t repeat_room = 2 + 24;  // ", " and a copy of kept digits
 
   explicit PassWriter(OutputStream& out) : out_(out) {}
@@ -42,15 +42,16 @@ class PassWriter {
   }
   void end() { out_.wrote(static_cast<std::size_t>(at_ - start_)); }
 
-  template <std::size_t n>
-  void text(const char (&literal)[n]) {
-    std::memcpy(at_, literal, n - 1);
-    at_ += n - 1;
+  template <std::size_t Size>
+  void text(const char (&literal)[Size]) {
+    std::memcpy(at_, literal, Size - 1);
+    at_ += Size - 1;
   }
-  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + longest_number, value).ptr; }
+  // A pass's numbers all have 32 bits, whose digits come quicker than 64 bits'.
+  void number(std::int32_t value) { at_ = std::to_chars(at_, at_ + longest_number, value).ptr; }
   // The sleeps repeat their longest delay: once a number repeats, its digits
   // are kept and each further repeat is one copy.
-  void repeated_number(std::int64_t value) {
+  void repeated_number(std::int32_t value) {
     if (kept_length_ != 0 && value == kept_value_) {
       std::memcpy(at_, kept_digits_.data(), kept_digits_.size());
       at_ += kept_length_;
@@ -79,8 +80,8 @@ class PassWriter {
   OutputStream& out_;
   char* start_ = nullptr;
   char* at_ = nullptr;
-  std::int64_t previous_ = 0;
-  std::int64_t kept_value_ = 0;
+  std::int32_t previous_ = 0;
+  std::int32_t kept_value_ = 0;
   std::array<char, repeat_room - 2> kept_digits_{};
   std::size_t kept_length_ = 0;  // 0: none kept yet
 };
