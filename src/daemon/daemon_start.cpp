@@ -16,8 +16,6 @@
 namespace scd {
 
 namespace {
-const char* name_of(Transition transition) { return transition == Transition::start ? "start" : "end"; }
-
 bool catch_up_wanted(Platform& platform) {
   const char* value = platform.environment_value("SCD_CATCH_UP");
   return value != nullptr && std::strcmp(value, "1") == 0;
@@ -48,11 +46,12 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
     log_warning(platform,
                 "missed transition: the %s at %.19s passed while the daemon was not running (its last step was the %s "
                 "at %.19s); the clock is off by %d s until the next transition; SCD_CATCH_UP=1 makes such a step at start",
-                name_of(last.transition), at.data(), name_of(made.transition), made_at.data(), shift < 0 ? -shift : shift);
+                transition_name(last.transition), at.data(), transition_name(made.transition), made_at.data(),
+                shift < 0 ? -shift : shift);
     return;
   }
-  log_information(platform, "catching up: the %s at %.19s passed while the daemon was not running", name_of(last.transition),
-                  at.data());
+  log_information(platform, "catching up: the %s at %.19s passed while the daemon was not running",
+                  transition_name(last.transition), at.data());
   make_step(rule, {last.transition, last.instant, shift}, memory, platform);
 }
 
@@ -82,7 +81,7 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   const auto at = timestamp_text(WallTime{next.instant, 0});
   const std::string brief = rule_in_brief(rule, next.instant - next.wait_seconds);
   log_information(platform, "started: %s; next transition the %s at %.19s, in %d s; %s%s", brief.c_str(),
-                  name_of(next.transition), at.data(), next.wait_seconds,
+                  transition_name(next.transition), at.data(), next.wait_seconds,
                   memory.durable() ? "step record in " : "no state directory, so no step record", memory.directory().c_str());
   tell_status(platform, next, memory, true);
   return memory;

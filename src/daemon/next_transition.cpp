@@ -24,8 +24,7 @@ std::int64_t rounded_seconds(const LocalTimestamp& now_stamp) {
 std::int32_t year_of(std::int64_t seconds) { return static_cast<std::int32_t>(civil_from_days(split_days(seconds).days).year); }
 
 TransitionAt at(const TimeZoneRule& rule, Transition which, std::int32_t year) {
-  const std::int32_t shift = which == Transition::start ? rule.shift : -std::int32_t{rule.shift};
-  return {which, transition_instant(year, transition_date(rule, which)), shift};
+  return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
 }
 
 TransitionAt at(const ListedChange& change) {

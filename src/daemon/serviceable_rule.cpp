@@ -26,13 +26,12 @@ struct Instant {
   std::int32_t shift;  // signed
 };
 
-const char* name_of(Transition which) { return which == Transition::start ? "start" : "end"; }
-
 [[noreturn]] void refuse(const char* why, const Instant& first, const Instant& second) {
   const auto first_text = timestamp_text(WallTime{first.seconds, 0});
   const auto second_text = timestamp_text(WallTime{second.seconds, 0});
-  raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why, name_of(first.transition),
-                      19, first_text.data(), name_of(second.transition), 19, second_text.data());
+  raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why,
+                      transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
+                      second_text.data());
 }
 
 // How long the clock, moved by the step of `before`, shows the time between
@@ -54,8 +53,7 @@ void check_yearly(const TimeZoneRule& rule) {
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
-      const std::int32_t shift = which == Transition::start ? rule.shift : -std::int32_t{rule.shift};
-      instants.push_back({transition_instant(year, transition_date(rule, which)), which, shift});
+      instants.push_back({transition_instant(year, transition_date(rule, which)), which, signed_shift(rule, which)});
     }
   }
   std::stable_sort(instants.begin(), instants.end(), [](const Instant& a, const Instant& b) { return a.seconds < b.seconds; });

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/integer_text.hpp"
 #include "runtime/local_time_text.hpp"
 #include "runtime/local_timestamp.hpp"
 
@@ -35,8 +36,7 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
 
 // digits = digit {digit}
 bool take_digits(std::string_view& text) {
-  std::size_t n = 0;
-  while (n < text.size() && is_digit(text[n])) ++n;
+  const std::size_t n = read_integer_text(text, 0, 0).length;
   text.remove_prefix(n);
   return n > 0;
 }
@@ -122,7 +122,8 @@ std::string step_record_text(const TimeZoneRule& rule, const MadeStep& step) {
   std::string text(header);
   text += rule_line(rule);
   text += made_prefix;
-  text += step.transition == Transition::start ? "start " : "end ";
+  text += transition_name(step.transition);
+  text += ' ';
   text.append(stamp.data(), 19);
   text += '\n';
   return text;

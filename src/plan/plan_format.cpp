@@ -25,20 +25,6 @@ constexpr std::array<char, 200> two_digit_table = [] {
 // Writes two digits of 0 .. 99 at `to`, in one move.
 void two_digits(char* to, int value) { std::memcpy(to, two_digit_table.data() + 2 * static_cast<std::size_t>(value), 2); }
 
-// The calendar date of a day count, in integers alone (the civil-from-days
-// method of H. Hinnant's date algorithms), for years of any size.
-CivilDate date_of_day(std::int64_t days) {
-  const std::int64_t z = days + 719'468;
-  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const std::int64_t day_of_era = z - era * 146'097;                                                   // 0 .. 146'096
-  const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;  // 0 .. 399
-  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // 0 .. 365
-  const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;                                    // 0 .. 11, from March
-  const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
-  const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
-  return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
 // "-MM-DD HH:MM:SS" with ".mmm" when asked for, after a year: 15 or 19
 // characters, written in place.
 char* write_after_year(char* text, int month, int day, int second_of_day, int millisecond, bool milliseconds) {
@@ -67,8 +53,15 @@ char* write_fields(char* text, int year, int month, int day, int second_of_day, 
   return write_after_year(text + 4, month, day, second_of_day, millisecond, milliseconds);
 }
 
-// hh:mm[:ss] of a count of seconds of 0 or more; the hours as many digits as
-// they need, at least `hour_width`.
+void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
+  if (value == 0) return;
+  if (!first) out.put(' ');
+  out.put_integer(value);
+  out.put(unit);
+  first = false;
+}
+}  // namespace
+
 void put_clock(OutputStream& out, std::int64_t seconds, int hour_width, bool always_seconds) {
   const std::int64_t hours = seconds / 3600;
   if (hours >= 100) {
@@ -84,26 +77,15 @@ void put_clock(OutputStream& out, std::int64_t seconds, int hour_width, bool alw
   }
 }
 
-void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
-  if (value == 0) return;
-  if (!first) out.put(' ');
-  out.put_integer(value);
-  out.put(unit);
-  first = false;
-}
-}  // namespace
-
 char* write_wall_time(char* at, WallTime time, bool milliseconds) {
-  const DaysAndSeconds split = split_days(time.seconds);
-  const CivilDate date = date_of_day(split.days);
-  const int millisecond = time.nanoseconds / 1'000'000;
-  if (date.year >= 0 && date.year <= 9999) {
-    return write_fields(at, static_cast<int>(date.year), date.month, date.day, split.second_of_day, millisecond,
-                        milliseconds);
-  }
   const ClockRecord r = break_down(time);  // beyond -32767 .. 32767: the overflow condition
+  const int second_of_day = r.hours * 3600 + r.minutes * 60 + r.seconds;
+  const int millisecond = r.nanoseconds / 1'000'000;
+  if (r.year >= 0 && r.year <= 9999) {
+    return write_fields(at, static_cast<int>(r.year), r.month, r.day, second_of_day, millisecond, milliseconds);
+  }
   at = std::to_chars(at, at + 6, r.year).ptr;
-  return write_after_year(at, r.month, r.day, r.hours * 3600 + r.minutes * 60 + r.seconds, millisecond, milliseconds);
+  return write_after_year(at, r.month, r.day, second_of_day, millisecond, milliseconds);
 }
 
 char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds) {

@@ -30,6 +30,11 @@ constexpr std::size_t longest_wall_time = 32;  // "-32767-01-01 00:00:00.000" an
 char* write_wall_time(char* at, WallTime time, bool milliseconds);
 char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds);
 
+// hh:mm[:ss] of a count of seconds of 0 or more: the hours in at least
+// `hour_width` digits (more when they need them), the seconds always or only
+// when they are not 0. (3600, 2, false) "01:00"; (5430, 1, true) "1:30:30".
+void put_clock(OutputStream& out, std::int64_t seconds, int hour_width, bool always_seconds);
+
 // Seconds east of UTC as UTC+hh:mm, with :ss when there are seconds.
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east);
 

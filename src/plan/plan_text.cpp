@@ -58,12 +58,7 @@ void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
     out.put(weekday_abbreviation(day));
     out.put(' ');
   }
-  const std::int32_t second = split_days(after.seconds).second_of_day;
-  out.put_digits(static_cast<std::uint32_t>(second / 3600), 2);
-  out.put(':');
-  out.put_digits(static_cast<std::uint32_t>(second / 60 % 60), 2);
-  out.put(':');
-  out.put_digits(static_cast<std::uint32_t>(second % 60), 2);
+  put_clock(out, split_days(after.seconds).second_of_day, 2, true);
 }
 }  // namespace
 
@@ -103,7 +98,7 @@ void PlanText::pass_made(const PlannedPass& pass) {
   if (!any_pass_) out_.put('\n');
   any_pass_ = true;
   const PassOutcome& o = pass.outcome;
-  const std::string_view direction = o.next.transition == Transition::start ? "start" : "end";
+  const std::string_view direction = transition_name(o.next.transition);
   if (pass.clock_shift) {
     put_day_and_time(out_, pass.clock_shift->before);
     out_.put(" -> ");

@@ -1,5 +1,7 @@
 #include "plan/plan_time.hpp"
 
+#include <string>
+
 #include "runtime/civil_time.hpp"
 #include "runtime/integer_text.hpp"
 #include "runtime/local_time_text.hpp"
@@ -12,14 +14,6 @@ constexpr std::int64_t days_to_10000 = 2'932'897;  // days_from_civil(10000, 1, 
 constexpr std::int64_t first_second = first_day * seconds_per_day;
 constexpr std::int64_t last_second = days_to_10000 * seconds_per_day - 1;
 
-// fixed = digit {digit}   exactly `width` of them, from `at`
-std::optional<int> read_fixed(std::string_view text, std::size_t at, std::size_t width) {
-  if (at + width > text.size()) return std::nullopt;
-  const IntegerText number = read_integer_text(text.substr(at, width), 0, 99'999);
-  if (number.length != width) return std::nullopt;
-  return static_cast<int>(number.value);
-}
-
 // raw = "@" ["-"] digit {digit}   seconds of the clock
 std::optional<PlanTime> read_raw(std::string_view text) {
   const bool negative = text.size() > 1 && text[1] == '-';
@@ -31,17 +25,12 @@ std::optional<PlanTime> read_raw(std::string_view text) {
   return PlanTime{PlanTime::Kind::local, {seconds, 0}, 0};
 }
 
-// date = YYYY "-" MM "-" DD   a real date of the years 1 .. 9999
+// date = YYYY "-" MM "-" DD   a real date of the years 1 .. 9999, at midnight
 std::optional<PlanTime> read_date(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto year = read_fixed(text, 0, 4);
-  const auto month = read_fixed(text, 5, 2);
-  const auto day = read_fixed(text, 8, 2);
-  if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
-      *day > days_in_month(*year, *month)) {
-    return std::nullopt;
-  }
-  return PlanTime{PlanTime::Kind::local, compose({*year, *month, *day, 0, 0, 0, 0}), 0};
+  if (text.size() != 10) return std::nullopt;
+  const std::optional<WallTime> midnight = read_local_time_text(std::string(text) + " 00:00:00");
+  if (!midnight) return std::nullopt;
+  return PlanTime{PlanTime::Kind::local, *midnight, 0};
 }
 
 // clock = hh ":" mm [":" ss]   00:00 .. 23:59:59
@@ -49,9 +38,9 @@ std::optional<PlanTime> read_time_of_day(std::string_view text) {
   if ((text.size() != 5 && text.size() != 8) || text[2] != ':' || (text.size() == 8 && text[5] != ':')) {
     return std::nullopt;
   }
-  const auto hour = read_fixed(text, 0, 2);
-  const auto minute = read_fixed(text, 3, 2);
-  const auto second = text.size() == 8 ? read_fixed(text, 6, 2) : std::optional<int>(0);
+  const auto hour = read_fixed_digits(text, 0, 2);
+  const auto minute = read_fixed_digits(text, 3, 2);
+  const auto second = text.size() == 8 ? read_fixed_digits(text, 6, 2) : std::optional<int>(0);
   if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
   return PlanTime{PlanTime::Kind::time_of_day, {}, *hour * 3600 + *minute * 60 + *second};
 }

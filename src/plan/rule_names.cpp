@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tzrule/posix/posix_tz_grammar.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 #include "tzrule/zone/zone_reader.hpp"
@@ -21,11 +22,10 @@ std::string field_text(const std::array<char, 3>& name) { return {name.data(), n
 std::optional<RuleNames> names_of_posix(std::string_view text, const TimeZoneRule& rule) {
   PosixTz tz;
   if (read_posix_tz_grammar(text, tz) || !tz.has_dst) return std::nullopt;
-  if (tz.dst_offset > tz.std_offset) {
-    std::swap(tz.std_name, tz.dst_name);
-    std::swap(tz.std_offset, tz.dst_offset);
+  order_seasons(tz);
+  if (tz.std_offset - tz.dst_offset != rule.shift || offset_tenths(tz.std_offset) != rule.std_offset) {
+    return std::nullopt;
   }
-  if (tz.std_offset - tz.dst_offset != rule.shift || tz.std_offset * 10 / 3600 != rule.std_offset) return std::nullopt;
   return RuleNames{std::string(tz.std_name), std::string(tz.dst_name), -tz.std_offset, -tz.dst_offset, {}};
 }
 

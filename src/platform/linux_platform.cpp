@@ -100,11 +100,16 @@ int LinuxPlatform::step_clock(std::int64_t nanoseconds) {
   return 0;
 }
 
+// The socket is opened once, at the first notification or before the
+// system-call filter, whichever comes first.
+void LinuxPlatform::open_notifier() {
+  if (notifier_opened_) return;
+  notifier_opened_ = true;
+  notifier_.open(std::getenv("NOTIFY_SOCKET"));
+}
+
 int LinuxPlatform::prepare_for_confinement() {
-  if (!notifier_opened_) {
-    notifier_opened_ = true;
-    notifier_.open(std::getenv("NOTIFY_SOCKET"));
-  }
+  open_notifier();
   if (timer_fd_ < 0) {
     timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     if (timer_fd_ < 0) return errno;
@@ -310,14 +315,10 @@ void LinuxPlatform::log_line(std::string_view line) {
   }
 }
 
-// The socket is opened at the first notification, which comes before the
-// system-call filter; a failure to tell the service manager is no failure of
-// the daemon's (a unit of Type=notify then times out and says so).
+// A failure to tell the service manager is no failure of the daemon's (a
+// unit of Type=notify then times out and says so).
 void LinuxPlatform::notify_service_manager(std::string_view state) {
-  if (!notifier_opened_) {
-    notifier_opened_ = true;
-    notifier_.open(std::getenv("NOTIFY_SOCKET"));
-  }
+  open_notifier();
   notifier_.send(state);
 }
 

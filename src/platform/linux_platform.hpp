@@ -59,6 +59,7 @@ class LinuxPlatform final : public Platform {
   int clock_set_since_read(bool& moved) const;
   int arm_timer(const itimerspec& timer, bool& armed) const;
   int await_timer(bool& expired) const;
+  void open_notifier();
 
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a

@@ -66,10 +66,7 @@ void SimulatedPlatform::advance_to(const WallTime& time) {
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
-  if (milliseconds <= 0) return 0;
-  std::int64_t nanoseconds = clock_.nanoseconds + static_cast<std::int64_t>(milliseconds % 1000) * 1'000'000;
-  clock_.seconds += milliseconds / 1000 + nanoseconds / nanoseconds_per_second;
-  clock_.nanoseconds = static_cast<std::int32_t>(nanoseconds % nanoseconds_per_second);
+  if (milliseconds > 0) clock_ = moved_by(clock_, std::int64_t{milliseconds} * 1'000'000);
   return 0;
 }
 

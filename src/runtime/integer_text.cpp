@@ -26,4 +26,11 @@ IntegerText read_integer_text(std::string_view text, std::size_t at, std::int64_
   return number;
 }
 
+std::optional<int> read_fixed_digits(std::string_view text, std::size_t at, std::size_t width) {
+  if (at + width > text.size()) return std::nullopt;
+  const IntegerText number = read_integer_text(text.substr(at, width), 0, 999'999'999);
+  if (number.length != width) return std::nullopt;
+  return static_cast<int>(number.value);
+}
+
 }  // namespace scd

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace scd {
@@ -25,5 +26,9 @@ struct IntegerText {
 // digits = digit {digit}
 // Reads the digits of `text` from `at` on; `largest` is 0 or more.
 IntegerText read_integer_text(std::string_view text, std::size_t at, std::int64_t largest);
+
+// fixed = exactly `width` digits (1 .. 9) at `at`, as in "2027-01-15":
+// read_fixed_digits("2027-01-15", 5, 2) is 1; nothing when any is missing.
+std::optional<int> read_fixed_digits(std::string_view text, std::size_t at, std::size_t width);
 
 }  // namespace scd

@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "runtime/civil_time.hpp"
 #include "runtime/clock.hpp"
@@ -46,18 +45,13 @@ std::array<char, 24> timestamp_text(const LocalTimestamp& s) {
   return text;
 }
 
+// Any year of the clock record: a step can carry the clock past 9999-12-31,
+// and the step's report is made before the next pass ends on the year.
 std::array<char, 32> timestamp_text(WallTime time) {
   const ClockRecord r = break_down(time);
   std::array<char, 32> text{};
-  if (r.year >= 0 && r.year <= 9999) {
-    const std::array<char, 24> four_digits = timestamp_text(from_record(r));
-    std::memcpy(text.data(), four_digits.data(), four_digits.size());
-    return text;
-  }
-  // A clock a step has carried past 9999-12-31 (or before year 0): the year
-  // in full, so that the step's report is made before the next pass ends.
-  std::snprintf(text.data(), text.size(), "%05" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d", r.year, r.month, r.day, r.hours,
-                r.minutes, r.seconds, static_cast<int>(r.nanoseconds / 1'000'000));
+  std::snprintf(text.data(), text.size(), "%04" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d", r.year, r.month, r.day,
+                r.hours, r.minutes, r.seconds, static_cast<int>(r.nanoseconds / 1'000'000));
   return text;
 }
 

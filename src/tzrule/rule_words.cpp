@@ -31,21 +31,25 @@ std::string time_of_day(std::int32_t seconds) {
 
 }  // namespace
 
+const char* month_name(int month) { return months[month - 1]; }
+const char* weekday_name(int day) { return weekdays[((day % 7) + 7) % 7]; }
+const char* ordinal_word(int n) { return ordinals[n]; }
+
 std::string transition_in_words(const TransitionDate& date) {
   const std::int8_t week = date.week;
   const std::int8_t day = date.day;
-  const std::string month_name = months[date.month - 1];  // months are checked at start
+  const std::string month = month_name(date.month);  // months are checked at start
   std::string day_words;
   if (week == 0) {
-    day_words = "day " + std::to_string(day) + " of " + month_name;
+    day_words = "day " + std::to_string(day) + " of " + month;
   } else {
-    const std::string weekday = weekdays[((day % 7) + 7) % 7];
+    const std::string weekday = weekday_name(day);
     if (week > 0) {
-      day_words = std::string("the ") + ordinals[week] + " " + weekday + " of " + month_name;
+      day_words = std::string("the ") + ordinal_word(week) + " " + weekday + " of " + month;
     } else if (week == -1) {
-      day_words = "the last " + weekday + " of " + month_name;
+      day_words = "the last " + weekday + " of " + month;
     } else {
-      day_words = std::string("the ") + ordinals[-week] + "-last " + weekday + " of " + month_name;
+      day_words = std::string("the ") + ordinal_word(-week) + "-last " + weekday + " of " + month;
     }
   }
   return day_words + " at " + time_of_day(date.time);

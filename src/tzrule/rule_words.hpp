@@ -15,4 +15,9 @@ namespace scd {
 // The month must be 1 .. 12, as the start-up checks make it.
 std::string transition_in_words(const TransitionDate& date);
 
+// The words those are made of, for any wording of a transition:
+const char* month_name(int month);  // "January" .. "December" for 1 .. 12
+const char* weekday_name(int day);  // "Sunday" .. "Saturday" for 0 .. 6, any other value modulo 7
+const char* ordinal_word(int n);    // "first" .. "ninth" for 1 .. 9
+
 }  // namespace scd

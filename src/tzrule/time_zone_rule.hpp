@@ -60,6 +60,13 @@ enum class Transition : std::uint8_t {
 // end_month .. end_time.
 TransitionDate transition_date(const TimeZoneRule& rule, Transition which);
 
+// How far the yearly rule's transition moves the clock: +shift at the
+// start, -shift at the end.
+std::int32_t signed_shift(const TimeZoneRule& rule, Transition which);
+
+// "start" or "end", as the step record and the messages name a transition.
+const char* transition_name(Transition which);
+
 // A name fitted to its three-character field: the first three characters,
 // blank-padded ("GMT" stays, "CEST" gives "CES", "X" gives "X  ").
 std::array<char, 3> fit_name(std::string_view name);

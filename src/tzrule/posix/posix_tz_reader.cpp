@@ -25,13 +25,14 @@ void fill_end(TimeZoneRule& rule, const PosixTransition& t) {
   rule.end_time = t.time;
 }
 
-// A daylight offset west of standard: the "daylight" time is the winter one.
-void swap_seasons(PosixTz& tz) {
+}  // namespace
+
+void order_seasons(PosixTz& tz) {
+  if (tz.dst_offset <= tz.std_offset) return;
   std::swap(tz.std_name, tz.dst_name);
   std::swap(tz.std_offset, tz.dst_offset);
   std::swap(tz.start, tz.end);
 }
-}  // namespace
 
 std::int16_t offset_tenths(std::int32_t seconds) { return static_cast<std::int16_t>(seconds * 10 / 3600); }
 
@@ -45,7 +46,7 @@ RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
   if (RuleFailure failure = read_posix_tz_grammar(text, tz)) return failure;
   if (!tz.has_dst || tz.std_offset == tz.dst_offset) return {"keeps no daylight-saving time"};
   if (!tz.has_transitions) return {"names daylight-saving time but no dates for it"};
-  if (tz.dst_offset > tz.std_offset) swap_seasons(tz);
+  order_seasons(tz);
   const std::int32_t shift = tz.std_offset - tz.dst_offset;
   if (shift > largest_shift) return {"the daylight-saving shift is more than 32767 seconds"};
 

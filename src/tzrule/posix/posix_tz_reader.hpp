@@ -31,6 +31,10 @@ RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
 // lists its changes ahead of it; the rest of the rule stays as it was.
 void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule);
 
+// A daylight offset west of the standard one: the "daylight" time is the
+// winter one, so the names, the offsets and the transitions swap.
+void order_seasons(PosixTz& tz);
+
 // Seconds west of UTC as hours in tenths, cut toward zero: -12:45 gives -127.
 std::int16_t offset_tenths(std::int32_t seconds);
 
