@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scd::SimulatedPlatform platform(before);
   scd::change_time(platform, shift);
   if (platform.settings().size() != 1 || nanoseconds_of_step(platform) != std::int64_t{shift} * 1'000'000'000) {
-    fail("CHANGE_TIME(%d) did not set the clock once, by exactly the shift", shift);
+    fail("change_time(%d) did not set the clock once, by exactly the shift", shift);
   }
   return 0;
 }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (rule.form != scd::RuleForm::posix_tz || rule.shift < 1 || rule.shift > 32'767) {
-    fail("a rule from a POSIX string has form %d and SHIFT %d", static_cast<int>(rule.form), rule.shift);
+    fail("a rule from a POSIX string has form %d and shift %d", static_cast<int>(rule.form), rule.shift);
   }
   try {
     scd::check_rule(rule);

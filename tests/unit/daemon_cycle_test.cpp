@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,7 @@ namespace scd {
 namespace {
 
 using test::rule_of;
-
-std::string text_of(WallTime time) { return timestamp_text(timestamp_of(time)).data(); }
+using test::text_of;
 
 // What one pass did to the simulated clock.
 struct PassRecord {
@@ -240,17 +238,20 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0, 250));
   StepMemory memory;
   const auto passes = run_passes(rule, platform, 4, memory);
-  const char* const steps[][2] = {
-      {"2027-02-07 03:00:00.250", "2027-02-07 02:00:00.250"},
-      {"2027-03-14 02:00:00.250", "2027-03-14 03:00:00.250"},
-      {"2027-06-01 00:00:00.250", "2027-06-01 00:30:00.250"},
-      {"2027-12-30 23:00:00.250", "2027-12-31 23:00:00.250"},
+  const struct {
+    const char* before;
+    const char* after;
+    Transition kind;
+  } steps[] = {
+      {"2027-02-07 03:00:00.250", "2027-02-07 02:00:00.250", Transition::end},
+      {"2027-03-14 02:00:00.250", "2027-03-14 03:00:00.250", Transition::start},
+      {"2027-06-01 00:00:00.250", "2027-06-01 00:30:00.250", Transition::start},
+      {"2027-12-30 23:00:00.250", "2027-12-31 23:00:00.250", Transition::start},
   };
-  const Transition kinds[] = {Transition::end, Transition::start, Transition::start, Transition::start};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(passes[i].before, steps[i][0]) << i;
-    EXPECT_EQ(passes[i].after, steps[i][1]) << i;
-    EXPECT_EQ(passes[i].transition, kinds[i]) << i;
+    EXPECT_EQ(passes[i].before, steps[i].before) << i;
+    EXPECT_EQ(passes[i].after, steps[i].after) << i;
+    EXPECT_EQ(passes[i].transition, steps[i].kind) << i;
   }
   ASSERT_TRUE(memory.last_made());
   EXPECT_EQ(memory.last_made()->instant, changes[3].instant);

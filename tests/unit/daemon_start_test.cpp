@@ -16,7 +16,7 @@ namespace {
 const char* const berlin_text = "CET-1CEST,M3.5.0,M10.5.0/3";
 const MadeStep fall_back_2026{Transition::end, test::at(2026, 10, 25, 3, 0, 0).seconds};
 
-std::string text_of(WallTime time) { return timestamp_text(timestamp_of(time)).data(); }
+using test::text_of;
 
 // A machine with a state directory, holding `record` when it is not empty.
 SimulatedPlatform machine(WallTime clock, const std::string& record = {}) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "plan/plan_format.hpp"
@@ -245,10 +244,8 @@ class PlanTextTest : public ::testing::Test {
     char pattern[] = "/tmp/scd-plan-zones-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     zoneinfo_ = pattern;
-    fs::create_directories(zoneinfo_ / "Australia");
-    const std::vector<unsigned char> bytes = test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
-    std::ofstream(zoneinfo_ / "Australia" / "Lord_Howe", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test::write_file(zoneinfo_ / "Australia" / "Lord_Howe",
+                     test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
   }
   void TearDown() override { fs::remove_all(zoneinfo_); }
   fs::path zoneinfo_;
@@ -371,12 +368,6 @@ TEST(Plan, TextEscapesTheNamesBytes) {
     }
   }
 }
-
-}  // namespace
-}  // namespace scd
-
-namespace scd {
-namespace {
 
 // The plan's own time formatting agrees with the runtime's over the years
 // 1 .. 9999 (a stride that meets every month, weekday and leap rule), and

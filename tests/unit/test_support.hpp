@@ -23,6 +23,9 @@ inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes
   return t;
 }
 
+// A wall time as the programs write it: "1996-04-07 01:00:00.250".
+inline std::string text_of(WallTime time) { return timestamp_text(time).data(); }
+
 inline LocalTimestamp stamp(std::int64_t year, int month, int day, int hours, int minutes, int seconds,
                              int milliseconds = 0) {
   return timestamp_of(at(year, month, day, hours, minutes, seconds, milliseconds));

@@ -2,9 +2,11 @@
 // Small TZif files for the tests: tzif_file, one transition, one local time
 // type, as many leap-second records as asked for (none by default), and the
 // footer; tzif_zone, the types and transitions of a zone that changes its
-// offset.
+// offset; write_file, to put them in a zoneinfo directory.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,10 @@ inline void put_be(std::vector<unsigned char>& out, std::uint64_t value, int byt
 
 // header = "TZif" version reserved(15) isutcnt isstdcnt leapcnt timecnt typecnt charcnt
 inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 1,
-                       std::uint32_t leapcnt = 0) {
+                       std::uint32_t leapcnt = 0, std::uint32_t typecnt = 1) {
   out.insert(out.end(), {'T', 'Z', 'i', 'f', version});
   out.insert(out.end(), 15, 0);
-  for (std::uint32_t count : {0u, 0u, leapcnt, timecnt, 1u, 4u}) put_be(out, count, 4);
+  for (std::uint32_t count : {0u, 0u, leapcnt, timecnt, typecnt, 4u}) put_be(out, count, 4);
 }
 
 // data = times, type indices, one type (offset 0, no DST, abbreviation 0), "UTC\0",
@@ -55,10 +57,6 @@ inline std::vector<unsigned char> tzif_file(unsigned char version, const std::st
   return out;
 }
 
-}  // namespace scd::test
-
-namespace scd::test {
-
 // A local time type of a zone file: its UT offset (seconds east) and flag.
 struct TzifType {
   std::int32_t offset;
@@ -84,16 +82,11 @@ inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
                                             const std::vector<TzifTransition>& transitions, const std::string& footer,
                                             const std::vector<TzifLeap>& leaps = {}) {
   std::vector<unsigned char> out;
-  out.insert(out.end(), {'T', 'Z', 'i', 'f', '2'});
-  out.insert(out.end(), 15, 0);
-  for (std::uint32_t count : {0u, 0u, 0u, 0u, 1u, 4u}) put_be(out, count, 4);
+  put_header(out, '2', 0);
   out.insert(out.end(), {0, 0, 0, 0, 0, 0, 'Z', 'Z', 'Z', 0});
 
-  out.insert(out.end(), {'T', 'Z', 'i', 'f', '2'});
-  out.insert(out.end(), 15, 0);
-  for (std::size_t count : {std::size_t{0}, std::size_t{0}, leaps.size(), transitions.size(), types.size(), std::size_t{4}}) {
-    put_be(out, count, 4);
-  }
+  put_header(out, '2', static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
+             static_cast<std::uint32_t>(types.size()));
   for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 8);
   for (const TzifTransition& t : transitions) out.push_back(t.type);
   for (const TzifType& t : types) {
@@ -110,6 +103,19 @@ inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
   out.insert(out.end(), footer.begin(), footer.end());
   out.push_back('\n');
   return out;
+}
+
+// Africa/Casablanca's Ramadan of 2027: +01, then +00 from 7 February, +01
+// again from 14 March.
+inline const std::vector<TzifType> casablanca_types = {{3600}, {0, true}};
+constexpr std::int64_t ramadan_starts = 1'801'965'600;  // 2027-02-07 02:00:00 UT
+constexpr std::int64_t ramadan_ends = 1'804'989'600;    // 2027-03-14 02:00:00 UT
+
+// Writes a zone file, with the directories it lies in.
+inline void write_file(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace scd::test

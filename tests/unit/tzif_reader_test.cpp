@@ -17,9 +17,8 @@ std::string failure_of(const std::vector<unsigned char>& bytes) {
   return footer.failure.reason.data();
 }
 
-// Africa/Casablanca's Ramadan of 2027: +01, +00 from 7 February, +01 again from 14 March.
-const std::vector<test::TzifType> casablanca_types = {{3600}, {0, true}};
-const std::vector<test::TzifTransition> ramadan_2027 = {{1'801'965'600, 1}, {1'804'989'600, 0}};
+using test::casablanca_types;
+const std::vector<test::TzifTransition> ramadan_2027 = {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}};
 
 TEST(TzifReader, ReadsTheTransitionsAndTheirOffsets) {
   const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, ramadan_2027, "<+01>-1");

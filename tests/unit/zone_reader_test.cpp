@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,22 +27,17 @@ const TimeZoneRule dublin_rule = {
     {'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, 3, -1, 0, 3600, 10, -1, 0, 7200, 3600, RuleForm::zone_name};
 
 // Zones whose files list changes ahead (UT instants of 2027 and 2028).
-constexpr std::int64_t ramadan_starts = 1'801'965'600;  // 2027-02-07 02:00:00 UT
-constexpr std::int64_t ramadan_ends = 1'804'989'600;    // 2027-03-14 02:00:00 UT
+using test::ramadan_ends;
+using test::ramadan_starts;
+using test::casablanca_types;
+using test::write_file;
 constexpr std::int64_t summer_starts = 1'806'195'600;   // 2027-03-28 01:00:00 UT
 constexpr std::int64_t summer_ends = 1'824'944'400;     // 2027-10-31 01:00:00 UT
 constexpr std::int64_t moves_east = 1'843'430'400;      // 2028-06-01 00:00:00 UT
-const std::vector<test::TzifType> casablanca_types = {{3600}, {0, true}};
 const std::vector<test::TzifType> berlin_types = {{3600}, {7200, true}};
 
 std::vector<unsigned char> ramadan_zone(std::int64_t ends = ramadan_ends) {
   return test::tzif_zone(casablanca_types, {{ramadan_starts, 1}, {ends, 0}}, "<+01>-1");
-}
-
-void write_file(const fs::path& path, const std::vector<unsigned char>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A zoneinfo directory of crafted files, with a good zone file beside it
