@@ -63,5 +63,5 @@ fi
 #    later at the first transition.
 run_case "no CAP_SYS_TIME: status 11 at start" 11 \
   '^seasonal-clock-daemon: error condition 11: cannot set the clock: Operation not permitted \(CAP_SYS_TIME is not in the effective set\)$' \
-  timeout 10 setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" 'AAA0BBB,6,0,1,7200,7,0,1,7200,3600'
+  timeout 10 "${SAFE_DAEMON[@]}" 'AAA0BBB,6,0,1,7200,7,0,1,7200,3600'
 finish

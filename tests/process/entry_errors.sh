@@ -16,7 +16,7 @@ declare -A rules=(
 for name in "${!rules[@]}"; do
   rule=${rules[$name]%%|*}
   pattern=${rules[$name]#*|}
-  run_case "daemon $name" 2 "^seasonal-clock-daemon: $pattern" env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" "$rule"
+  run_case "daemon $name" 2 "^seasonal-clock-daemon: $pattern" env -u TZ "${SAFE_DAEMON[@]}" "$rule"
   run_case "plan $name" 2 "^seasonal-clock-plan: $pattern" env -u TZ "$PLAN" --count 0 -- "$rule"
   cases=$((cases + 1))
   out=$(env -u TZ "$PLAN" --count 0 --json -- "$rule" 2>/dev/null)
@@ -24,8 +24,8 @@ for name in "${!rules[@]}"; do
 done
 
 # The same rules through TZ, with no parameter.
-run_case "daemon TZ month-13" 2 '^seasonal-clock-daemon: START_MONTH 13' env TZ='EST5EDT,13' setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
-run_case "daemon blank parameter, TZ time-86400" 2 '^seasonal-clock-daemon: START_TIME 86400' env TZ='EST5EDT,4,1,0,86400' setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" '   '
+run_case "daemon TZ month-13" 2 '^seasonal-clock-daemon: START_MONTH 13' env TZ='EST5EDT,13' "${SAFE_DAEMON[@]}"
+run_case "daemon blank parameter, TZ time-86400" 2 '^seasonal-clock-daemon: START_TIME 86400' env TZ='EST5EDT,4,1,0,86400' "${SAFE_DAEMON[@]}" '   '
 run_case "plan TZ month-13" 2 '^seasonal-clock-plan: START_MONTH 13' env TZ='EST5EDT,13' "$PLAN" --count 0
 run_case "plan bad option" 1 '^seasonal-clock-plan: unknown option --bogus' "$PLAN" --bogus
 

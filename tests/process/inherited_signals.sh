@@ -40,7 +40,7 @@ asleep() {
 mkdir -p "$WORK/state"
 start_daemon() {
   if [ "${with_sys_time:-no}" = no ]; then
-    start_ignoring env STATE_DIRECTORY="$WORK/state" setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON" "$rule"
+    start_ignoring env STATE_DIRECTORY="$WORK/state" "${SAFE_DAEMON[@]}" "$rule"
   else
     start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"
   fi

@@ -8,11 +8,10 @@ cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Runs the daemon with CAP_SYS_TIME gone from every capability set: even as
-# root it cannot move this machine's clock.
-safe_daemon() {
-  setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON" "$@"
-}
+# The daemon with CAP_SYS_TIME gone from every capability set: even as root
+# it cannot move this machine's clock. An array, so that env and timeout can
+# run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
+SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
 
 fail() {
   echo "FAIL: $*"

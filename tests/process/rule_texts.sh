@@ -48,15 +48,15 @@ while IFS='|' read -r text what; do
       ;;
     *)
       run_case "plan $text" 2 "^seasonal-clock-plan: $what" env -u TZ "$PLAN" --count 0 -- "$text"
-      run_case "daemon $text" 2 "^seasonal-clock-daemon: $what" env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" "$text"
-      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: $what" env TZ="$text" setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+      run_case "daemon $text" 2 "^seasonal-clock-daemon: $what" env -u TZ "${SAFE_DAEMON[@]}" "$text"
+      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: $what" env TZ="$text" "${SAFE_DAEMON[@]}"
       ;;
   esac
 done <"$WORK/texts"
 
 # A text the daemon reads goes on to the start-up: without CAP_SYS_TIME that
 # ends with status 11, not 2 and not 0.
-run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: error condition 11' env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" Poland
+run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: error condition 11' env -u TZ "${SAFE_DAEMON[@]}" Poland
 
 # -h and -V are --help and --version; --help with more words is no option.
 for program in "$DAEMON" "$PLAN"; do
@@ -68,14 +68,14 @@ for program in "$DAEMON" "$PLAN"; do
     [ "$out" = "$("$program" "$long")" ] || fail "$program $option is not $long"
   done
 done
-run_case "daemon --help extra" 2 '^seasonal-clock-daemon: --help extra: no such option' env -u TZ setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON" --help extra
+run_case "daemon --help extra" 2 '^seasonal-clock-daemon: --help extra: no such option' env -u TZ "${SAFE_DAEMON[@]}" --help extra
 
 # The packaged unit names the file the rule belongs in: without a rule there
 # the daemon refuses to start, rather than run the built-in rule.
 run_case "daemon unconfigured" 2 '^seasonal-clock-daemon: no rule: put one line TZ=RULE into /etc/default/seasonal-clock-daemon ' \
-  env -u TZ SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+  env -u TZ SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 run_case "daemon unconfigured, TZ empty" 2 '^seasonal-clock-daemon: no rule: ' \
-  env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+  env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: error condition 11' \
-  env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon setpriv --bounding-set=-sys_time --inh-caps=-all -- "$DAEMON"
+  env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 finish
