@@ -19,9 +19,9 @@ from datetime import datetime, timezone
 from shift_lists import differences, followable, offset_shifts, plan_shifts, skip, zoneinfo_offsets
 
 
-def listed_changes(data):
-    """(UT instant, offset before, offset after) of each offset change in the
-    version 2+ data block of a TZif file."""
+def listed_change_times(data):
+    """The UT instant of each offset change in the version 2+ data block of a
+    TZif file."""
     def counts(at):
         return struct.unpack(">6L", data[at + 20:at + 44])
     isut, isstd, leap, time, types, chars = counts(0)
@@ -35,7 +35,7 @@ def listed_changes(data):
     changes, before = [], offsets[0] if offsets else 0
     for t, i in zip(times, indices):
         if offsets[i] != before:
-            changes.append((t, before, offsets[i]))
+            changes.append(t)
         before = offsets[i]
     return changes
 
@@ -54,7 +54,7 @@ def zones_with_changes(tzdir, first_year):
             if not data.startswith(b"TZif") or data[4:5] < b"2" or not data.endswith(b"\n"):
                 continue
             footer = data[data.rstrip(b"\n").rfind(b"\n") + 1:-1].decode("ascii", "replace")
-            ahead = sum(1 for t, _, _ in listed_changes(data) if t >= since)
+            ahead = sum(1 for t in listed_change_times(data) if t >= since)
             if "," in footer or ahead:
                 zones.append((os.path.relpath(path, tzdir), footer, ahead))
     return zones

@@ -97,13 +97,6 @@ def followable(shifts):
     return kept, dropped
 
 
-def by_year(shifts):
-    years = {}
-    for shift in shifts:
-        years.setdefault(int(shift[0][:4]), []).append(shift)
-    return years
-
-
 def differences(got, expected, limit=6):
     """A few lines showing where two shift lists part."""
     lines = []

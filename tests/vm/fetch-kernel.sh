@@ -2,8 +2,8 @@
 # fetch-kernel.sh DESTDIR: unpacks Debian's current amd64 kernel package
 # (the concrete linux-image-6.1.*-amd64 that linux-image-amd64 depends on)
 # into DESTDIR and prints the path of its vmlinuz on standard output.
-# Needs no root: apt-get download + dpkg -x. Does nothing when DESTDIR
-# already holds a kernel. Exits non-zero, with the reason on standard error,
+# Needs no root: apt-get download + dpkg -x, said with its size on standard
+# error before it starts. Does nothing when DESTDIR already holds a kernel. Exits non-zero, with the reason on standard error,
 # when the package cannot be fetched.
 set -euo pipefail
 dest=${1:?usage: fetch-kernel.sh DESTDIR}
@@ -21,6 +21,8 @@ if [ -z "$kernel" ]; then
     exit 1
   fi
   mkdir -p "$dest"
+  size=$(apt-cache show --no-all-versions "$package" 2>/dev/null | awk '/^Size:/ {printf "%.1f MB", $2 / 1e6; exit}')
+  echo "Downloading $package (${size:-size unknown}) into $dest with apt-get download, once." >&2
   download=$(mktemp -d "$dest/.download.XXXXXX")
   trap 'rm -rf "$download"' EXIT
   if ! (cd "$download" && apt-get download -q "$package" >&2); then

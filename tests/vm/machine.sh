@@ -32,9 +32,14 @@ vm_fetch() {
   VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$cache/busybox") || return 1
 }
 
-# vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (newc cpio, made
-# by busybox's own cpio, so the host needs none). Each helper goes to /bin
-# under its own name.
+# vm_cpio DIR: the tree under DIR as a newc archive owned by root, on
+# standard output (made by busybox's own cpio, so the host needs none).
+vm_cpio() {
+  (cd "$1" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null)
+}
+
+# vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (vm_cpio). Each
+# helper goes to /bin under its own name.
 vm_initramfs() {
   local output=$1 daemon=$2 root status helper
   shift 2
@@ -46,7 +51,7 @@ vm_initramfs() {
   install -m 0755 "$VM_DIR/guest/init.sh" "$root/init"
   install -m 0644 "$VM_DIR"/guest/*.sh "$root/guest/"
   rm -f "$root/guest/init.sh"
-  (cd "$root" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null) >"$output"
+  vm_cpio "$root" >"$output"
   status=$?
   rm -rf "$root"
   return $status
@@ -58,16 +63,12 @@ vm_initramfs() {
 # hypervisors the firmware runs under KVM, yet the kernel hangs once it
 # leaves real mode.) Needs VM_KERNEL (vm_fetch).
 vm_kvm_runs_guests() {
-  local log pid tenths=$((VM_KVM_PROBE_LIMIT * 10)) status=1
+  local log pid status=0
   log=$(mktemp)
   "$VM_QEMU" -enable-kvm -cpu host -machine pc -m 256M -nodefaults -no-user-config -display none -no-reboot \
     -kernel "$VM_KERNEL" -append "console=ttyS0 earlyprintk=serial panic=-1" -serial "file:$log" </dev/null >/dev/null 2>&1 &
   pid=$!
-  while [ "$tenths" -gt 0 ] && kill -0 "$pid" 2>/dev/null; do
-    if grep -q 'Linux version' "$log"; then status=0; break; fi
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
+  vm_wait_for_boot "$log" "$pid" "$VM_KVM_PROBE_LIMIT" 'Linux version' || status=1
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   rm -f "$log"
@@ -107,11 +108,13 @@ vm_qemu() {
     -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode" "$@"
 }
 
-# vm_wait_for_boot LOG PID SECONDS: 0 once the machine's init has spoken.
+# vm_wait_for_boot LOG PID SECONDS [PATTERN]: 0 once a line of LOG matches
+# PATTERN (by default: the machine's init has spoken), 1 when qemu ends or
+# the seconds pass first.
 vm_wait_for_boot() {
-  local tenths=$(($3 * 10))
+  local tenths=$(($3 * 10)) pattern=${4:-^SCD-BEGIN}
   while [ "$tenths" -gt 0 ]; do
-    grep -q '^SCD-BEGIN' "$1" 2>/dev/null && return 0
+    grep -q -- "$pattern" "$1" 2>/dev/null && return 0
     kill -0 "$2" 2>/dev/null || return 1
     sleep 0.1
     tenths=$((tenths - 1))

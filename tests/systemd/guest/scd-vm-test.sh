@@ -210,7 +210,7 @@ state="$(property ActiveState) status=$(property ExecMainStatus) restarts=$(prop
 [ "$state" = "failed status=2 restarts=0" ]
 result bad_rule_fails_unit $? "$state"
 message='seasonal-clock-daemon: START_MONTH 13 is outside 1 to 12 (a month)'
-wait_for 60 journalctl -u "$unit" -o cat --no-pager -q -g 'START_MONTH 13'
+wait_for 60 unit_journal_has 'START_MONTH 13'
 journal=$(unit_journal | grep -F 'START_MONTH 13')
 [ "$journal" = "$message" ]
 result bad_rule_message_in_journal $? "$journal"
@@ -237,7 +237,7 @@ set_rule "$european"
 date -s '2027-10-31 02:59:40' >/dev/null
 systemctl start "$unit"
 wait_for 180 property_at_least NRestarts 1
-wait_for 60 journalctl -u "$unit" -o cat --no-pager -q -g 'cannot set the clock'
+wait_for 60 unit_journal_has 'cannot set the clock'
 restarts=$(property NRestarts)
 journal=$(unit_journal | grep -F 'cannot set the clock' | head -n 1)
 [ "$restarts" -ge 1 ] &&

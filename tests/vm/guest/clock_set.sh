@@ -19,13 +19,13 @@ moved_while_asleep() {
   MOVED_PID=$DAEMON_PID
   until_asleep "$name" "$MOVED_PID" && "$@"
   wait "$watch_pid"
-  shift_steps "/tmp/$name.watch" 3600 >"/tmp/$name.steps"
-  ours=$(other_steps "/tmp/$name.watch" 3600)
+  steps_of shift "/tmp/$name.watch" 3600 >"/tmp/$name.steps"
+  ours=$(steps_of other "/tmp/$name.watch" 3600)
   echo "SCD-FIGURE $name setting: $ours"
   if [ "$(echo "$ours" | grep -c '^step ')" -eq 1 ]; then
     result PASS "$name" "the clock was set once while the daemon slept: $ours"
   else
-    result FAIL "$name" "expected one setting of the clock besides the daemon's steps, saw: $(other_steps "/tmp/$name.watch" 3600 | tr '\n' ';')"
+    result FAIL "$name" "expected one setting of the clock besides the daemon's steps, saw: $(echo "$ours" | tr '\n' ';')"
   fi
 }
 

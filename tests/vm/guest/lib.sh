@@ -75,6 +75,20 @@ start_logged() {
   DAEMON_PID=$!
 }
 
+# watched_start NAME SET_TEXT SECONDS ARG...: sets the clock to SET_TEXT
+# (unless it is empty), then starts the daemon logged (start_logged NAME
+# ARG...) while the clock is watched for SECONDS into /tmp/NAME.watch, and
+# returns when the watch ends. DAEMON_PID is the daemon's.
+watched_start() {
+  local name=$1 set_text=$2 seconds=$3 watch_pid
+  shift 3
+  [ -n "$set_text" ] && set_clock "$set_text"
+  $WATCH "$seconds" >"/tmp/$name.watch" &
+  watch_pid=$!
+  start_logged "$name" "$@"
+  wait "$watch_pid"
+}
+
 log_has() { grep -q -- "$2" "/tmp/$1.log"; }  # log_has NAME TEXT
 
 log_text() { tr '\n' ';' <"/tmp/$1.log"; }  # log_text NAME: the log on one line
@@ -114,15 +128,13 @@ step_figures() {  # step_figures WATCH_FILE SHIFT_SECONDS TRANSITION_EPOCH
 
 steps_in() { grep -c '^step ' "$1"; }
 
-# shift_steps WATCH_FILE SHIFT: the steps of the shift, either way (within a
-# second): the daemon's. other_steps: the rest, the scenario's own settings.
-shift_steps() {
-  awk -v s="$2" '/^step / { split($2, kv, "="); d = kv[2] / 1e9 - s; e = d + 2 * s
-    if ((d < 1 && d > -1) || (e < 1 && e > -1)) print }' "$1"
-}
-other_steps() {
-  awk -v s="$2" '/^step / { split($2, kv, "="); d = kv[2] / 1e9 - s; e = d + 2 * s
-    if (!((d < 1 && d > -1) || (e < 1 && e > -1))) print }' "$1"
+# steps_of shift|other WATCH_FILE SHIFT: the steps of the shift, either way
+# (within a second), which are the daemon's; or the others, the scenario's
+# own settings.
+steps_of() {
+  awk -v which="$1" -v s="$3" '/^step / { split($2, kv, "="); d = kv[2] / 1e9 - s; e = d + 2 * s
+    is_shift = (d < 1 && d > -1) || (e < 1 && e > -1)
+    if (is_shift == (which == "shift")) print }' "$2"
 }
 
 # check_one_step SCENARIO WATCH_FILE SHIFT TRANSITION_TEXT [TOLERANCE_S]: one

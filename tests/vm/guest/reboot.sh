@@ -23,7 +23,7 @@ rtc_text() { echo "$(cat $RTC/date) $(cat $RTC/time)"; }
 rtc_set_clock_at_boot() { [ "$(cat $RTC/hctosys 2>/dev/null)" = 1 ]; }
 
 first_boot() {
-  local name=rtc-step watch_pid daemon_pid figures offset busy
+  local name=rtc-step daemon_pid figures offset busy
   SCENARIOS=$((SCENARIOS + 1))
   echo "SCD-FIGURE rtc-boot boot=first rtc=$(cat $RTC/name 2>/dev/null) hctosys=$(cat $RTC/hctosys 2>/dev/null) clock=$(date '+%F %T')"
   if [ ! -c /dev/rtc0 ] || ! rtc_set_clock_at_boot; then
@@ -36,12 +36,8 @@ first_boot() {
   echo "SCD-FIGURE $name after_hwclock_w $($RTC_OFFSET)"
   # Set again on a whole second: the daemon's reading, rounded to the
   # second, then lies a few milliseconds after it, as in the other scenarios.
-  set_clock "$STEP_DAY 00:59:57"
-  $WATCH 6 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name $DAEMON
+  watched_start $name "$STEP_DAY 00:59:57" 6 $DAEMON
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_one_step $name "/tmp/$name.watch" 3600 "$STEP_DAY 01:00:00"
   # The step's log line comes after the RTC is written.
   wait_until 5 log_has $name '<6>step: '

@@ -28,12 +28,8 @@ killed_after_step() {
 
   name=killed-restart
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2024-10-27 01:59:57"
-  $WATCH 6 >"/tmp/$name.watch" &
-  local watch_pid=$!
-  start_logged $name STATE_DIRECTORY=$state $DAEMON
+  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after a kill -9 at the step"
   pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
     log_has $name '; next transition the start at 2025-04-06 01:00:00'
@@ -52,18 +48,14 @@ killed_after_step() {
 # was missed. Without SCD_CATCH_UP it is reported and not made; with
 # SCD_CATCH_UP=1 it is made once at start, and a restart makes it no more.
 catch_up() {
-  local state=/tmp/state-catch-up name watch_pid daemon_pid
+  local state=/tmp/state-catch-up name daemon_pid
   make_state_directory catch-up
   write_record $state $DEFAULT_RULE_FIELDS "end 2024-10-27 02:00:00"
 
   name=catch-up-off
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2025-05-01 12:00:00"
-  $WATCH 3 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name STATE_DIRECTORY=$state $DAEMON
+  watched_start $name "2025-05-01 12:00:00" 3 STATE_DIRECTORY=$state $DAEMON
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "missed start, SCD_CATCH_UP unset"
   pass_if "$name" "the log reports the missed start of 2025-04-06 01:00:00" \
     log_has $name '<4>missed transition: the start at 2025-04-06 01:00:00 passed while the daemon was not running'
@@ -75,12 +67,8 @@ catch_up() {
   # from the setting of the clock): forward by the shift.
   name=catch-up-on
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2025-05-01 12:00:00"
-  $WATCH 3 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
+  watched_start $name "2025-05-01 12:00:00" 3 STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_one_step "$name" "/tmp/$name.watch" 3600 "2025-05-01 12:00:00" 2.0
   pass_if "$name" "the log tells the catch-up" log_has $name \
     '<6>catching up: the start at 2025-04-06 01:00:00 passed while the daemon was not running'
@@ -92,11 +80,8 @@ catch_up() {
 
   name=catch-up-restart
   SCENARIOS=$((SCENARIOS + 1))
-  $WATCH 3 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
+  watched_start $name "" 3 STATE_DIRECTORY=$state SCD_CATCH_UP=1 $DAEMON
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restart with SCD_CATCH_UP=1 after the catch-up"
   pass_if "$name" "nothing missed, aiming at the end of 2025-10-26 02:00:00: $(log_text $name)" \
     sh -c "! grep -q -e missed -e 'catching up' /tmp/$name.log && grep -q '; next transition the end at 2025-10-26 02:00:00' /tmp/$name.log"
@@ -120,13 +105,9 @@ check_set_aside() {
 # record cannot be trusted, with SCD_CATCH_UP=1 and a clock after the start of
 # 2025: no step; the record set aside.
 untrusted_record() {
-  local name=$1 watch_pid
+  local name=$1
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2025-05-01 12:00:00"
-  $WATCH 3 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name STATE_DIRECTORY=/tmp/state-$name SCD_CATCH_UP=1 $DAEMON
-  wait "$watch_pid"
+  watched_start $name "2025-05-01 12:00:00" 3 STATE_DIRECTORY=/tmp/state-$name SCD_CATCH_UP=1 $DAEMON
   check_no_step $name "/tmp/$name.watch" "a record $2, SCD_CATCH_UP=1"
   check_set_aside $name /tmp/state-$name "$2"
   check_asleep $name $DAEMON_PID "after setting the record aside"

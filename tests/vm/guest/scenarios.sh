@@ -54,12 +54,8 @@ end_and_repeated_hour() {
   # reads the record and aims at the next start of daylight time.
   name=restart-repeated-hour
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2024-10-27 01:59:57"
-  $WATCH 6 >"/tmp/$name.watch" &
-  watch_pid=$!
-  start_logged $name STATE_DIRECTORY=$state $DAEMON "$rule"
+  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
   daemon_pid=$DAEMON_PID
-  wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after the end of daylight time"
   pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
     log_has $name '; next transition the start at 2025-04-06 01:00:00'
