@@ -18,18 +18,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "daemon/transition_at.hpp"
 #include "runtime/local_timestamp.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
-
-// One transition of the rule at its instant.
-struct TransitionAt {
-  Transition transition;  // start when the clock moves forward, end when back
-  std::int64_t instant;   // seconds of the local clock, as WallTime::seconds
-  std::int32_t shift;     // seconds the clock moves, signed: +shift at the yearly start, -shift at its end,
-                          // a listed change's own (-183'598 .. 183'598)
-};
 
 struct NextTransition {
   Transition transition;
