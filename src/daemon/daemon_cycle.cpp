@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "calendar/change_time.hpp"
-#include "calendar/sleep_for_seconds.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
+#include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
 
 namespace scd {
@@ -25,7 +25,7 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 }
 }  // namespace
 
-void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready) {
+void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready) {
   if (!platform.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{next.instant, 0});
   char last[96] = "none made";
@@ -62,7 +62,7 @@ namespace {
 void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
   if (!platform.reports_wanted()) return;
   try {
-    tell_status(platform, next_transition(rule, local_timestamp(platform), memory.last_made_instant()), memory);
+    tell_status(platform, next_transition(rule, read_clock(platform), memory.last_made_instant()), memory);
   } catch (const ProgramEnd&) {
     platform.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
   }
@@ -71,24 +71,19 @@ void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const 
 
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
-  const WallTime reading = read_clock(platform);
-  outcome.now_stamp = timestamp_of(reading);
-  outcome.next = next_transition(rule, outcome.now_stamp, memory.last_made_instant());
+  outcome.reading = read_clock(platform);
+  outcome.next = next_transition(rule, outcome.reading, memory.last_made_instant());
   tell_status(platform, outcome.next, memory);
-  outcome.shifted = outcome.next.wait_seconds >= 0;
-  if (outcome.shifted) {
-    if (sleep_for_seconds(platform, outcome.next.wait_seconds, reading) == WaitEnd::clock_set) {
-      outcome.shifted = false;
-      outcome.restarted = true;
-      const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
-      log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
-                      name_of(outcome.next.transition), at.data());
-      return outcome;
-    }
-    outcome.shift_seconds =
-        make_step(rule, {outcome.next.transition, outcome.next.instant, outcome.next.shift}, memory, platform);
-    tell_status_after_step(rule, platform, memory);
+  if (wait_for_clock(platform, {outcome.next.instant, 0}) == WaitEnd::clock_set) {
+    outcome.restarted = true;
+    const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
+    log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
+                    name_of(outcome.next.transition), at.data());
+    return outcome;
   }
+  make_step(rule, outcome.next, memory, platform);
+  outcome.shifted = true;
+  tell_status_after_step(rule, platform, memory);
   delay(platform, post_shift_pause);
   return outcome;
 }

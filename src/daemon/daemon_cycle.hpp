@@ -17,11 +17,10 @@ namespace scd {
 constexpr std::int32_t post_shift_pause = 86'400'000;  // milliseconds: one day
 
 struct PassOutcome {
-  LocalTimestamp now_stamp;
-  NextTransition next;
-  bool shifted;                // false: the pass made no step
-  bool restarted;              // the clock was set by someone else during the sleep: no step, no pause
-  std::int32_t shift_seconds;  // what change_time was given
+  WallTime reading;    // the clock at the top of the pass
+  TransitionAt next;   // the transition the pass aimed at
+  bool shifted;        // the clock was moved by next.shift when it read next.instant
+  bool restarted;      // the clock was set by someone else during the sleep: no step, no pause
 };
 
 // Makes one step: records it, moves the clock by the transition's shift,
@@ -31,9 +30,11 @@ std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition,
 // Tells the service manager the next transition and the last step made, as
 // "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:
 // the start of daylight time at 2026-03-29 02:00:00"; `ready` adds READY=1.
-void tell_status(Platform& platform, const NextTransition& next, const StepMemory& memory, bool ready = false);
+void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready = false);
 
-// One pass. A pass whose sleep is cut short by someone else setting the
+// One pass: read the clock, find the next transition, wait until the clock
+// reads its instant (one absolute wait, however far), step, pause. A pass
+// whose sleep is cut short by someone else setting the
 // clock makes no step and no pause: the next pass starts afresh from the
 // new reading, so the clock never moves at a moment the rule does not name.
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);

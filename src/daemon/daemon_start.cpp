@@ -11,6 +11,7 @@
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
+#include "runtime/time_span.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {
@@ -36,7 +37,7 @@ void open_rtc(Platform& platform) {
 void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
   if (!memory.last_made()) return;
   const MadeStep made = *memory.last_made();
-  const MissedSteps missed = missed_steps(rule, made.instant, timestamp_of(read_clock(platform)));
+  const MissedSteps missed = missed_steps(rule, made.instant, read_clock(platform));
   if (!missed.last || missed.shift == 0) return;
   const TransitionAt last = *missed.last;
   const auto shift = checked_narrow<std::int32_t>(missed.shift, "the shifts of the missed transitions");
@@ -77,11 +78,13 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   open_rtc(platform);
   StepMemory memory = StepMemory::open(rule, platform);
   handle_missed(rule, memory, platform);
-  const NextTransition next = next_transition(rule, local_timestamp(platform), memory.last_made_instant());
+  const WallTime reading = read_clock(platform);
+  const TransitionAt next = next_transition(rule, reading, memory.last_made_instant());
   const auto at = timestamp_text(WallTime{next.instant, 0});
-  const std::string brief = rule_in_brief(rule, next.instant - next.wait_seconds);
-  log_information(platform, "started: %s; next transition the %s at %.19s, in %d s; %s%s", brief.c_str(),
-                  transition_name(next.transition), at.data(), next.wait_seconds,
+  const auto wait = duration_text(seconds_until(reading, next.instant));
+  const std::string brief = rule_in_brief(rule, reading.seconds);
+  log_information(platform, "started: %s; next transition the %s at %.19s, in %s; %s%s", brief.c_str(),
+                  transition_name(next.transition), at.data(), wait.data(),
                   memory.durable() ? "step record in " : "no state directory, so no step record", memory.directory().c_str());
   tell_status(platform, next, memory, true);
   return memory;

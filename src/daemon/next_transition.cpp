@@ -14,21 +14,14 @@ constexpr std::int32_t first_year = 1;
 constexpr std::int32_t last_four_digit_year = 9999;
 constexpr Transition both[] = {Transition::end, Transition::start};  // on a tie the end comes first
 
-// The reading rounded to the nearest second, as seconds of the local clock.
-std::int64_t rounded_seconds(const LocalTimestamp& now_stamp) {
-  const std::int64_t day = days_from_civil(now_stamp.year, now_stamp.month, now_stamp.day);
-  const std::int64_t second_of_day = (std::int64_t{now_stamp.hour} * 60 + now_stamp.minute) * 60 + now_stamp.second;
-  return day * seconds_per_day + second_of_day + (now_stamp.millisecond >= 500 ? 1 : 0);
-}
+// A whole-second instant is at or before the reading exactly when it is at
+// or before the reading's whole second: what lies after that has not passed.
+std::int64_t passed_up_to(WallTime reading) { return reading.seconds; }
 
 std::int32_t year_of(std::int64_t seconds) { return static_cast<std::int32_t>(civil_from_days(split_days(seconds).days).year); }
 
 TransitionAt at(const TimeZoneRule& rule, Transition which, std::int32_t year) {
   return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
-}
-
-TransitionAt at(const ListedChange& change) {
-  return {change.shift > 0 ? Transition::start : Transition::end, change.instant, change.shift};
 }
 
 // How a search for the next transition ended without one.
@@ -98,7 +91,7 @@ std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t a
   std::int64_t last_listed = std::numeric_limits<std::int64_t>::min();
   for (const ListedChange& change : rule.listed.changes) {
     last_listed = std::max(last_listed, change.instant);
-    if (change.instant > after && (!next || change.instant < next->instant)) next = at(change);
+    if (change.instant > after && (!next || change.instant < next->instant)) next = transition_of(change);
   }
   if (next) return next;
   if (!rule.listed.yearly_rule_follows) {
@@ -109,8 +102,8 @@ std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t a
 }
 }  // namespace
 
-NextTransition next_transition(const TimeZoneRule& rule, const LocalTimestamp& now_stamp, std::optional<std::int64_t> made) {
-  const std::int64_t now = rounded_seconds(now_stamp);
+TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made) {
+  const std::int64_t now = passed_up_to(reading);
   const std::int64_t after = std::max(now, made.value_or(now));
   NoneAfter none{};
   const std::optional<TransitionAt> next = first_after(rule, after, none);
@@ -123,13 +116,11 @@ NextTransition next_transition(const TimeZoneRule& rule, const LocalTimestamp& n
     }
     raise_overflow_condition("the next transition, which lies beyond the years looked at");
   }
-  const char* what = "the seconds until the next transition";
-  const auto wait = checked_narrow<std::int32_t>(next->instant - now, what);
-  return {next->transition, wait, timestamp_of({next->instant, 0}), next->instant, next->shift};
+  return *next;
 }
 
-MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, const LocalTimestamp& now_stamp) {
-  const std::int64_t now = rounded_seconds(now_stamp);
+MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
+  const std::int64_t now = passed_up_to(reading);
   MissedSteps missed;
   NoneAfter none{};
   for (std::optional<TransitionAt> step = first_after(rule, made, none); step && step->instant <= now;

@@ -20,15 +20,9 @@ namespace {
 constexpr std::int32_t first_year = 2000;
 constexpr std::int32_t last_year = 2399;
 
-struct Instant {
-  std::int64_t seconds;
-  Transition transition;
-  std::int32_t shift;  // signed
-};
-
-[[noreturn]] void refuse(const char* why, const Instant& first, const Instant& second) {
-  const auto first_text = timestamp_text(WallTime{first.seconds, 0});
-  const auto second_text = timestamp_text(WallTime{second.seconds, 0});
+[[noreturn]] void refuse(const char* why, const TransitionAt& first, const TransitionAt& second) {
+  const auto first_text = timestamp_text(WallTime{first.instant, 0});
+  const auto second_text = timestamp_text(WallTime{second.instant, 0});
   raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why,
                       transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
                       second_text.data());
@@ -36,9 +30,9 @@ struct Instant {
 
 // How long the clock, moved by the step of `before`, shows the time between
 // the two; the day's pause after that step must end before the second.
-void check_pair(const Instant& before, const Instant& after) {
-  if (after.seconds == before.seconds) refuse("start and end fall at the same instant", before, after);
-  const std::int64_t season = after.seconds - before.seconds - before.shift;
+void check_pair(const TransitionAt& before, const TransitionAt& after) {
+  if (after.instant == before.instant) refuse("start and end fall at the same instant", before, after);
+  const std::int64_t season = after.instant - before.instant - before.shift;
   if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
   if (season <= seconds_per_day) {
     refuse(before.transition == Transition::start
@@ -49,22 +43,22 @@ void check_pair(const Instant& before, const Instant& after) {
 }
 
 void check_yearly(const TimeZoneRule& rule) {
-  std::vector<Instant> instants;
+  std::vector<TransitionAt> instants;
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
-      instants.push_back({transition_instant(year, transition_date(rule, which)), which, signed_shift(rule, which)});
+      instants.push_back({which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)});
     }
   }
-  std::stable_sort(instants.begin(), instants.end(), [](const Instant& a, const Instant& b) { return a.seconds < b.seconds; });
+  std::stable_sort(instants.begin(), instants.end(), [](const TransitionAt& a, const TransitionAt& b) { return a.instant < b.instant; });
 
   const std::int64_t judged_from = days_from_civil(first_year, 1, 1) * seconds_per_day;
   const std::int64_t judged_until = days_from_civil(last_year + 1, 1, 1) * seconds_per_day;
   for (std::size_t i = 1; i < instants.size(); ++i) {
-    const Instant& before = instants[i - 1];
-    const Instant& after = instants[i];
-    if (before.seconds < judged_from || before.seconds >= judged_until) continue;
-    if (after.seconds != before.seconds && after.transition == before.transition) {
+    const TransitionAt& before = instants[i - 1];
+    const TransitionAt& after = instants[i];
+    if (before.instant < judged_from || before.instant >= judged_until) continue;
+    if (after.instant != before.instant && after.transition == before.transition) {
       refuse("start and end change order between years", before, after);
     }
     check_pair(before, after);
@@ -74,17 +68,15 @@ void check_yearly(const TimeZoneRule& rule) {
 // The listed changes after the reading, then the yearly rule's first
 // transition after the last of them.
 void check_listed(const TimeZoneRule& rule, const WallTime& reading) {
-  std::optional<Instant> before;
+  std::optional<TransitionAt> before;
   for (const ListedChange& change : rule.listed.changes) {
     if (change.instant <= reading.seconds) continue;
-    const Instant after{change.instant, change.shift > 0 ? Transition::start : Transition::end, change.shift};
+    const TransitionAt after = transition_of(change);
     if (before) check_pair(*before, after);
     before = after;
   }
   if (!before || !rule.listed.yearly_rule_follows) return;
-  const LocalTimestamp last = timestamp_of({before->seconds, 0});
-  const NextTransition next = next_transition(rule, last);
-  check_pair(*before, {next.instant, next.transition, next.shift});
+  check_pair(*before, next_transition(rule, {before->instant, 0}));
 }
 }  // namespace
 

@@ -19,4 +19,10 @@ struct TransitionAt {
   bool operator==(const TransitionAt&) const = default;
 };
 
+// A zone's listed change as a transition: one that moves the clock forward
+// is a start.
+inline TransitionAt transition_of(const ListedChange& change) {
+  return {change.shift > 0 ? Transition::start : Transition::end, change.instant, change.shift};
+}
+
 }  // namespace scd

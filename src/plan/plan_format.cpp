@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/civil_time.hpp"
+#include "runtime/time_span.hpp"
 
 namespace scd {
 
@@ -78,19 +79,14 @@ void put_clock(OutputStream& out, std::int64_t seconds, int hour_width, bool alw
 }
 
 char* write_wall_time(char* at, WallTime time, bool milliseconds) {
-  const ClockRecord r = break_down(time);  // beyond -32767 .. 32767: the overflow condition
-  const int second_of_day = r.hours * 3600 + r.minutes * 60 + r.seconds;
-  const int millisecond = r.nanoseconds / 1'000'000;
+  const CivilTime r = civil_time_of(time);  // beyond -32767 .. 32767: the overflow condition
+  const int second_of_day = r.hour * 3600 + r.minute * 60 + r.second;
+  const int millisecond = r.nanosecond / 1'000'000;
   if (r.year >= 0 && r.year <= 9999) {
     return write_fields(at, static_cast<int>(r.year), r.month, r.day, second_of_day, millisecond, milliseconds);
   }
   at = std::to_chars(at, at + 6, r.year).ptr;
   return write_after_year(at, r.month, r.day, second_of_day, millisecond, milliseconds);
-}
-
-char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds) {
-  return write_fields(at, stamp.year, stamp.month, stamp.day, stamp.hour * 3600 + stamp.minute * 60 + stamp.second,
-                      stamp.millisecond, milliseconds);
 }
 
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
@@ -116,13 +112,7 @@ void put_printable(OutputStream& out, std::string_view text) {
   }
 }
 
-void put_duration(OutputStream& out, std::int64_t seconds) {
-  if (seconds < 0) out.put('-');
-  const std::int64_t magnitude = seconds < 0 ? -seconds : seconds;
-  out.put_integer(magnitude / seconds_per_day);
-  out.put(" d ");
-  put_clock(out, magnitude % seconds_per_day, 2, true);
-}
+void put_duration(OutputStream& out, std::int64_t seconds) { out.put(duration_text(seconds).data()); }
 
 void put_shift(OutputStream& out, std::int32_t seconds) {
   out.put(seconds < 0 ? '-' : '+');

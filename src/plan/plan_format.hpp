@@ -15,7 +15,6 @@
 
 #include "plan/output_stream.hpp"
 #include "platform/wall_time.hpp"
-#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -23,12 +22,10 @@ namespace scd {
 // never rounded). Years outside 0 .. 9999 are written with their sign.
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
 
-// The same written at `at`, which has room for longest_wall_time bytes, and
-// the same of a timestamp ("1996-01-15 09:30:00.250" or "1996-01-15
-// 09:30:00"); each returns the end of what it wrote.
+// The same written at `at`, which has room for longest_wall_time bytes;
+// returns the end of what it wrote.
 constexpr std::size_t longest_wall_time = 32;  // "-32767-01-01 00:00:00.000" and room to spare
 char* write_wall_time(char* at, WallTime time, bool milliseconds);
-char* write_timestamp(char* at, const LocalTimestamp& stamp, bool milliseconds);
 
 // hh:mm[:ss] of a count of seconds of 0 or more: the hours in at least
 // `hour_width` digits (more when they need them), the seconds always or only
@@ -42,7 +39,7 @@ void put_utc_offset(OutputStream& out, std::int32_t seconds_east);
 // outside 0x20 .. 0x7e, quotes and backslashes as \xNN.
 void put_printable(OutputStream& out, std::string_view text);
 
-// A wait as days and a time of day: "0 d 00:00:10", "-1 d 02:00:00".
+// A wait as days and a time of day, as duration_text writes it: "0 d 00:00:10".
 void put_duration(OutputStream& out, std::int64_t seconds);
 
 // A signed shift, short: whole hours as "+1 h", else "+h:mm" or "+h:mm:ss".

@@ -4,7 +4,7 @@
 
 #include "plan/plan_format.hpp"
 
-#include "runtime/local_timestamp.hpp"
+#include "runtime/time_span.hpp"
 
 namespace scd {
 
@@ -69,48 +69,42 @@ void PlanJson::rule_read(const RuleRead& read) {
 void PlanJson::pass_made(const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
   PassWriter& w = pass_writer_;
-  w.begin(fixed_pass_room);
+  w.begin(pass_room);
   if (any_pass_) w.text(",");
   any_pass_ = true;
   w.text("\n    {\"now\": ");
-  w.timestamp(outcome.now_stamp, true);
+  w.wall_time(outcome.reading, true);
   if (outcome.next.transition == Transition::start) {
     w.text(", \"transition\": \"start\",\n     \"instant\": ");
   } else {
     w.text(", \"transition\": \"end\",\n     \"instant\": ");
   }
-  w.timestamp(outcome.next.stamp, false);
+  w.wall_time({outcome.next.instant, 0}, false);
   w.text(", \"wait_seconds\": ");
-  w.number(outcome.next.wait_seconds);
-  if (pass.clock_shift || pass.clock_after_setting) {
-    w.text(",\n     \"sleep_ms\": [");
-    bool first = true;
-    for (const std::int32_t ms : pass.sleep_ms) {
-      w.more_room(PassWriter::repeat_room);
-      if (!first) w.text(", ");
-      first = false;
-      w.repeated_number(ms);
-    }
-    w.more_room(fixed_pass_room);
-    w.text("]");
+  w.number(seconds_until(outcome.reading, outcome.next.instant));
+  w.text(",\n     \"sleep_ms\": [");
+  bool first = true;
+  for (const std::int64_t ms : pass.sleep_ms) {
+    if (!first) w.text(", ");
+    first = false;
+    w.number(ms);
   }
+  w.text("]");
   if (pass.clock_after_setting) {
     // Someone else set the clock during the sleep: no step, no pause.
     w.text(",\n     \"clock_set_to\": ");
-    w.wall_time(*pass.clock_after_setting);
+    w.wall_time(*pass.clock_after_setting, true);
     w.text(", \"restarted\": true}");
     w.end();
     return;
   }
+  w.text(",\n     \"shift_seconds\": ");
+  w.number(outcome.next.shift);
   if (pass.clock_shift) {
-    w.text(",\n     \"shift_seconds\": ");
-    w.number(outcome.shift_seconds);
     w.text(",\n     \"clock_before\": ");
-    w.wall_time(pass.clock_shift->before);
+    w.wall_time(pass.clock_shift->before, true);
     w.text(",\n     \"clock_after\": ");
-    w.wall_time(pass.clock_shift->after);
-  } else {
-    w.text(", \"skipped\": true");
+    w.wall_time(pass.clock_shift->after, true);
   }
   w.text(",\n     \"pause_ms\": ");
   w.number(pass.pause_ms);

@@ -27,19 +27,13 @@ namespace scd {
 
 // A pass is a few hundred bytes of fixed layout. It is written in place, at
 // a pointer into room the stream has made, so that room is checked once for
-// the fixed parts and once for each delay of the sleep, not for each piece.
+// the whole pass, not for each piece.
 class PassWriter {
  public:
-  static constexpr std::size_t longest_number = 11;  // "-2147483648"
-  static constexpr std::size_t repeat_room = 2 + 24;  // ", " and a copy of kept digits
+  static constexpr std::size_t longest_number = 20;  // "-9223372036854775808"
 
   explicit PassWriter(OutputStream& out) : out_(out) {}
   void begin(std::size_t room) { start_ = at_ = out_.room(room); }
-  // Keeps what is written and makes room for `room` bytes more.
-  void more_room(std::size_t room) {
-    end();
-    begin(room);
-  }
   void end() { out_.wrote(static_cast<std::size_t>(at_ - start_)); }
 
   template <std::size_t Size>
@@ -47,32 +41,10 @@ class PassWriter {
     std::memcpy(at_, literal, Size - 1);
     at_ += Size - 1;
   }
-  // A pass's numbers all have 32 bits, whose digits come quicker than 64 bits'.
-  void number(std::int32_t value) { at_ = std::to_chars(at_, at_ + longest_number, value).ptr; }
-  // The sleeps repeat their longest delay: once a number repeats, its digits
-  // are kept and each further repeat is one copy.
-  void repeated_number(std::int32_t value) {
-    if (kept_length_ != 0 && value == kept_value_) {
-      std::memcpy(at_, kept_digits_.data(), kept_digits_.size());
-      at_ += kept_length_;
-    } else {
-      if (value == previous_) {
-        kept_value_ = value;
-        kept_length_ = static_cast<std::size_t>(
-            std::to_chars(kept_digits_.data(), kept_digits_.data() + longest_number, value).ptr - kept_digits_.data());
-      }
-      number(value);
-    }
-    previous_ = value;
-  }
-  void timestamp(const LocalTimestamp& stamp, bool milliseconds) {
+  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + longest_number, value).ptr; }
+  void wall_time(WallTime time, bool milliseconds) {
     *at_++ = '"';
-    at_ = write_timestamp(at_, stamp, milliseconds);
-    *at_++ = '"';
-  }
-  void wall_time(WallTime time) {
-    *at_++ = '"';
-    at_ = write_wall_time(at_, time, true);
+    at_ = write_wall_time(at_, time, milliseconds);
     *at_++ = '"';
   }
 
@@ -80,10 +52,6 @@ class PassWriter {
   OutputStream& out_;
   char* start_ = nullptr;
   char* at_ = nullptr;
-  std::int32_t previous_ = 0;
-  std::int32_t kept_value_ = 0;
-  std::array<char, repeat_room - 2> kept_digits_{};
-  std::size_t kept_length_ = 0;  // 0: none kept yet
 };
 
 class PlanJson final : public PlanSink {
@@ -101,8 +69,9 @@ class PlanJson final : public PlanSink {
   OutputStream& out_;
   JsonWriter json_;
   PassWriter pass_writer_;
-  // Room for a pass but its sleep: the keys, four times and three numbers.
-  static constexpr std::size_t fixed_pass_room = 512;
+  // Room for a pass: the keys (under 200 bytes), at most five times and five
+  // numbers (sleep_ms holds one) of at most 32 bytes each.
+  static constexpr std::size_t pass_room = 512;
   bool begun_ = false;
   bool with_passes_;
   bool passes_open_ = false;

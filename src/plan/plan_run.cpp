@@ -43,9 +43,9 @@ RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platfor
 
 // What the simulated clock recorded of the pass just run.
 void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
-  const std::vector<std::int32_t>& delays = simulated.delays();
+  const std::vector<std::int64_t>& delays = simulated.delays();
   const bool restarted = pass.outcome.restarted;
-  pass.pause_ms = restarted || delays.empty() ? 0 : delays.back();
+  pass.pause_ms = restarted || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
   pass.sleep_ms.clear();
   if (pass.outcome.shifted || restarted) {
     pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));

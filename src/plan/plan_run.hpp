@@ -35,7 +35,7 @@ RuleRead read_of_fields(const TimeZoneRule& rule);
 
 struct PlannedPass {
   PassOutcome outcome;
-  std::vector<std::int32_t> sleep_ms;                         // each delay of the long sleep
+  std::vector<std::int64_t> sleep_ms;                         // the wait for the instant: one, cut short by a setting
   std::optional<SimulatedPlatform::ClockSetting> clock_shift;  // absent when the pass made no shift
   std::optional<WallTime> clock_after_setting;  // when someone else set the clock during the sleep
   std::int32_t pause_ms = 0;                     // 0 when the pass started afresh

@@ -3,6 +3,7 @@
 #include "plan/plan_format.hpp"
 #include "plan/transition_words.hpp"
 #include "runtime/civil_time.hpp"
+#include "runtime/time_span.hpp"
 
 namespace scd {
 
@@ -106,20 +107,15 @@ void PlanText::pass_made(const PlannedPass& pass) {
     out_.put("  ");
     out_.put_padded(direction, 5);
     out_.put("  ");
-    put_shift(out_, o.shift_seconds);
+    put_shift(out_, o.next.shift);
     out_.put("  in ");
-    put_duration(out_, o.next.wait_seconds);
+    put_duration(out_, seconds_until(o.reading, o.next.instant));
   } else {
     put_day_and_time(out_, {o.next.instant, 0});
     out_.put("  ");
     out_.put_padded(direction, 5);
-    out_.put("  ");
-    if (pass.clock_after_setting) {
-      out_.put("someone set the clock to ");
-      put_wall_time(out_, *pass.clock_after_setting, false);
-    } else {
-      out_.put("already past: no shift, one day's pause");
-    }
+    out_.put("  someone set the clock to ");
+    if (pass.clock_after_setting) put_wall_time(out_, *pass.clock_after_setting, false);
   }
   out_.put('\n');
 }

@@ -63,6 +63,6 @@ WallTime resolve_plan_time(const PlanTime& time, WallTime clock) {
   return {split_days(clock.seconds).days * seconds_per_day + time.second_of_day, 0};
 }
 
-WallTime start_of_year(std::int32_t year) { return compose({year, 1, 1, 0, 0, 0, 0}); }
+WallTime start_of_year(std::int32_t year) { return wall_time_of({year, 1, 1, 0, 0, 0, 0}); }
 
 }  // namespace scd

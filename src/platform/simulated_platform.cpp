@@ -13,8 +13,15 @@ bool earlier(const WallTime& a, const WallTime& b) {
   return a.seconds < b.seconds || (a.seconds == b.seconds && a.nanoseconds < b.nanoseconds);
 }
 
-std::int32_t milliseconds_between(const WallTime& from, const WallTime& to) {
-  return static_cast<std::int32_t>((to.seconds - from.seconds) * 1000 + (to.nanoseconds - from.nanoseconds) / 1'000'000);
+// Whole milliseconds from `from` to a later `to`, cut.
+std::int64_t milliseconds_between(const WallTime& from, const WallTime& to) {
+  std::int64_t seconds = to.seconds - from.seconds;
+  std::int64_t nanoseconds = std::int64_t{to.nanoseconds} - from.nanoseconds;
+  if (nanoseconds < 0) {
+    seconds -= 1;
+    nanoseconds += nanoseconds_per_second;
+  }
+  return seconds * 1000 + nanoseconds / 1'000'000;
 }
 
 WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
@@ -82,7 +89,7 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
       return 0;
     }
   }
-  delays_.push_back(milliseconds_between(clock_, deadline));
+  delays_.push_back(earlier(clock_, deadline) ? milliseconds_between(clock_, deadline) : 0);
   advance_to(deadline);
   end = WaitEnd::reached;
   return 0;

@@ -70,7 +70,7 @@ class SimulatedPlatform final : public Platform {
   int reads() const { return reads_; }
   // Each wait and delay in milliseconds, in order; a wait cut short by
   // someone else's setting counts up to that setting.
-  const std::vector<std::int32_t>& delays() const { return delays_; }
+  const std::vector<std::int64_t>& delays() const { return delays_; }
   const std::vector<ClockSetting>& settings() const { return settings_; }
   const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
   const std::vector<std::string>& log() const { return log_; }
@@ -96,7 +96,7 @@ class SimulatedPlatform final : public Platform {
   int reads_ = 0;
   bool reports_wanted_ = true;
   std::vector<ClockSetting> other_settings_;  // before: when, after: to what
-  std::vector<std::int32_t> delays_;
+  std::vector<std::int64_t> delays_;
   std::vector<ClockSetting> settings_;
   std::vector<WallTime> rtc_writes_;
   std::vector<std::string> log_;

@@ -52,7 +52,7 @@ CivilDate civil_from_days(std::int64_t days) {
           static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
-ClockRecord break_down(WallTime time) {
+CivilTime civil_time_of(WallTime time) {
   const DaysAndSeconds split = split_days(time.seconds);
   const CivilDate date = civil_from_days(split.days);
   return {date.year,
@@ -64,11 +64,11 @@ ClockRecord break_down(WallTime time) {
           time.nanoseconds};
 }
 
-WallTime compose(const ClockRecord& record) {
-  const std::int64_t days = days_from_civil(record.year, record.month, record.day);
+WallTime wall_time_of(const CivilTime& time) {
+  const std::int64_t days = days_from_civil(time.year, time.month, time.day);
   const std::int64_t seconds =
-      days * seconds_per_day + std::int64_t{record.hours} * 3600 + std::int64_t{record.minutes} * 60 + record.seconds;
-  return {seconds, record.nanoseconds};
+      days * seconds_per_day + std::int64_t{time.hour} * 3600 + std::int64_t{time.minute} * 60 + time.second;
+  return {seconds, time.nanosecond};
 }
 
 }  // namespace scd

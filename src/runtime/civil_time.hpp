@@ -1,6 +1,6 @@
 #pragma once
 // The proleptic Gregorian calendar as a count of days (built on <chrono>), and
-// the clock record: the system clock broken down into date and time of day.
+// civil time: a wall time broken down into date and time of day.
 // Years run from -32'767 to 32'767, the range of std::chrono::year; a wall
 // time outside it raises the overflow condition.
 
@@ -34,23 +34,22 @@ struct CivilDate {
 };
 CivilDate civil_from_days(std::int64_t days);
 
-// The clock record: 2026-03-29 01:59:59.5 is
+// A wall time broken down: 2026-03-29 01:59:59.5 is
 // {2026, 3, 29, 1, 59, 59, 500'000'000}.
-struct ClockRecord {
-  std::int64_t year;         // -32'767 .. 32'767
-  int month;                 // 1 .. 12
-  int day;                   // 1 .. 31
-  int hours;                 // 0 .. 23
-  int minutes;               // 0 .. 59
-  int seconds;               // 0 .. 59
-  std::int32_t nanoseconds;  // 0 .. 999'999'999
+struct CivilTime {
+  std::int64_t year;        // -32'767 .. 32'767
+  int month;                // 1 .. 12
+  int day;                  // 1 .. 31
+  int hour;                 // 0 .. 23
+  int minute;               // 0 .. 59
+  int second;               // 0 .. 59
+  std::int32_t nanosecond;  // 0 .. 999'999'999
 };
 
-ClockRecord break_down(WallTime time);
+CivilTime civil_time_of(WallTime time);
 
-// Hours, minutes and seconds outside their ranges carry into the date:
-// {.., day 31, hours 24, ..} is the next day at 00, and hours -1 the day
-// before at 23.
-WallTime compose(const ClockRecord& record);
+// The wall time of a civil date and time of day; the time of day may lie
+// outside 0 .. 23:59:59 and then carries into the days around.
+WallTime wall_time_of(const CivilTime& time);
 
 }  // namespace scd

@@ -23,7 +23,7 @@ std::optional<WallTime> read_local_time_text(std::string_view text) {
       *minute > 59 || *second > 59) {
     return std::nullopt;
   }
-  WallTime time = compose({*year, *month, *day, *hour, *minute, *second, 0});
+  WallTime time = wall_time_of({*year, *month, *day, *hour, *minute, *second, 0});
   time.nanoseconds = *millisecond * 1'000'000;
   return time;
 }

@@ -2,16 +2,17 @@
 // reading (years 1 .. 9999, any time of day, any fraction of a second),
 // through a few passes on the simulated clock. Each pass is checked against
 // the rule's instants worked out on their own (rule_instants.hpp):
-//   - the transition and wait_seconds are those of the next instant the rule
-//     names (a zone's listed change, else the rule's own after the last of
-//     them) in the years around, from the clock rounded to the nearest second
-//     and after the last step made (rules the cycle cannot serve are refused
-//     at start and skipped here);
-//   - a shift follows every pass, happens once, at that instant
-//     (to within the rounding of the clock's fraction), and moves the clock by
-//     exactly +shift at the start and -shift at the end, or by a listed
+//   - the transition is the first instant the rule names strictly after the
+//     reading, fraction included (a zone's listed change, else the rule's own
+//     after the last of them) in the years around, and after the last step
+//     made (rules the cycle cannot serve are refused at start and skipped
+//     here): none is skipped;
+//   - a shift follows every pass, happens once, exactly at that instant (the
+//     clock reads the instant itself, never before it), and moves the clock
+//     by exactly +shift at the start and -shift at the end, or by a listed
 //     change's own shift;
-//   - the sleep adds up to the wait, then the one-day pause follows;
+//   - the sleep is one wait from the reading to the instant, then the one-day
+//     pause follows;
 //   - the only conditions are the overflow condition, only where a year past
 //     9999 is needed or a zone has no change left, and the error condition (11, with the system's reason)
 //     when the clock fails to be read or set, and nothing is set after a
@@ -105,10 +106,9 @@ Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Lis
     e.overflow = true;
     return e;
   }
-  // The clock as read is cut to milliseconds and rounded to the nearest second;
-  // an instant at that second, or at or before the last step, has passed.
-  const std::int64_t rounded = now.seconds + (now.nanoseconds / 1'000'000 >= 500 ? 1 : 0);
-  std::int64_t after = made && *made > rounded ? *made : rounded;
+  // An instant (a whole second) at or before the reading, or at or before the
+  // last step, has passed: at or before the reading's whole second.
+  std::int64_t after = made && *made > now.seconds ? *made : now.seconds;
   bool found = false;
   for (const scd::ListedChange& change : listed.changes) {
     if (change.instant > after && (!found || change.instant < e.instant)) {
@@ -136,8 +136,8 @@ Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Lis
     }
   }
   const int instant_year = found ? scd::fuzz::year_of_day(scd::fuzz::floor_days(e.instant)) : 10'000;
-  e.wait = e.instant - rounded;
-  e.overflow = !found || instant_year < 0 || instant_year > 9999 || e.wait > 2'147'483'647;
+  e.wait = e.instant - now.seconds;
+  e.overflow = !found || instant_year < 0 || instant_year > 9999;
   return e;
 }
 
@@ -206,9 +206,9 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   }
 
   const bool is_start = outcome.next.transition == scd::Transition::start;
-  if (is_start != e.start || outcome.next.wait_seconds != e.wait) {
-    fail("pass from %" PRId64 ".%09d s: %s in %d s, expected %s in %" PRId64 " s", now.seconds, now.nanoseconds,
-         is_start ? "start" : "end", outcome.next.wait_seconds, e.start ? "start" : "end", e.wait);
+  if (is_start != e.start || outcome.next.instant != e.instant) {
+    fail("pass from %" PRId64 ".%09d s: %s at %" PRId64 " s, expected %s at %" PRId64 " s", now.seconds,
+         now.nanoseconds, is_start ? "start" : "end", outcome.next.instant, e.start ? "start" : "end", e.instant);
   }
 
   const auto& settings = platform.settings();
@@ -217,20 +217,17 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   if (e.wait < 1) fail("a wait of %" PRId64 " s: an instant at or before the reading was chosen", e.wait);
   if (!outcome.shifted || settings.size() != 1) fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
 
-  std::int64_t slept = 0;
-  for (std::size_t i = 0; i + 1 < delays.size(); ++i) {
-    if (delays[i] < 0) fail("a negative delay before a shift");
-    slept += delays[i];
+  const std::int64_t wanted_sleep_ms = nanoseconds_between(now, {e.instant, 0}) / 1'000'000;
+  if (delays.size() != 2 || delays[0] != wanted_sleep_ms) {
+    fail("%zu waits before the pause, the first of %" PRId64 " ms, for one wait of %" PRId64 " ms", delays.size() - 1,
+         delays.empty() ? 0 : delays[0], wanted_sleep_ms);
   }
-  if (slept != e.wait * 1000) fail("slept %" PRId64 " ms for a wait of %" PRId64 " s", slept, e.wait);
 
   const scd::WallTime before = settings[0].before;
   const scd::WallTime after = settings[0].after;
-  // The step is at the rule's instant, off by at most the rounding of the fraction.
-  const std::int64_t off = nanoseconds_between({e.instant, 0}, before);
-  if (off < -500'000'000 || off >= 500'000'000) {
-    fail("the clock moved at %" PRId64 ".%09d s, %" PRId64 " ns away from the instant %" PRId64, before.seconds,
-         before.nanoseconds, off, e.instant);
+  if (before.seconds != e.instant || before.nanoseconds != 0) {
+    fail("the clock moved at %" PRId64 ".%09d s, not at the instant %" PRId64 " s", before.seconds, before.nanoseconds,
+         e.instant);
   }
   const std::int64_t step = nanoseconds_between(before, after);
   const std::int64_t wanted = e.shift * 1'000'000'000;

@@ -253,7 +253,6 @@ PLAN = [
     ("names_of_any_bytes", plan(b"--json", b"--from", b"2000-01-01 00:00:00", b"\x01\"\\5\xe9\x7f\n,4")),
     ("unusable_rule", plan(b"--json", b"--from", b"2000-01-01 00:00:00", b"EST5EDT,13")),
     ("last_year", plan(b"--json", b"--count", b"6", b"--from", b"9999-06-01 00:00:00")),
-    ("skipped_pass", plan(b"--json", b"--from", b"2024-12-20 00:00:00", b"AAA0BBB,1,-9,3,3600,12,9,5,7200")),
     ("bad_time", plan(b"--from", b"1996-02-30 00:00:00")),
     ("bad_count", plan(b"--count", b"x")),
 ]

@@ -12,7 +12,7 @@ check_output() {
   grep -qF -- "$expected" <<<"$out" || fail "$name: output lacks '$expected': $out"
 }
 
-check_output "typical year, five passes" '"clock_before": "1998-04-05 01:00:00.250"' \
+check_output "typical year, five passes" '"clock_before": "1998-04-05 01:00:00.000"' \
   env -u TZ "$PLAN" --from '1996-01-15 09:30:00.250' --count 5 --json
 check_output "rule from TZ" '"START_MONTH": 3, "START_WEEK": 2' env TZ='EST5EDT,3,2,0,7200,11,1,0,7200,3600' "$PLAN" --count 0 --json
 check_output "argument wins over TZ" '"START_MONTH": 5' env TZ='EST5EDT,3' "$PLAN" --count 0 --json EST5EDT,5
@@ -21,6 +21,10 @@ check_output "text output" 'Starts:   at 02:00 on the second Sunday of March' \
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
 check_output "a transition's line" 'Sun 2027-03-14 02:00:00 -> 03:00:00  start  +1 h  in 72 d 02:00:00' \
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
+# From the last half second before an instant the step is still ahead, and
+# made at the instant itself.
+check_output "a start 0.4 s ahead" 'Sun 2027-03-28 02:00:00 -> 03:00:00  start  +1 h  in 0 d 00:00:01' \
+  "$PLAN" --from '2027-03-28 01:59:59.600' --count 1 CET-1CEST,M3.5.0,M10.5.0/3
 check_output "from the clock" '"transition": ' "$PLAN" --count 1 --json
 
 # GNU option forms, as people type them.

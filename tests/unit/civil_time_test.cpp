@@ -28,21 +28,21 @@ TEST(Civil, DaysOutsideTheMonthCountFromTheFirst) {
   EXPECT_EQ(days_from_civil(1996, 3, -29), days_from_civil(1996, 1, 31));
 }
 
-TEST(Civil, BreakDownAndComposeAreInverse) {
+TEST(Civil, CivilTimeAndWallTimeAreInverse) {
   for (std::int64_t seconds : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{951'782'400}, std::int64_t{253'402'300'799},
                                std::int64_t{-62'135'596'800}}) {
     const WallTime time{seconds, 123'456'789};
-    const WallTime back = compose(break_down(time));
+    const WallTime back = wall_time_of(civil_time_of(time));
     EXPECT_EQ(back.seconds, time.seconds);
     EXPECT_EQ(back.nanoseconds, time.nanoseconds);
   }
-  const ClockRecord leap_day = break_down({951'782'400 + 3723, 0});  // 2000-02-29 01:02:03
+  const CivilTime leap_day = civil_time_of({951'782'400 + 3723, 0});  // 2000-02-29 01:02:03
   EXPECT_EQ(leap_day.year, 2000);
   EXPECT_EQ(leap_day.month, 2);
   EXPECT_EQ(leap_day.day, 29);
-  EXPECT_EQ(leap_day.hours, 1);
-  EXPECT_EQ(leap_day.minutes, 2);
-  EXPECT_EQ(leap_day.seconds, 3);
+  EXPECT_EQ(leap_day.hour, 1);
+  EXPECT_EQ(leap_day.minute, 2);
+  EXPECT_EQ(leap_day.second, 3);
 }
 
 }  // namespace

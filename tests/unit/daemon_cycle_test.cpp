@@ -7,6 +7,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
+#include "runtime/time_span.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -19,8 +20,8 @@ using test::text_of;
 struct PassRecord {
   std::string now;
   Transition transition;
-  std::int32_t wait;
-  std::vector<std::int32_t> delays;
+  std::int64_t wait;  // whole seconds from the reading to the instant, rounded up
+  std::vector<std::int64_t> delays;
   std::string before;  // empty when nothing was set
   std::string after;
 };
@@ -31,8 +32,8 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
     const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
-    PassRecord record{timestamp_text(outcome.now_stamp).data(), outcome.next.transition, outcome.next.wait_seconds,
-                      platform.delays(), "", ""};
+    PassRecord record{text_of(outcome.reading), outcome.next.transition,
+                      seconds_until(outcome.reading, outcome.next.instant), platform.delays(), "", ""};
     EXPECT_LE(platform.settings().size(), 1u) << "at most one shift a pass";
     if (!platform.settings().empty()) {
       record.before = text_of(platform.settings()[0].before);
@@ -48,8 +49,7 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
   return run_passes(rule, platform, passes, memory);
 }
 
-constexpr std::int32_t chunk = 2'147'483'000;
-constexpr std::int32_t pause = 86'400'000;
+constexpr std::int64_t pause = 86'400'000;
 
 TEST(DaemonCycle, TypicalYearWithTheDefaultRule) {
   SimulatedPlatform platform(test::at(1996, 1, 15, 9, 30, 0, 250));
@@ -58,35 +58,39 @@ TEST(DaemonCycle, TypicalYearWithTheDefaultRule) {
   EXPECT_EQ(passes[0].now, "1996-01-15 09:30:00.250");
   EXPECT_EQ(passes[0].transition, Transition::start);
   EXPECT_EQ(passes[0].wait, 7'140'600);
-  EXPECT_EQ(passes[0].delays, (std::vector<std::int32_t>{chunk, chunk, chunk, 698'151'000, pause}));
-  EXPECT_EQ(passes[0].before, "1996-04-07 01:00:00.250");
-  EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.250");
+  // One wait until the clock reads the instant itself, then the pause.
+  EXPECT_EQ(passes[0].delays, (std::vector<std::int64_t>{7'140'599'750, pause}));
+  EXPECT_EQ(passes[0].before, "1996-04-07 01:00:00.000");
+  EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.000");
 
   // The end of 1996, back one hour; the pause keeps the repeated hour from
   // triggering it again.
-  EXPECT_EQ(passes[1].now, "1996-04-08 02:00:00.250");
+  EXPECT_EQ(passes[1].now, "1996-04-08 02:00:00.000");
   EXPECT_EQ(passes[1].transition, Transition::end);
-  EXPECT_EQ(passes[1].before, "1996-10-27 02:00:00.250");
-  EXPECT_EQ(passes[1].after, "1996-10-27 01:00:00.250");
+  EXPECT_EQ(passes[1].before, "1996-10-27 02:00:00.000");
+  EXPECT_EQ(passes[1].after, "1996-10-27 01:00:00.000");
   EXPECT_EQ(passes[1].delays.back(), pause);
 
-  EXPECT_EQ(passes[2].now, "1996-10-28 01:00:00.250");
+  EXPECT_EQ(passes[2].now, "1996-10-28 01:00:00.000");
   EXPECT_EQ(passes[2].transition, Transition::start);
-  EXPECT_EQ(passes[2].before, "1997-04-06 01:00:00.250");
-  EXPECT_EQ(passes[2].after, "1997-04-06 02:00:00.250");
+  EXPECT_EQ(passes[2].before, "1997-04-06 01:00:00.000");
+  EXPECT_EQ(passes[2].after, "1997-04-06 02:00:00.000");
 }
 
+// 400 years from a reading with a fraction of a second: every step exactly
+// at its instant, none early and none skipped.
 TEST(DaemonCycle, YearsOnEndAlternateAndMoveOnlyAtTheRulesInstants) {
   SimulatedPlatform platform(test::at(1996, 1, 15, 9, 30, 0, 250));
-  const auto passes = run_passes(rule_of("AAA0BBB,3,2,0,7200,11,1,0,7200,3600"), platform, 200);
+  const auto passes = run_passes(rule_of("AAA0BBB,3,2,0,7200,11,1,0,7200,3600"), platform, 800);
   for (std::size_t i = 0; i < passes.size(); ++i) {
     const PassRecord& pass = passes[i];
     ASSERT_EQ(pass.transition, i % 2 == 0 ? Transition::start : Transition::end) << i;
-    ASSERT_EQ(pass.before.substr(11), "02:00:00.250") << pass.before;
-    ASSERT_EQ(pass.after.substr(11), i % 2 == 0 ? "03:00:00.250" : "01:00:00.250") << pass.after;
+    ASSERT_EQ(pass.before.substr(11), "02:00:00.000") << pass.before;
+    ASSERT_EQ(pass.after.substr(11), i % 2 == 0 ? "03:00:00.000" : "01:00:00.000") << pass.after;
+    ASSERT_EQ(pass.before.substr(0, 4), std::to_string(1996 + i / 2)) << "one start and one end a year";
     ASSERT_EQ(pass.delays.back(), pause);
   }
-  EXPECT_EQ(passes.back().before.substr(0, 4), "2095");
+  EXPECT_EQ(passes.back().before.substr(0, 4), "2395");
 }
 
 TEST(DaemonCycle, StartedInDaylightTimeTheFirstShiftIsTheEnd) {
@@ -146,6 +150,8 @@ TEST(DaemonCycle, AClockSetDuringTheSleepStartsThePassAfresh) {
        "1996-04-07 01:00:00.000"},
       {"a dead battery corrected months on: no step at a moment no rule names", at(2000, 4, 2, 0, 59, 50),
        at(2000, 4, 2, 0, 59, 55), at(2027, 7, 15, 12, 0, 0), "2027-10-31 02:00:00.000"},
+      {"set into the last half second before the instant: the step is still made, at it", at(1996, 4, 7, 0, 50, 0),
+       at(1996, 4, 7, 0, 55, 0), at(1996, 4, 7, 0, 59, 59, 700), "1996-04-07 01:00:00.000"},
   };
   for (const Case& c : cases) {
     SimulatedPlatform platform(c.start);
@@ -169,13 +175,13 @@ TEST(DaemonCycle, TheRtcFollowsEveryStepAndItsFailureIsOnlyReported) {
   ASSERT_EQ(platform.log().size(), 1u);
   EXPECT_EQ(platform.log()[0],
             "<6>step: start of daylight time at 1996-04-07 01:00:00: clock moved forward 3600 s, from 1996-04-07 "
-            "01:00:00.250 to 1996-04-07 02:00:00.250; RTC written");
+            "01:00:00.000 to 1996-04-07 02:00:00.000; RTC written");
 
   SimulatedPlatform refusing(test::at(1996, 4, 7, 0, 59, 59, 250));
   refusing.attach_rtc();
   refusing.fail_rtc_writes_with(EIO);
   const auto passes = run_passes(default_time_zone_rule, refusing, 1);
-  EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.250");
+  EXPECT_EQ(passes[0].after, "1996-04-07 02:00:00.000");
   ASSERT_EQ(refusing.log().size(), 1u);
   EXPECT_NE(refusing.log()[0].find("<4>step: "), std::string::npos) << refusing.log()[0];
   EXPECT_NE(refusing.log()[0].find("; RTC not written: Input/output error"), std::string::npos) << refusing.log()[0];
@@ -243,10 +249,10 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
     const char* after;
     Transition kind;
   } steps[] = {
-      {"2027-02-07 03:00:00.250", "2027-02-07 02:00:00.250", Transition::end},
-      {"2027-03-14 02:00:00.250", "2027-03-14 03:00:00.250", Transition::start},
-      {"2027-06-01 00:00:00.250", "2027-06-01 00:30:00.250", Transition::start},
-      {"2027-12-30 23:00:00.250", "2027-12-31 23:00:00.250", Transition::start},
+      {"2027-02-07 03:00:00.000", "2027-02-07 02:00:00.000", Transition::end},
+      {"2027-03-14 02:00:00.000", "2027-03-14 03:00:00.000", Transition::start},
+      {"2027-06-01 00:00:00.000", "2027-06-01 00:30:00.000", Transition::start},
+      {"2027-12-30 23:00:00.000", "2027-12-31 23:00:00.000", Transition::start},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(passes[i].before, steps[i].before) << i;

@@ -108,7 +108,7 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   ASSERT_TRUE(memory.last_made());
   EXPECT_TRUE(logged(platform,
                      "<6>started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at "
-                     "03:00:00, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in 13302003 s; step record "
+                     "03:00:00, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in 153 d 23:00:03; step record "
                      "in /var/lib/seasonal-clock-daemon"));
   ASSERT_FALSE(platform.notifications().empty());
   EXPECT_EQ(platform.notifications().back(),

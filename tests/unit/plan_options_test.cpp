@@ -122,7 +122,7 @@ TEST(PlanTime, TheFormsOfTime) {
     ASSERT_TRUE(time) << c.text;
     EXPECT_EQ(time->kind, c.kind) << c.text;
     if (c.kind == PlanTime::Kind::local) {
-      EXPECT_STREQ(timestamp_text(timestamp_of(time->local)).data(), c.local) << c.text;
+      EXPECT_STREQ(timestamp_text(time->local).data(), c.local) << c.text;
     }
     if (c.kind == PlanTime::Kind::time_of_day) {
       EXPECT_EQ(time->second_of_day, c.second_of_day) << c.text;
@@ -138,11 +138,11 @@ TEST(PlanTime, TheFormsOfTime) {
 
 TEST(PlanTime, ClockRelativeTimesTakeTheClocksDay) {
   const WallTime clock = {1'813'062'896, 789'000'000};  // 2027-06-15 12:34:56.789
-  const auto at = [&](const char* text) { return timestamp_text(timestamp_of(resolve_plan_time(*read_plan_time(text), clock))); };
+  const auto at = [&](const char* text) { return timestamp_text(resolve_plan_time(*read_plan_time(text), clock)); };
   EXPECT_STREQ(at("now").data(), "2027-06-15 12:34:56.789");
   EXPECT_STREQ(at("08:30").data(), "2027-06-15 08:30:00.000");
   EXPECT_STREQ(at("2027-01-15").data(), "2027-01-15 00:00:00.000");
-  EXPECT_STREQ(timestamp_text(timestamp_of(resolve_plan_time(*read_plan_time("23:00"), {-1, 0}))).data(),
+  EXPECT_STREQ(timestamp_text(resolve_plan_time(*read_plan_time("23:00"), {-1, 0})).data(),
                "1969-12-31 23:00:00.000");
 }
 

@@ -9,6 +9,7 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
+#include "runtime/local_timestamp.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {
@@ -38,10 +39,10 @@ TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
   "passes": [
     {"now": "1996-01-15 09:30:00.250", "transition": "start",
      "instant": "1996-04-07 01:00:00", "wait_seconds": 7140600,
-     "sleep_ms": [2147483000, 2147483000, 2147483000, 698151000],
+     "sleep_ms": [7140599750],
      "shift_seconds": 3600,
-     "clock_before": "1996-04-07 01:00:00.250",
-     "clock_after": "1996-04-07 02:00:00.250",
+     "clock_before": "1996-04-07 01:00:00.000",
+     "clock_after": "1996-04-07 02:00:00.000",
      "pause_ms": 86400000}
   ]
 }
@@ -147,7 +148,7 @@ TEST(Plan, BoundsOfThePassesShown) {
     const Plan plan = plan_for(c.argv);
     EXPECT_FALSE(plan.end) << c.argv[0] << " " << c.argv[1];
     std::vector<std::string> instants;
-    for (const PlannedPass& pass : plan.passes) instants.emplace_back(timestamp_text(pass.outcome.next.stamp).data(), 19);
+    for (const PlannedPass& pass : plan.passes) instants.emplace_back(timestamp_text(WallTime{pass.outcome.next.instant, 0}).data(), 19);
     EXPECT_EQ(instants, std::vector<std::string>(c.instants.begin(), c.instants.end())) << c.argv[0] << " " << c.argv[1];
   }
 }
@@ -173,7 +174,7 @@ TEST(Plan, StartsAtEachFormOfFrom) {
     SimulatedPlatform host({1'813'062'896, 789'000'000});
     const Plan plan = plan_for({"--from", c.from, "--count", "1"}, host);
     ASSERT_EQ(plan.passes.size(), 1u) << c.from;
-    EXPECT_STREQ(timestamp_text(plan.passes[0].outcome.now_stamp).data(), c.now) << c.from;
+    EXPECT_STREQ(timestamp_text(plan.passes[0].outcome.reading).data(), c.now) << c.from;
   }
 }
 
@@ -382,7 +383,7 @@ TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
       const WallTime time{at, 123'456'789};
       OutputStream out;
       put_wall_time(out, time, true);
-      ASSERT_EQ(out.kept(), timestamp_text(timestamp_of(time)).data()) << at;
+      ASSERT_EQ(out.kept(), timestamp_text(time).data()) << at;
       ++compared;
     }
   }

@@ -3,6 +3,7 @@
 #include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
+#include "runtime/time_span.hpp"
 #include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
@@ -21,7 +22,10 @@ TimeZoneRule rule_of(const char* text) {
   return rule;
 }
 
-using test::stamp;
+using test::text_of;
+WallTime stamp(std::int64_t year, int month, int day, int hour, int minute, int second) {
+  return test::at(year, month, day, hour, minute, second);
+}
 
 // A time outside 0 .. 86'399 is counted from midnight of the rule's day and
 // carried into the days before or after; the tests and the choice then use
@@ -30,7 +34,7 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
   struct Case {
     const char* what;
     const char* rule;
-    LocalTimestamp now;
+    WallTime now;
     Transition transition;
     std::int32_t wait;
     const char* at;
@@ -55,10 +59,10 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
        Transition::start, 12 * 3600, "2027-02-28 00:00:00.000"},
   };
   for (const Case& c : cases) {
-    const NextTransition next = next_transition(rule_of(c.rule), c.now);
+    const TransitionAt next = next_transition(rule_of(c.rule), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.what;
-    EXPECT_EQ(next.wait_seconds, c.wait) << c.what;
-    EXPECT_STREQ(timestamp_text(next.stamp).data(), c.at) << c.what;
+    EXPECT_EQ(seconds_until(c.now, next.instant), c.wait) << c.what;
+    EXPECT_EQ(text_of({next.instant, 0}), c.at) << c.what;
   }
 }
 

@@ -18,18 +18,13 @@ namespace scd::test {
 
 // A wall time from its parts.
 inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes, int seconds, int milliseconds = 0) {
-  WallTime t = compose({year, month, day, hours, minutes, seconds, 0});
+  WallTime t = wall_time_of({year, month, day, hours, minutes, seconds, 0});
   t.nanoseconds = milliseconds * 1'000'000;
   return t;
 }
 
 // A wall time as the programs write it: "1996-04-07 01:00:00.250".
 inline std::string text_of(WallTime time) { return timestamp_text(time).data(); }
-
-inline LocalTimestamp stamp(std::int64_t year, int month, int day, int hours, int minutes, int seconds,
-                             int milliseconds = 0) {
-  return timestamp_of(at(year, month, day, hours, minutes, seconds, milliseconds));
-}
 
 // The rule parse_time_zone reads from `text`, with TZ as the platform has it.
 inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
