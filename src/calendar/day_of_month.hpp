@@ -13,6 +13,6 @@ namespace scd {
 // 1 .. 12 has no length and raises the overflow condition.
 //
 // day_of_month(1996, 4, 1, 0) == 7; day_of_month(1996, 10, -1, 0) == 27.
-std::int16_t day_of_month(std::int16_t year, std::int16_t month, std::int16_t week, std::int16_t day);
+int day_of_month(std::int64_t year, int month, int week, int day);
 
 }  // namespace scd

@@ -14,6 +14,6 @@
 
 namespace scd {
 
-std::int64_t transition_instant(std::int32_t year, const TransitionDate& date);
+std::int64_t transition_instant(std::int64_t year, const TransitionDate& date);
 
 }  // namespace scd

@@ -10,17 +10,17 @@
 namespace scd {
 
 namespace {
-constexpr std::int32_t first_year = 1;
-constexpr std::int32_t last_four_digit_year = 9999;
+constexpr std::int64_t first_year = 1;
+constexpr std::int64_t last_four_digit_year = 9999;
 constexpr Transition both[] = {Transition::end, Transition::start};  // on a tie the end comes first
 
 // A whole-second instant is at or before the reading exactly when it is at
 // or before the reading's whole second: what lies after that has not passed.
 std::int64_t passed_up_to(WallTime reading) { return reading.seconds; }
 
-std::int32_t year_of(std::int64_t seconds) { return static_cast<std::int32_t>(civil_from_days(split_days(seconds).days).year); }
+std::int64_t year_of(std::int64_t seconds) { return civil_from_days(split_days(seconds).days).year; }
 
-TransitionAt at(const TimeZoneRule& rule, Transition which, std::int32_t year) {
+TransitionAt at(const TimeZoneRule& rule, Transition which, std::int64_t year) {
   return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
 }
 
@@ -33,15 +33,15 @@ constexpr std::int64_t least_yearly_gap = 300 * seconds_per_day;  // with room t
 
 struct YearlyCandidate {
   TransitionAt at;
-  std::int32_t year;
+  std::int64_t year;
 };
 
 // One transition's first instant after `after`, in the years `first` to
 // `last`. Since the instants grow, the search starts at `base` and goes back
 // only while the year before could still lie after `after`, else forward.
 std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transition which, std::int64_t after,
-                                              std::int32_t base, std::int32_t first, std::int32_t last) {
-  std::int32_t year = std::max(base, first);
+                                              std::int64_t base, std::int64_t first, std::int64_t last) {
+  std::int64_t year = std::max(base, first);
   if (year > last) return std::nullopt;
   TransitionAt found = at(rule, which, year);
   if (found.instant > after) {
@@ -64,9 +64,9 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
 // reading, the one before and the two after: the earlier of the start and
 // the end, on a tie the earlier year, then the end.
 std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
-  const std::int32_t base_year = year_of(after);
-  const std::int32_t first = std::max(base_year - 1, first_year);
-  const std::int32_t last = std::min(base_year + 2, last_four_digit_year);
+  const std::int64_t base_year = year_of(after);
+  const std::int64_t first = std::max(base_year - 1, first_year);
+  const std::int64_t last = std::min(base_year + 2, last_four_digit_year);
   std::optional<YearlyCandidate> next;
   for (const Transition which : both) {
     const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, after, base_year, first, last);

@@ -15,7 +15,7 @@ TEST(DayOfMonth, AgreesWithTheStandardCalendarFor1601To2400) {
   for (int y = 1601; y <= 2400; ++y) {
     for (unsigned m = 1; m <= 12; ++m) {
       for (unsigned wd = 0; wd <= 6; ++wd) {
-        const auto s16 = [](auto v) { return static_cast<std::int16_t>(v); };
+        const auto s16 = [](auto v) { return static_cast<int>(v); };
         for (unsigned n = 1; n <= 4; ++n) {
           const year_month_day expected{sys_days{year_month_weekday{year{y}, month{m}, weekday{wd}[n]}}};
           ASSERT_EQ(day_of_month(s16(y), s16(m), s16(n), s16(wd)), static_cast<int>(unsigned{expected.day()}))
@@ -34,7 +34,7 @@ TEST(DayOfMonth, AgreesWithTheStandardCalendarFor1601To2400) {
 
 TEST(DayOfMonth, WorkedExamplesAndEdges) {
   struct Case {
-    std::int16_t year, month, week, day, expected;
+    int year, month, week, day, expected;
     const char* what;
   };
   const Case cases[] = {
@@ -68,7 +68,7 @@ TEST(DayOfMonth, WorkedExamplesAndEdges) {
 
 TEST(DayOfMonth, MonthOutsideTheTableRaisesTheOverflowCondition) {
   for (int m : {0, 13, -1}) {
-    const auto month = static_cast<std::int16_t>(m);
+    const int month = m;
     auto end = test::end_of([&] { day_of_month(1996, month, 1, 0); });
     ASSERT_TRUE(end) << month;
     EXPECT_EQ(end->exit_status(), 12);
