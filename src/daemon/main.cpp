@@ -17,6 +17,7 @@
 #include "platform/linux_platform.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
+#include "runtime/standard_output.hpp"
 
 namespace {
 
@@ -71,11 +72,11 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage, stdout);
-    return 0;
+    return scd::finish_standard_output(program);
   }
   if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
     std::printf("%s %s\n", program, SCD_VERSION);
-    return 0;
+    return scd::finish_standard_output(program);
   }
   scd::LinuxPlatform platform;
   try {

@@ -1,10 +1,10 @@
 // seasonal-clock-plan: shows what seasonal-clock-daemon will do with a rule,
 // by running the daemon's own cycle code on a simulated clock.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
@@ -12,27 +12,31 @@
 #include "plan/plan_text.hpp"
 #include "platform/linux_platform.hpp"
 #include "runtime/conditions.hpp"
+#include "runtime/standard_output.hpp"
 
 namespace {
 constexpr const char* program = "seasonal-clock-plan";
 constexpr int usage_status = 1;
 
-// Remembers how the plan ended, for the status, while the output sink
-// writes it.
+// Remembers how the plan ended, for the status, and its notes, for
+// standard error, while the output sink writes it.
 class EndKeeper final : public scd::PlanSink {
  public:
   explicit EndKeeper(scd::PlanSink& output) : output_(output) {}
   void rule_read(const scd::RuleRead& read) override { output_.rule_read(read); }
+  void note(const std::string& text) override { notes_.push_back(text); }
   void pass_made(const scd::PlannedPass& pass) override { output_.pass_made(pass); }
   void plan_ended(const scd::ProgramEnd* end) override {
     if (end != nullptr) end_ = *end;
     output_.plan_ended(end);
   }
   const std::optional<scd::ProgramEnd>& end() const { return end_; }
+  const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   scd::PlanSink& output_;
   std::optional<scd::ProgramEnd> end_;
+  std::vector<std::string> notes_;
 };
 
 int plan_main(int argc, char** argv) {
@@ -45,11 +49,11 @@ int plan_main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(scd::plan_usage, stdout);
-    return 0;
+    return scd::finish_standard_output(program);
   }
   if (options.version) {
     std::printf("%s %s\n", program, SCD_VERSION);
-    return 0;
+    return scd::finish_standard_output(program);
   }
 
   scd::LinuxPlatform host;
@@ -58,10 +62,8 @@ int plan_main(int argc, char** argv) {
   scd::PlanText text(out);
   EndKeeper keeper(options.json ? static_cast<scd::PlanSink&>(json) : text);
   scd::run_plan(options, host, keeper);
-  if (!out.flush()) {
-    std::fprintf(stderr, "%s: cannot write the plan: %s\n", program, std::strerror(errno));
-    return usage_status;
-  }
+  if (!out.flush()) return scd::report_write_error(program, out.error());
+  for (const std::string& note : keeper.notes()) std::fprintf(stderr, "%s: note: %s\n", program, note.c_str());
   if (keeper.end()) {
     std::fprintf(stderr, "%s: %s\n", program, keeper.end()->message());
     return keeper.end()->exit_status();

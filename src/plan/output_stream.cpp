@@ -1,6 +1,7 @@
 #include "plan/output_stream.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace scd {
@@ -32,16 +33,16 @@ void OutputStream::put_padded(std::string_view text, std::size_t width) {
 void OutputStream::hand_on() {
   if (file_ == nullptr) {
     kept_.append(block_.data(), used_);
-  } else if (!failed_ && std::fwrite(block_.data(), 1, used_, file_) != used_) {
-    failed_ = true;
+  } else if (error_ == 0 && std::fwrite(block_.data(), 1, used_, file_) != used_) {
+    error_ = errno != 0 ? errno : EIO;
   }
   used_ = 0;
 }
 
 bool OutputStream::flush() {
   hand_on();
-  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
-  return !failed_;
+  if (file_ != nullptr && error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
+  return error_ == 0;
 }
 
 const std::string& OutputStream::kept() {

@@ -68,6 +68,8 @@ class OutputStream {
 
   // Hands what is gathered to the file; false once writing to it failed.
   bool flush();
+  // The system's reason of the first failed write; 0 while none failed.
+  int error() const { return error_; }
   // The text kept when there is no file.
   const std::string& kept();
 
@@ -81,7 +83,7 @@ class OutputStream {
   std::array<char, 65'536> block_;
   std::size_t used_ = 0;
   std::string kept_;
-  bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace scd

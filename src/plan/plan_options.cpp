@@ -29,7 +29,7 @@ const char plan_usage[] =
     "  -V, --version     print the version and exit\n"
     "\n"
     "TIME is now, @SECONDS (a raw clock value, which counts local time),\n"
-    "YYYY-MM-DD (midnight), HH:MM[:SS] (today) or YYYY-MM-DD HH:MM:SS[.mmm]\n"
+    "YYYY-MM-DD (midnight), HH:MM[:SS] (today) or YYYY-MM-DD HH:MM[:SS[.mmm]]\n"
     "(a T may stand for the blank).\n"
     "\n"
     "--year and --until bound the passes shown, as zdump's -c does: passes before\n"
@@ -63,13 +63,20 @@ constexpr option long_options[] = {
 constexpr char short_options[] = ":hV";  // ':' first: a missing value is told apart
 
 // number = digit {digit}   first .. largest; a number too large is said to
-// be so even when other characters follow it
+// be so even when other characters follow it, and "-" digit {digit} is a
+// number below the first, said to be so with what to write instead
 long read_number(const char* option, const char* text, long first, long largest) {
   const std::string_view number(text);
   const IntegerText read = read_integer_text(number, 0, largest);
   if (read.too_large || (read.length == number.size() && !number.empty() && read.value < first)) {
     throw PlanUsageError{std::string(option) + ": " + quoted(text) + " is outside " + std::to_string(first) + " to " +
                          std::to_string(largest)};
+  }
+  const bool negative = number.starts_with('-') && read_integer_text(number, 1, largest).length + 1 == number.size() &&
+                        number.size() > 1;
+  if (negative) {
+    throw PlanUsageError{std::string(option) + ": " + quoted(text) + " is below " + std::to_string(first) +
+                         "; write a whole number, " + std::to_string(first) + " or more"};
   }
   if (number.empty() || read.length != number.size()) {
     throw PlanUsageError{std::string(option) + ": not a whole number: " + quoted(text)};
@@ -81,7 +88,7 @@ PlanTime read_time(const char* option, const char* text) {
   const std::optional<PlanTime> time = read_plan_time(text);
   if (!time) {
     throw PlanUsageError{std::string(option) + ": not a time: " + quoted(text) +
-                         "; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM:SS[.mmm]"};
+                         "; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS[.mmm]]"};
   }
   return *time;
 }

@@ -5,6 +5,7 @@
 
 #include "daemon/rule_at_entry.hpp"
 #include "runtime/clock.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -28,6 +29,21 @@ PlanBounds bounds_of(const PlanOptions& options, Platform& host) {
     bounds.before = std::min(bounds.before.value_or(next_year), next_year);
   }
   return bounds;
+}
+
+// A note when the bounds leave no room for a transition: one lies after the
+// start (at a whole second) and before the bound.
+std::optional<std::string> empty_range_note(const PlanOptions& options, const PlanBounds& bounds) {
+  if (!bounds.before || *bounds.before > bounds.start.seconds + 1) return std::nullopt;
+  std::string note = "the range is empty: no transition lies after the start, ";
+  note += timestamp_text(bounds.start).data();
+  if (options.year && start_of_year(*options.year + 1).seconds == *bounds.before) {
+    note += ", and within --year " + std::to_string(*options.year);
+  } else {
+    note += ", and before --until ";
+    note.append(timestamp_text({*bounds.before, 0}).data(), 19);
+  }
+  return note;
 }
 
 RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platform& host) {
@@ -72,6 +88,7 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     const PlanBounds bounds = bounds_of(options, host);
     read_rule_at_entry(*parameter, *copy, rule, host, bounds.start);
     sink.rule_read(read_of_text(rule, *copy, host));
+    if (const std::optional<std::string> note = empty_range_note(options, bounds)) sink.note(*note);
 
     SimulatedPlatform simulated(bounds.start);
     simulated.discard_reports();  // nobody reads the simulated journal
@@ -106,6 +123,7 @@ Plan run_plan(const PlanOptions& options, Platform& host) {
 
 void replay_plan(const Plan& plan, PlanSink& sink) {
   if (plan.rule) sink.rule_read(*plan.rule);
+  for (const std::string& note : plan.notes) sink.note(note);
   for (const PlannedPass& pass : plan.passes) sink.pass_made(pass);
   sink.plan_ended(plan.end ? &*plan.end : nullptr);
 }

@@ -3,6 +3,8 @@
 // each pass to a sink as it is made, so that the output streams:
 //
 //   rule_read    the rule, once it is read and checked
+//   note         after it, what a person should know of the plan ("the range
+//                is empty: ..." when the bounds leave no transition to show)
 //   pass_made    each pass shown, in order
 //   plan_ended   last: how the daemon would end, or nothing when the passes
 //                asked for all ran
@@ -45,6 +47,7 @@ class PlanSink {
  public:
   virtual ~PlanSink() = default;
   virtual void rule_read(const RuleRead& read) = 0;
+  virtual void note(const std::string& /*text*/) {}
   virtual void pass_made(const PlannedPass& pass) = 0;
   virtual void plan_ended(const ProgramEnd* end) = 0;  // nullptr: no end
 };
@@ -70,6 +73,7 @@ void plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& si
 // A whole plan kept in memory, for tests.
 struct Plan {
   std::optional<RuleRead> rule;  // absent when reading ended the program
+  std::vector<std::string> notes;
   std::vector<PlannedPass> passes;
   std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
 };
@@ -77,6 +81,7 @@ struct Plan {
 class PlanCollector final : public PlanSink {
  public:
   void rule_read(const RuleRead& read) override { plan.rule = read; }
+  void note(const std::string& text) override { plan.notes.push_back(text); }
   void pass_made(const PlannedPass& pass) override { plan.passes.push_back(pass); }
   void plan_ended(const ProgramEnd* end) override {
     if (end != nullptr) plan.end = *end;

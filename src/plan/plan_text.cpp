@@ -38,7 +38,7 @@ void put_rule_line(OutputStream& out, const RuleRead& read) {
   if (read.from_tz) out.put(", from TZ");
   out.put(")\n");
   if (!read.names.zone_rule.empty()) {
-    out.put("          its file's rule for future years: ");
+    out.put("          its file's yearly rule: ");
     put_printable(out, read.names.zone_rule);
     out.put('\n');
   }
@@ -65,13 +65,23 @@ void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
 
 void PlanText::rule_read(const RuleRead& read) {
   const TimeZoneRule& rule = read.rule;
+  const bool listed = !rule.listed.changes.empty();
   put_rule_line(out_, read);
   out_.put("Standard: ");
   put_quoted(out_, read.names.std_name);
   out_.put(", ");
   put_utc_offset(out_, read.names.std_utc_offset);
-  if (!rule.listed.changes.empty()) {
-    // The zone's own listed changes come first.
+  if (rule.listed.yearly_rule_follows) {
+    out_.put("\nDaylight: ");
+    put_quoted(out_, read.names.dst_name);
+    out_.put(", ");
+    put_utc_offset(out_, read.names.dst_utc_offset);
+    out_.put(", clocks ");
+    put_shift_words(out_, rule.shift);
+    out_.put(" ahead");
+  }
+  if (listed) {
+    // The zone's own listed changes come before its yearly rule.
     out_.put("\nListed:   the changes its file lists, up to ");
     const std::int64_t last = rule.listed.changes.back().instant;
     out_.put_digits(static_cast<std::uint32_t>(civil_from_days(split_days(last).days).year), 4);
@@ -81,16 +91,10 @@ void PlanText::rule_read(const RuleRead& read) {
     out_.put(", then none\n");
     return;
   }
-  out_.put("\nDaylight: ");
-  put_quoted(out_, read.names.dst_name);
-  out_.put(", ");
-  put_utc_offset(out_, read.names.dst_utc_offset);
-  out_.put(", clocks ");
-  put_shift_words(out_, rule.shift);
-  out_.put(" ahead\n");
-  out_.put(rule.listed.changes.empty() ? "Starts:   " : "then each year, starting ");
+  if (listed) out_.put(", then each year:");
+  out_.put("\nStarts:   ");
   put_transition_words(out_, transition_date(rule, Transition::start));
-  out_.put(rule.listed.changes.empty() ? "\nEnds:     " : "\nand ending ");
+  out_.put("\nEnds:     ");
   put_transition_words(out_, transition_date(rule, Transition::end));
   out_.put('\n');
 }

@@ -33,6 +33,15 @@ std::optional<PlanTime> read_date(std::string_view text) {
   return PlanTime{PlanTime::Kind::local, *midnight, 0};
 }
 
+// minutes = YYYY "-" MM "-" DD (" " | "T") hh ":" mm   a real date and a time
+// of 00:00 .. 23:59, at its second 0
+std::optional<PlanTime> read_date_and_minute(std::string_view text) {
+  if (text.size() != 16) return std::nullopt;
+  const std::optional<WallTime> local = read_local_time_text(std::string(text) + ":00");
+  if (!local) return std::nullopt;
+  return PlanTime{PlanTime::Kind::local, *local, 0};
+}
+
 // clock = hh ":" mm [":" ss]   00:00 .. 23:59:59
 std::optional<PlanTime> read_time_of_day(std::string_view text) {
   if ((text.size() != 5 && text.size() != 8) || text[2] != ':' || (text.size() == 8 && text[5] != ':')) {
@@ -51,6 +60,7 @@ std::optional<PlanTime> read_plan_time(std::string_view text) {
   if (text.starts_with('@')) return read_raw(text);
   if (const std::optional<WallTime> local = read_local_time_text(text)) return PlanTime{PlanTime::Kind::local, *local, 0};
   if (text.size() == 10) return read_date(text);
+  if (text.size() == 16) return read_date_and_minute(text);
   return read_time_of_day(text);
 }
 

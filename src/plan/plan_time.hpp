@@ -6,6 +6,7 @@
 //                             counts local wall time, no zone)
 //   2027-01-15                that day at 00:00:00
 //   08:30, 08:30:15           that time today, by the clock
+//   2027-01-15 08:30          that minute, at its second 0
 //   2027-01-15 08:30:00       as the programs write it, a T may stand for the
 //   2027-01-15T08:30:00.250   blank, milliseconds may follow
 //

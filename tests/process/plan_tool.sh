@@ -40,6 +40,48 @@ for bad in --bogus --count=x '--from 24:00' '--year 0' -x '--json=1'; do
   run_case "bad command line $bad" 1 '^seasonal-clock-plan: .* \(see --help\)$' "$PLAN" $bad
 done
 
+# Output that cannot be written is status 1 and one line with the reason,
+# as GNU tools say it: a full device, a closed descriptor; for each output
+# of the plan tool (help, version, a short plan, one past the 64 KiB block,
+# JSON, an empty range) and for the daemon's help and version.
+check_write_error() {  # check_write_error NAME REASON REDIRECTION COMMAND...
+  local name=$1 reason=$2 redirection=$3 status
+  shift 3
+  cases=$((cases + 1))
+  case $redirection in
+    full) "$@" >/dev/full 2>"$WORK/err" ;;
+    closed) "$@" >&- 2>"$WORK/err" ;;
+  esac
+  status=$?
+  [ "$status" -eq 1 ] || fail "$name: status $status, expected 1 ($(head -c 300 "$WORK/err"))"
+  [ "$(cat "$WORK/err")" = "${name%% *}: write error: $reason" ] || fail "$name: message '$(head -c 300 "$WORK/err")'"
+}
+for args in --help -V '--count 2' '--count 2000' '--json --count 3' '--from 2027-01-01 --until 2026-01-01'; do
+  # shellcheck disable=SC2086
+  check_write_error "seasonal-clock-plan $args, full" 'No space left on device' full env -u TZ "$PLAN" $args
+  # shellcheck disable=SC2086
+  check_write_error "seasonal-clock-plan $args, closed" 'Bad file descriptor' closed env -u TZ "$PLAN" $args
+done
+for option in --help --version; do
+  check_write_error "seasonal-clock-daemon $option, full" 'No space left on device' full "${SAFE_DAEMON[@]}" "$option"
+  check_write_error "seasonal-clock-daemon $option, closed" 'Bad file descriptor' closed "${SAFE_DAEMON[@]}" "$option"
+done
+
+# The new forms of the command line: a date and a minute for --from, a
+# count below 0, and an empty range, which says so on standard error and
+# keeps status 0.
+check_output "--from YYYY-MM-DD HH:MM" '"now": "2027-01-01 12:00:00.000"' \
+  "$PLAN" --from '2027-01-01 12:00' --count 1 --json
+run_case "--count below 0" 1 '^seasonal-clock-plan: --count: -1 is below 0; write a whole number, 0 or more \(see --help\)$' \
+  "$PLAN" --count -1
+cases=$((cases + 1))
+out=$(env -u TZ "$PLAN" --from 2027-01-01 --until 2026-01-01 2>"$WORK/err")
+status=$?
+[ "$status" -eq 0 ] || fail "empty range: status $status"
+if ! grep -q '^Ends: ' <<<"$out" || grep -q ' -> ' <<<"$out"; then fail "empty range: not the rule alone: $out"; fi
+[ "$(cat "$WORK/err")" = "seasonal-clock-plan: note: the range is empty: no transition lies after the start, 2027-01-01 00:00:00.000, and before --until 2026-01-01 00:00:00" ] ||
+  fail "empty range: note '$(cat "$WORK/err")'"
+
 # A terminal never gets a name's control bytes raw: the text output and the
 # messages show them as \xNN, from a native rule text and from a zone file.
 only_printable() {  # every byte of the file is printable ASCII or a line feed

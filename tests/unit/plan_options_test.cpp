@@ -68,14 +68,18 @@ TEST(PlanOptions, BadCommandLines) {
       {{"--count"}, "--count needs a value"},
       {{"--cou"}, "--count needs a value"},
       {{"--count", "x"}, "--count: not a whole number: x"},
-      {{"--count", "-1"}, "--count: not a whole number: -1"},
+      {{"--count", "-1"}, "--count: -1 is below 0; write a whole number, 0 or more"},
+      {{"--count=-99999999999999999999"}, "--count: -99999999999999999999 is below 0; write a whole number, 0 or more"},
+      {{"--count", "-"}, "--count: not a whole number: -"},
+      {{"--count", "-1x"}, "--count: not a whole number: -1x"},
+      {{"--year", "-2027"}, "--year: -2027 is below 1; write a whole number, 1 or more"},
       {{"--count=12345678901234567890"}, "--count: 12345678901234567890 is outside 0 to 10000000"},
       {{"--year", "0"}, "--year: 0 is outside 1 to 9999"},
       {{"--year", "10000"}, "--year: 10000 is outside 1 to 9999"},
       {{"--from", "1996-02-30 00:00:00"},
-       "--from: not a time: 1996-02-30 00:00:00; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM:SS[.mmm]"},
+       "--from: not a time: 1996-02-30 00:00:00; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS[.mmm]]"},
       {{"--until", "x\ny"},
-       "--until: not a time: x\\x0ay; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM:SS[.mmm]"},
+       "--until: not a time: x\\x0ay; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS[.mmm]]"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--bogus=1"}, "unknown option --bogus=1"},
       {{"-x"}, "unknown option -x"},
@@ -111,6 +115,9 @@ TEST(PlanTime, TheFormsOfTime) {
       {"@-62135596800", PlanTime::Kind::local, "0001-01-01 00:00:00.000", 0},
       {"2027-01-15", PlanTime::Kind::local, "2027-01-15 00:00:00.000", 0},
       {"2028-02-29", PlanTime::Kind::local, "2028-02-29 00:00:00.000", 0},
+      {"2027-01-15 08:30", PlanTime::Kind::local, "2027-01-15 08:30:00.000", 0},
+      {"2027-01-01T12:00", PlanTime::Kind::local, "2027-01-01 12:00:00.000", 0},
+      {"2028-02-29 23:59", PlanTime::Kind::local, "2028-02-29 23:59:00.000", 0},
       {"2027-01-15 08:30:00", PlanTime::Kind::local, "2027-01-15 08:30:00.000", 0},
       {"2027-01-15T08:30:00.250", PlanTime::Kind::local, "2027-01-15 08:30:00.250", 0},
       {"08:30", PlanTime::Kind::time_of_day, "", 30'600},
@@ -131,7 +138,8 @@ TEST(PlanTime, TheFormsOfTime) {
   for (const char* text : {"", "Now", "@", "@-", "@1e9", "@ 1", "@253402300800", "@-62135596801",
                            "@99999999999999999999999", "2027-02-29", "2027-13-01", "0000-01-01", "2027-1-15",
                            "2027-01-15 ", "24:00", "08:60", "8:30", "08:30:60", "08:30:0", "08:30 ",
-                           "2027-01-15 08:30", "1996-01-15 24:00:00", "2027-01-15T08:30:00.25"}) {
+                           "2027-01-15 24:00", "2027-01-15 08:60", "2027-02-29 08:30", "2027-01-15_08:30",
+                           "2027-01-15 08-30", "2027-01-15 8:30 ", "2027-01-15 08:30:", "1996-01-15 24:00:00", "2027-01-15T08:30:00.25"}) {
     EXPECT_FALSE(read_plan_time(text)) << '"' << text << '"';
   }
 }

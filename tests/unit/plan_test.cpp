@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/local_timestamp.hpp"
+#include "runtime/standard_output.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {
@@ -153,6 +157,48 @@ TEST(Plan, BoundsOfThePassesShown) {
   }
 }
 
+// Bounds that leave no instant after the start and before them show no
+// pass and say so in a note; the plan is not ended by it.
+TEST(Plan, AnEmptyRangeSaysSo) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* note;  // "" for none
+  };
+  const Case cases[] = {
+      {{"--from", "2027-01-01", "--until", "2026-01-01"},
+       "the range is empty: no transition lies after the start, 2027-01-01 00:00:00.000, and before --until "
+       "2026-01-01 00:00:00"},
+      {{"--from", "2027-01-01 12:00", "--until", "2027-01-01 12:00"},
+       "the range is empty: no transition lies after the start, 2027-01-01 12:00:00.000, and before --until "
+       "2027-01-01 12:00:00"},
+      {{"--from", "2027-01-01T12:00:00.500", "--until", "2027-01-01 12:00:01"},
+       "the range is empty: no transition lies after the start, 2027-01-01 12:00:00.500, and before --until "
+       "2027-01-01 12:00:01"},
+      {{"--from", "2031-01-01", "--year", "2030"},
+       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and within --year 2030"},
+      {{"--from", "2031-01-01", "--year", "2030", "--until", "2035-01-01"},
+       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and within --year 2030"},
+      {{"--from", "2031-01-01", "--year", "2035", "--until", "2030-06-01"},
+       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and before --until "
+       "2030-06-01 00:00:00"},
+      {{"--from", "2027-01-01 12:00", "--until", "2027-01-01 12:00:02", "--json"}, ""},
+      {{"--from", "2027-01-01", "--until", "2027-03-01"}, ""},
+      {{"--from", "2030-12-31 23:59:58", "--year", "2030"}, ""},
+      {{"--from", "2030-12-31 23:59:59", "--year", "2030"},
+       "the range is empty: no transition lies after the start, 2030-12-31 23:59:59.000, and within --year 2030"},
+  };
+  for (const Case& c : cases) {
+    const Plan plan = plan_for(c.argv);
+    const std::string shown = std::string(c.argv[1]) + " " + c.argv[3];
+    EXPECT_FALSE(plan.end) << shown;
+    EXPECT_TRUE(plan.passes.empty()) << shown;
+    const std::vector<std::string> notes = *c.note == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.note};
+    EXPECT_EQ(plan.notes, notes) << shown;
+  }
+  const Plan refused = plan_for({"--from", "2027-01-01", "--until", "2026-01-01", "EST5EDT,13"});
+  EXPECT_TRUE(refused.end && refused.notes.empty()) << "a rule refused ends the plan before any note";
+}
+
 // The first pass starts at each form of --from; the clock-relative forms
 // take the host's clock, here 2027-06-15 12:34:56.789.
 TEST(Plan, StartsAtEachFormOfFrom) {
@@ -167,6 +213,7 @@ TEST(Plan, StartsAtEachFormOfFrom) {
       {"2027-01-15", "2027-01-15 00:00:00.000"},
       {"08:30", "2027-06-15 08:30:00.000"},
       {"23:59:59", "2027-06-15 23:59:59.000"},
+      {"2027-01-01 12:00", "2027-01-01 12:00:00.000"},
       {"2027-01-15 08:00:00", "2027-01-15 08:00:00.000"},
       {"2027-01-15T08:00:00.250", "2027-01-15 08:00:00.250"},
   };
@@ -247,6 +294,20 @@ class PlanTextTest : public ::testing::Test {
     zoneinfo_ = pattern;
     test::write_file(zoneinfo_ / "Australia" / "Lord_Howe",
                      test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
+    // Zones whose headers are the widest of the tz database: the longest
+    // rule string, and the longest words of a day. Their changes of 2027
+    // and 2028 are listed, as the database lists them up to 2037.
+    test::write_file(zoneinfo_ / "Pacific" / "Chatham",
+                     test::tzif_zone({{45'900}, {49'500, true}},
+                                     {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
+                                     "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
+    test::write_file(zoneinfo_ / "America" / "Santiago",
+                     test::tzif_zone({{-14'400}, {-10'800, true}},
+                                     {{1'806'807'600, 0}, {1'820'116'800, 1}, {1'838'257'200, 0}},
+                                     "<-04>4<-03>,M9.1.6/24,M4.1.6/24"));
+    test::write_file(zoneinfo_ / "Africa" / "Casablanca",
+                     test::tzif_zone(test::casablanca_types, {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}},
+                                     "<+01>-1"));
   }
   void TearDown() override { fs::remove_all(zoneinfo_); }
   fs::path zoneinfo_;
@@ -279,7 +340,7 @@ TEST_F(PlanTextTest, ForAPerson) {
        "Sun 2028-04-02 03:45:00 -> 02:45:00  end    -1 h  in 188 d 00:00:00\n"},
       {{"--year", "2027", "Australia/Lord_Howe"},
        "Rule:     Australia/Lord_Howe (zone name)\n"
-       "          its file's rule for future years: <+1030>-10:30<+11>-11,M10.1.0,M4.1.0\n"
+       "          its file's yearly rule: <+1030>-10:30<+11>-11,M10.1.0,M4.1.0\n"
        "Standard: \"+1030\", UTC+10:30\n"
        "Daylight: \"+11\", UTC+11:00, clocks 30 min ahead\n"
        "Starts:   at 02:00 on the first Sunday of October\n"
@@ -287,6 +348,37 @@ TEST_F(PlanTextTest, ForAPerson) {
        "\n"
        "Sun 2027-04-04 02:00:00 -> 01:30:00  end    -0:30  in 93 d 02:00:00\n"
        "Sun 2027-10-03 02:00:00 -> 02:30:00  start  +0:30  in 181 d 00:30:00\n"},
+      // Listed changes: the labels Standard, Daylight, Listed, then the
+      // yearly rule's dates, each line within 80 columns.
+      {{"--from", "2027-01-01", "--count", "2", "Pacific/Chatham"},
+       "Rule:     Pacific/Chatham (zone name)\n"
+       "          its file's yearly rule: <+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45\n"
+       "Standard: \"+1245\", UTC+12:45\n"
+       "Daylight: \"+1345\", UTC+13:45, clocks 1 h ahead\n"
+       "Listed:   the changes its file lists, up to 2028, then each year:\n"
+       "Starts:   at 02:45 on the last Sunday of September\n"
+       "Ends:     at 03:45 on the first Sunday of April\n"
+       "\n"
+       "Sun 2027-09-26 02:45:00 -> 03:45:00  start  +1 h  in 268 d 02:45:00\n"
+       "Sun 2028-04-02 03:45:00 -> 02:45:00  end    -1 h  in 188 d 00:00:00\n"},
+      {{"--from", "2027-01-01", "--count", "2", "America/Santiago"},
+       "Rule:     America/Santiago (zone name)\n"
+       "          its file's yearly rule: <-04>4<-03>,M9.1.6/24,M4.1.6/24\n"
+       "Standard: \"-04\", UTC-04:00\n"
+       "Daylight: \"-03\", UTC-03:00, clocks 1 h ahead\n"
+       "Listed:   the changes its file lists, up to 2028, then each year:\n"
+       "Starts:   at 00:00 on the day after the first Saturday of September\n"
+       "Ends:     at 00:00 on the day after the first Saturday of April\n"
+       "\n"
+       "Sun 2027-09-05 00:00:00 -> 01:00:00  start  +1 h  in 247 d 00:00:00\n"
+       "Sun 2028-04-02 00:00:00 -> Sat 23:00:00  end    -1 h  in 208 d 23:00:00\n"},
+      {{"--from", "2027-01-01", "--count", "2", "Africa/Casablanca"},
+       "Rule:     Africa/Casablanca (zone name)\n"
+       "Standard: \"+01\", UTC+01:00\n"
+       "Listed:   the changes its file lists, up to 2027, then none\n"
+       "\n"
+       "Sun 2027-02-07 03:00:00 -> 02:00:00  end    -1 h  in 37 d 03:00:00\n"
+       "Sun 2027-03-14 02:00:00 -> 03:00:00  start  +1 h  in 34 d 00:00:00\n"},
       {{"--from", "2027-08-01", "--count", "2", "--", "AAA0BBB,M9.1.6/24,M10.5.0/-1"},
        "Rule:     AAA0BBB,M9.1.6/24,M10.5.0/-1 (POSIX TZ string)\n"
        "Standard: \"AAA\", UTC+00:00\n"
@@ -300,7 +392,12 @@ TEST_F(PlanTextTest, ForAPerson) {
   for (const Case& c : cases) {
     SimulatedPlatform host;
     host.set_environment("TZDIR", zoneinfo_.string());
-    EXPECT_EQ(plan_text(plan_for(c.argv, host)), c.text);
+    const std::string text = plan_text(plan_for(c.argv, host));
+    EXPECT_EQ(text, c.text);
+    for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+    }
   }
 }
 
@@ -367,6 +464,64 @@ TEST(Plan, TextEscapesTheNamesBytes) {
       const auto byte = static_cast<unsigned char>(character);
       EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int{byte} << " in " << text;
     }
+  }
+}
+
+// Output that cannot be written is found and its reason kept, whether it
+// fails when a full block is handed on or at the last flush: a full device,
+// a stream that cannot be written at all.
+TEST(PlanOutput, AWriteThatFailsKeepsItsReason) {
+  struct Case {
+    const char* path;
+    const char* mode;
+    std::size_t bytes;
+    int error;
+  };
+  const Case cases[] = {
+      {"/dev/full", "w", 10, ENOSPC},
+      {"/dev/full", "w", 65'536, ENOSPC},
+      {"/dev/full", "w", 300'000, ENOSPC},
+      {"/dev/null", "r", 10, EBADF},
+      {"/dev/null", "r", 300'000, EBADF},
+      {"/dev/null", "w", 300'000, 0},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = std::fopen(c.path, c.mode);
+    ASSERT_NE(file, nullptr) << c.path;
+    {
+      OutputStream out(file);
+      out.put(std::string(c.bytes, 'x'));
+      EXPECT_EQ(out.flush(), c.error == 0) << c.path << " " << c.bytes;
+      EXPECT_EQ(out.error(), c.error) << c.path << " " << c.bytes;
+      EXPECT_EQ(out.flush(), c.error == 0) << "a failure stays: " << c.path << " " << c.bytes;
+    }
+    std::fclose(file);
+  }
+}
+
+// Standard output that could not be written is status 1 and one line with
+// the reason, as GNU tools say it; output that was written is 0.
+TEST(PlanOutput, StandardOutputThatCannotBeWritten) {
+  struct Case {
+    const char* path;
+    const char* mode;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/dev/full", "w", 1, "^program: write error: No space left on device\n$"},
+      {"/dev/null", "r", 1, "^program: write error: Bad file descriptor\n$"},
+      {"/dev/null", "w", 0, "^$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          if (std::freopen(c.path, c.mode, stdout) == nullptr) std::_Exit(99);
+          std::fputs(plan_usage, stdout);
+          std::exit(finish_standard_output("program"));
+        },
+        ::testing::ExitedWithCode(c.status), c.message)
+        << c.path;
   }
 }
 
