@@ -72,8 +72,8 @@ long read_number(const char* option, const char* text, long first, long largest)
     throw PlanUsageError{std::string(option) + ": " + quoted(text) + " is outside " + std::to_string(first) + " to " +
                          std::to_string(largest)};
   }
-  const bool negative = number.starts_with('-') && read_integer_text(number, 1, largest).length + 1 == number.size() &&
-                        number.size() > 1;
+  const bool negative =
+      number.size() > 1 && number.starts_with('-') && read_integer_text(number, 1, largest).length == number.size() - 1;
   if (negative) {
     throw PlanUsageError{std::string(option) + ": " + quoted(text) + " is below " + std::to_string(first) +
                          "; write a whole number, " + std::to_string(first) + " or more"};

@@ -31,8 +31,8 @@ PlanBounds bounds_of(const PlanOptions& options, Platform& host) {
   return bounds;
 }
 
-// A note when the bounds leave no room for a transition: one lies after the
-// start (at a whole second) and before the bound.
+// A note when the bounds leave no room for a transition, whose instant is a
+// whole second after the start and before the bound.
 std::optional<std::string> empty_range_note(const PlanOptions& options, const PlanBounds& bounds) {
   if (!bounds.before || *bounds.before > bounds.start.seconds + 1) return std::nullopt;
   std::string note = "the range is empty: no transition lies after the start, ";
