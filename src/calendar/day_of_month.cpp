@@ -15,7 +15,7 @@ int non_negative_mod7(std::int64_t value) {
 // as months 13 and 14 of the year before. With the calendar's years and a
 // month of 1 .. 12 no term comes near the limits of 64 bits.
 int weekday_of_first(std::int64_t year, int month) {
-  const int m = month <= 2 ? month + 12 : month;
+  const std::int64_t m = month <= 2 ? month + 12 : month;
   const std::int64_t y = month <= 2 ? year - 1 : year;
   return non_negative_mod7(y + 2 * m + (3 * (m + 1)) / 5 + y / 4 + (y / 400 - y / 100) + 2);
 }
