@@ -22,22 +22,9 @@ std::string made_record(const TimeZoneRule& rule, const TransitionAt& step) {
   return step_record_text(rule, {StepRecord::Phase::made, step, {}, {}});
 }
 
+using test::logged;
+using test::machine;
 using test::text_of;
-
-// A machine with a state directory, holding `record` when it is not empty.
-SimulatedPlatform machine(WallTime clock, const std::string& record = {}) {
-  SimulatedPlatform platform(clock);
-  platform.set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon:/elsewhere");
-  if (!record.empty()) platform.put_state_file(step_record_file, record);
-  return platform;
-}
-
-bool logged(const SimulatedPlatform& platform, const std::string& part) {
-  for (const std::string& line : platform.log()) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
@@ -201,6 +188,48 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   // The record names the zone's changes: a record of the yearly rule alone is another rule's.
   EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, last));
   EXPECT_NE(made_record(rule, last), made_record(test::rule_of(berlin_text), last));
+}
+
+// The last step outlives a change of the rule: restarted late in the
+// repeated hour with a new rule (another start time, the same zone after its
+// file changed), the daemon still knows the fall-back was made and makes no
+// second one; the record, of the rule before, stays as it is until the next
+// step, and it is reported, not set aside.
+TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
+  const TimeZoneRule before = test::with_listed(test::rule_of(berlin_text), {{test::at(2026, 3, 29, 2, 0, 0).seconds, 3600}});
+  TimeZoneRule zone_updated = before;
+  zone_updated.listed.digest += 1;
+  const TimeZoneRule others[] = {test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated, test::rule_of(berlin_text)};
+  for (const TimeZoneRule& rule : others) {
+    const std::string record = made_record(before, fall_back_2026);
+    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
+    platform.set_environment("SCD_CATCH_UP", "1");
+    StepMemory memory = start_daemon(rule, platform);
+    EXPECT_EQ(memory.last_made(), fall_back_2026);
+    EXPECT_FALSE(memory.of_this_rule());
+    EXPECT_TRUE(logged(platform, "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
+                                 "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
+    EXPECT_FALSE(logged(platform, "set aside"));
+    run_daemon_pass(rule, platform, memory);
+    ASSERT_EQ(platform.settings().size(), 1u);
+    EXPECT_EQ(text_of(platform.settings()[0].before).substr(0, 10), "2027-03-28") << "no second fall-back";
+  }
+}
+
+// A record of another rule says nothing about which of this rule's
+// transitions passed since: none is reported missed or caught up, even with
+// SCD_CATCH_UP=1; under this rule's record the same clock is a missed start.
+TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const TimeZoneRule other = test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3");
+  for (const bool changed : {true, false}) {
+    SimulatedPlatform platform = machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
+    platform.set_environment("SCD_CATCH_UP", "1");
+    const StepMemory memory = start_daemon(rule, platform);
+    EXPECT_EQ(memory.last_made()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
+    EXPECT_EQ(platform.settings().size(), changed ? 0u : 1u);
+    EXPECT_EQ(logged(platform, "catching up"), !changed);
+  }
 }
 
 }  // namespace
