@@ -31,8 +31,10 @@ void tell_status(Platform& platform, const NextTransition& next, const StepMemor
   char last[192] = "none made";
   if (memory.last_made()) {
     const auto made_at = timestamp_text(WallTime{memory.last_made()->instant, 0});
+    const char* doubt = memory.doubt();
+    const bool in_doubt = doubt != nullptr;
     std::snprintf(last, sizeof last, "the %s at %.19s%s%s%s", name_of(memory.last_made()->transition), made_at.data(),
-                  memory.doubt() ? " (" : "", memory.doubt() ? memory.doubt() : "", memory.doubt() ? ")" : "");
+                  in_doubt ? " (" : "", in_doubt ? doubt : "", in_doubt ? ")" : "");
   }
   char state[320];
   std::snprintf(state, sizeof state, "%sSTATUS=next: the %s at %.19s; last step: %s", ready ? "READY=1\n" : "",

@@ -31,7 +31,9 @@ void set_aside(Platform& platform, const std::string& directory, const char* why
 
 std::string boot_id_of(Platform& platform) {
   std::string id;
-  if (const int failure = platform.boot_id(id); failure != 0) {
+  int failure = platform.boot_id(id);
+  if (failure == 0 && !is_boot_id(id)) failure = EINVAL;
+  if (failure != 0) {
     log_warning(platform, "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
                 std::strerror(failure));
     return {};

@@ -25,14 +25,12 @@ constexpr std::string_view listed_prefix = " listed ";
 constexpr std::size_t digest_digits = 16;
 constexpr int rule_items = 9;
 constexpr std::int64_t largest_shift = std::numeric_limits<std::int32_t>::max();  // a catch-up's shifts together
-constexpr std::size_t longest_boot_id = 64;
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 constexpr std::size_t nanosecond_digits = 9;
 constexpr std::int64_t largest_offset_seconds = 1'000'000'000'000;  // past the clock's years 1 .. 9999
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
-bool is_boot_id_character(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 // digits = digit {digit}
 bool take_digits(std::string_view& text) {
@@ -128,16 +126,12 @@ std::optional<TransitionAt> take_transition(std::string_view& text, bool with_sh
   return at;
 }
 
-// boot = "-" | 1 to 64 letters, digits and "-", up to the next blank
+// boot = "-" | a boot's id (is_boot_id), up to the next blank
 std::optional<std::string> take_boot(std::string_view& text) {
-  const std::size_t end = text.find(' ');
-  const std::string_view id = text.substr(0, end);
+  const std::string_view id = text.substr(0, text.find(' '));
   text.remove_prefix(id.size());
   if (id == "-") return std::string();
-  if (id.empty() || id.size() > longest_boot_id) return std::nullopt;
-  for (const char c : id) {
-    if (!is_boot_id_character(c)) return std::nullopt;
-  }
+  if (!is_boot_id(id)) return std::nullopt;
   return std::string(id);
 }
 
@@ -237,16 +231,15 @@ std::string step_record_text(const TimeZoneRule& rule, const StepRecord& record)
 }
 
 RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule) {
-  const RecordReading malformed{RecordReading::Kind::malformed, {}, {}};
   const std::optional<std::string_view> first = take_line(text);
   const std::optional<std::string_view> second = take_line(text);
   const std::optional<std::string_view> third = take_line(text);
   if (!first || (*first != header_1 && *first != header_2) || !second || !is_rule_line(*second) || !third ||
       !text.empty()) {
-    return malformed;
+    return {RecordReading::Kind::malformed, {}, {}};
   }
   const std::optional<StepRecord> record = step_of(*third, *first == header_2);
-  if (!record) return malformed;
+  if (!record) return {RecordReading::Kind::malformed, {}, {}};
   const bool own = *second == step_rule_line(rule);
   return {own ? RecordReading::Kind::valid : RecordReading::Kind::foreign, *record, std::string(*second)};
 }

@@ -325,25 +325,11 @@ ZoneFile LinuxPlatform::zoneinfo_file(const char* directory, std::string_view na
 
 int LinuxPlatform::read_clock_offset(ClockOffset& offset) { return realtime_minus_boottime(offset); }
 
-namespace {
-constexpr const char* boot_id_path = "/proc/sys/kernel/random/boot_id";
-constexpr std::size_t longest_boot_id = 64;
-
-bool is_boot_id(std::string_view id) {
-  if (id.empty() || id.size() > longest_boot_id) return false;
-  for (const char c : id) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
-  }
-  return true;
-}
-}  // namespace
-
-// The file holds the id and a newline.
+// The file holds the id, a UUID, and a newline.
 int LinuxPlatform::boot_id(std::string& id) {
-  const int fd = open(boot_id_path, O_RDONLY | O_CLOEXEC);
+  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  char text[longest_boot_id + 2];
+  char text[80];
   ssize_t got = 0;
   do {
     got = read(fd, text, sizeof text);
@@ -353,7 +339,6 @@ int LinuxPlatform::boot_id(std::string& id) {
   if (failure != 0) return failure;
   std::string_view read_id(text, static_cast<std::size_t>(got));
   if (read_id.ends_with('\n')) read_id.remove_suffix(1);
-  if (!is_boot_id(read_id)) return EINVAL;
   id = read_id;
   return 0;
 }

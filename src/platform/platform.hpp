@@ -7,6 +7,7 @@
 // for seasonal-clock-plan. All other code sees only this interface, and
 // reaches the clock only through runtime/clock.hpp.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ struct ClockOffset {
 // A change of that offset larger than this is a setting of the clock, not
 // the jitter of two readings.
 constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
+
+// A boot's id: 1 to 64 letters, digits and '-' (on Linux a UUID).
+inline bool is_boot_id(std::string_view id) {
+  const auto allowed = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; };
+  return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, allowed);
+}
 
 // How a wait for the clock ended.
 enum class WaitEnd : std::uint8_t {
@@ -84,8 +91,8 @@ class Platform {
   virtual int set_aside_state_file(const char* name, const char* new_name) = 0;
 
   // This boot's id, which no other boot of the machine shares (on Linux
-  // /proc/sys/kernel/random/boot_id): 1 to 64 letters, digits and '-'. Read
-  // at start, before the process is confined.
+  // /proc/sys/kernel/random/boot_id); the caller checks it with is_boot_id.
+  // Read at start, before the process is confined.
   virtual int boot_id(std::string& id) = 0;
 
   // One line for the operator's log (the journal); nothing on a terminal.

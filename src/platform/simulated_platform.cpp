@@ -144,13 +144,12 @@ int SimulatedPlatform::boot_id(std::string& id) {
 
 // The boot clock at the reboot is the clock minus its offset; the RTC then
 // reads that plus its own offset, and the new boot clock starts at 0.
-void SimulatedPlatform::reboot(const std::string& boot_id, std::int64_t down_seconds) {
+void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
   const WallTime offset_time{offset_.seconds, static_cast<std::int32_t>(offset_.nanoseconds)};
   const ClockOffset rtc = offset_moved(rtc_offset_, offset_time, clock_);  // what the RTC reads now
   clock_ = {rtc.seconds + down_seconds, static_cast<std::int32_t>(rtc.nanoseconds)};
   offset_ = {clock_.seconds, clock_.nanoseconds};
   rtc_offset_ = offset_;
-  boot_id_ = boot_id;
   state_directory_.reset();
   effects_before_crash_.reset();
 }

@@ -82,7 +82,10 @@ class SimulatedPlatform final : public Platform {
   void crash_after_effects(int count) { effects_before_crash_ = count; }
   // The machine goes down for `down_seconds` and boots again as `boot_id`:
   // the clock is set from the RTC, the state directory is no longer open.
-  void reboot(const std::string& boot_id, std::int64_t down_seconds = 0);
+  void reboot(const std::string& boot_id, std::int64_t down_seconds = 0) {
+    boot_from_rtc(down_seconds);
+    boot_id_ = boot_id;
+  }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
@@ -100,6 +103,7 @@ class SimulatedPlatform final : public Platform {
  private:
   void advance_to(const WallTime& time);
   void before_lasting_effect();
+  void boot_from_rtc(std::int64_t down_seconds);
   void clock_moved(const WallTime& from, const WallTime& to);
 
   WallTime clock_;
