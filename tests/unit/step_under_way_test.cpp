@@ -137,26 +137,28 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
     const char* what;
     const char* record_boot;
     std::int64_t clock_set_by;  // seconds the clock was set since the record, besides the step
-    bool boot_id_unreadable;
+    const char* boot_id_now;    // nullptr: cannot be read
     bool rule_changed;
     const char* log;
     const char* doubt;
   };
   const Case cases[] = {
-      {"an earlier boot", "simulated-boot-0", 0, false, false,
+      {"an earlier boot", "simulated-boot-0", 0, "simulated-boot-1", false,
        "<4>step cut short: the end at 2026-10-25 03:00:00 was under way when the daemon stopped, in an earlier boot",
        "under way before a reboot, not known whether made"},
-      {"a record without the boot's id", "", 0, false, false,
+      {"a record without the boot's id", "", 0, "simulated-boot-1", false,
        "<4>step cut short: the end at 2026-10-25 03:00:00 was under way when the daemon stopped, in a boot that cannot "
        "be told from this one",
        "under way before a reboot, not known whether made"},
-      {"a boot id not read now", "simulated-boot-1", 0, true, false, "in a boot that cannot be told from this one",
-       "under way before a reboot, not known whether made"},
-      {"the clock set by someone else", "simulated-boot-1", -1800, false, false,
+      {"a boot id not read now", "simulated-boot-1", 0, nullptr, false,
+       "<4>cannot read the boot's id: No such file or directory", "under way before a reboot, not known whether made"},
+      {"a boot id that is no id", "simulated-boot-1", 0, "simulated boot", false,
+       "<4>cannot read the boot's id: Invalid argument", "under way before a reboot, not known whether made"},
+      {"the clock set by someone else", "simulated-boot-1", -1800, "simulated-boot-1", false,
        "<4>step not made: the end at 2026-10-25 03:00:00 was under way when the daemon stopped, and someone else has "
        "set the clock since (not by the step's 3600 s back); the clock is left as it is",
        "under way when the daemon stopped, not made: the clock was set since"},
-      {"a changed rule, the clock unmoved", "simulated-boot-1", 0, false, true,
+      {"a changed rule, the clock unmoved", "simulated-boot-1", 0, "simulated-boot-1", true,
        "<4>step not made: the end at 2026-10-25 03:00:00 of the rule before was under way when the daemon stopped, and "
        "the clock has not moved since; the rule has changed, so it is not made now",
        "under way for the rule before, not made"},
@@ -170,7 +172,11 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
     const std::string record =
         step_record_text(record_rule, {StepRecord::Phase::under_way, fall_back_2026, c.record_boot, recorded});
     platform.put_state_file(step_record_file, record);
-    if (c.boot_id_unreadable) platform.fail_boot_id_with(ENOENT);
+    if (c.boot_id_now == nullptr) {
+      platform.fail_boot_id_with(ENOENT);
+    } else {
+      platform.set_boot_id(c.boot_id_now);
+    }
     const StepMemory memory = start_daemon(rule, platform);
     EXPECT_TRUE(platform.settings().empty()) << c.what;
     EXPECT_TRUE(platform.rtc_writes().empty()) << c.what;
@@ -183,7 +189,11 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
                                                    "; last step: the end of daylight time at 2026-10-25 03:00:00 (" +
                                                    c.doubt + ")")
         << c.what;
-    EXPECT_EQ(logged(platform, "<4>cannot read the boot's id: No such file or directory"), c.boot_id_unreadable);
+    const bool no_boot_id_now = c.boot_id_now == nullptr || !is_boot_id(c.boot_id_now);
+    EXPECT_EQ(logged(platform, "<4>cannot read the boot's id"), no_boot_id_now) << c.what;
+    if (no_boot_id_now) {
+      EXPECT_TRUE(logged(platform, "in a boot that cannot be told from this one")) << c.what;
+    }
   }
 }
 
