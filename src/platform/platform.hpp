@@ -2,10 +2,10 @@
 // What the daemon asks of the operating system, and nothing more: the value of
 // an environment variable, reading and setting the clock, waits, the
 // battery-backed clock, a small state directory, the boot's id, a line for
-// the operator's log, and a zone's file from the tz database. The Linux implementation talks
-// to the kernel; the simulated one keeps a virtual clock for the tests and
-// for seasonal-clock-plan. All other code sees only this interface, and
-// reaches the clock only through runtime/clock.hpp.
+// the operator's log, and a zone's file from the tz database. The Linux
+// implementation talks to the kernel; the simulated one keeps a virtual clock
+// for the tests and for seasonal-clock-plan. All other code sees only this
+// interface, and reaches the clock only through runtime/clock.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -33,7 +33,9 @@ constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
 
 // A boot's id: 1 to 64 letters, digits and '-' (on Linux a UUID).
 inline bool is_boot_id(std::string_view id) {
-  const auto allowed = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; };
+  const auto allowed = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  };
   return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, allowed);
 }
 

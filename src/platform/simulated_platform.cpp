@@ -61,7 +61,7 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
   settings_.push_back({clock_, time});
-  clock_moved(clock_, time);
+  move_clock_to(time);
   return 0;
 }
 
@@ -71,7 +71,7 @@ int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
   before_lasting_effect();
   const WallTime after = moved_by(clock_, nanoseconds);
   settings_.push_back({clock_, after});
-  clock_moved(clock_, after);
+  move_clock_to(after);
   return 0;
 }
 
@@ -81,8 +81,8 @@ int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
   return 0;
 }
 
-void SimulatedPlatform::clock_moved(const WallTime& from, const WallTime& to) {
-  offset_ = offset_moved(offset_, from, to);
+void SimulatedPlatform::move_clock_to(const WallTime& to) {
+  offset_ = offset_moved(offset_, clock_, to);
   clock_ = to;
 }
 
@@ -114,7 +114,7 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
       other_settings_.erase(setting);
       delays_.push_back(earlier(clock_, happened.before) ? milliseconds_between(clock_, happened.before) : 0);
       advance_to(happened.before);
-      clock_moved(clock_, happened.after);
+      move_clock_to(happened.after);
       end = WaitEnd::clock_set;
       return 0;
     }

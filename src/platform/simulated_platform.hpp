@@ -104,7 +104,7 @@ class SimulatedPlatform final : public Platform {
   void advance_to(const WallTime& time);
   void before_lasting_effect();
   void boot_from_rtc(std::int64_t down_seconds);
-  void clock_moved(const WallTime& from, const WallTime& to);
+  void move_clock_to(const WallTime& to);  // a setting: the offset moves too
 
   WallTime clock_;
   ClockOffset offset_;      // the clock minus the boot clock, nanoseconds 0 .. 999'999'999

@@ -48,6 +48,25 @@ struct RightClock {
   }
 };
 
+// The simulated clock's offset from the boot clock moves with settings
+// (its own, and someone else's during a wait), not with time passing.
+TEST(StepUnderWay, TheSimulatedOffsetMovesWithSettingsOnly) {
+  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  const ClockOffset start = offset_of(platform);
+  platform.delay_milliseconds(1500);
+  WaitEnd end = WaitEnd::clock_set;
+  platform.wait_for_clock(test::at(2026, 10, 25, 2, 10, 0), end);
+  platform.attach_rtc();
+  platform.write_rtc_from_clock();
+  EXPECT_EQ(offset_of(platform), start);
+  platform.step_clock(-3'600'250'000'000);
+  EXPECT_EQ(offset_of(platform), (ClockOffset{start.seconds - 3601, 750'000'000}));
+  platform.set_clock_during_wait(test::at(2026, 10, 25, 1, 20, 0), test::at(2026, 10, 25, 1, 50, 0));
+  platform.wait_for_clock(test::at(2026, 10, 25, 2, 0, 0), end);
+  EXPECT_EQ(end, WaitEnd::clock_set);
+  EXPECT_EQ(offset_of(platform), (ClockOffset{start.seconds - 3601 + 1800, 750'000'000}));
+}
+
 // A crash at each point around the fall-back of 2026, then a restart in the
 // same boot (5 s later) or after a reboot (a minute down, the clock set from
 // the RTC): the transition is never made twice; in the same boot the clock
