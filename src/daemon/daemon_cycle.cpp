@@ -28,23 +28,32 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready) {
   if (!platform.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{next.instant, 0});
-  char last[96] = "none made";
+  char last[192] = "none made";
   if (memory.last_made()) {
     const auto made_at = timestamp_text(WallTime{memory.last_made()->instant, 0});
-    std::snprintf(last, sizeof last, "the %s at %.19s", name_of(memory.last_made()->transition), made_at.data());
+    const char* doubt = memory.doubt();
+    const bool in_doubt = doubt != nullptr;
+    std::snprintf(last, sizeof last, "the %s at %.19s%s%s%s", name_of(memory.last_made()->transition), made_at.data(),
+                  in_doubt ? " (" : "", in_doubt ? doubt : "", in_doubt ? ")" : "");
   }
-  char state[256];
+  char state[320];
   std::snprintf(state, sizeof state, "%sSTATUS=next: the %s at %.19s; last step: %s", ready ? "READY=1\n" : "",
                 name_of(next.transition), at.data(), last);
   platform.notify_service_manager(state);
 }
 
+const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]) {
+  const char* rtc = rtc_outcome(platform, reason);
+  memory.finish_step(platform);
+  return rtc;
+}
+
 std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
   const std::int32_t shift = transition.shift;
-  memory.remember(rule, {transition.transition, transition.instant}, platform);
+  memory.begin_step(rule, transition, read_clock_offset(platform), platform);
   const ClockStep step = change_time(platform, shift);
   char reason[96];
-  const char* rtc = rtc_outcome(platform, reason);
+  const char* rtc = complete_step(memory, platform, reason);
   if (!platform.reports_wanted()) return shift;
   const auto at = timestamp_text(WallTime{transition.instant, 0});
   const auto before = timestamp_text(step.before);

@@ -23,13 +23,20 @@ struct PassOutcome {
   bool restarted;      // the clock was set by someone else during the sleep: no step, no pause
 };
 
-// Makes one step: records it, moves the clock by the transition's shift,
-// writes the RTC, logs it. Returns the shift given to change_time.
+// Makes one step: records it under way, moves the clock by the
+// transition's shift, writes the RTC, records it made, logs it. Returns the
+// shift given to change_time.
 std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
+
+// The end of a step whose clock has moved: writes the RTC and records the
+// step made. Returns what became of the RTC, for the log line ("RTC
+// written", "no RTC", or the reason, written into `reason`).
+const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]);
 
 // Tells the service manager the next transition and the last step made, as
 // "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:
-// the start of daylight time at 2026-03-29 02:00:00"; `ready` adds READY=1.
+// the start of daylight time at 2026-03-29 02:00:00", with what is in doubt
+// about it in parentheses; `ready` adds READY=1.
 void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready = false);
 
 // One pass: read the clock, find the next transition, wait until the clock

@@ -7,6 +7,7 @@
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/next_transition.hpp"
+#include "daemon/step_under_way.hpp"
 #include "runtime/checked_arithmetic.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
@@ -31,12 +32,13 @@ void open_rtc(Platform& platform) {
 }
 
 // The record shows the clock before transitions that have passed since
-// (a start and the end after it undo each other): the clock is off by their
-// shifts until the next one. Caught up, they are one step, by all of their
-// shifts, recorded as the last of them.
+// (a start and the end after it undo each other): the clock stays off by
+// their shifts, as no later transition makes up for them. Caught up, they
+// are one step, by all of their shifts, recorded as the last of them. A
+// record of another rule says nothing about this rule's transitions.
 void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
-  if (!memory.last_made()) return;
-  const MadeStep made = *memory.last_made();
+  if (!memory.last_made() || !memory.of_this_rule()) return;
+  const TransitionAt made = *memory.last_made();
   const MissedSteps missed = missed_steps(rule, made.instant, read_clock(platform));
   if (!missed.last || missed.shift == 0) return;
   const TransitionAt last = *missed.last;
@@ -46,7 +48,7 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
   if (!catch_up_wanted(platform)) {
     log_warning(platform,
                 "missed transition: the %s at %.19s passed while the daemon was not running (its last step was the %s "
-                "at %.19s); the clock is off by %d s until the next transition; SCD_CATCH_UP=1 makes such a step at start",
+                "at %.19s); the clock stays off by %d s; SCD_CATCH_UP=1 makes such a step at start",
                 transition_name(last.transition), at.data(), transition_name(made.transition), made_at.data(),
                 shift < 0 ? -shift : shift);
     return;
@@ -77,6 +79,7 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   check_clock_settable(platform);
   open_rtc(platform);
   StepMemory memory = StepMemory::open(rule, platform);
+  settle_step_under_way(rule, memory, platform);
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);
   const TransitionAt next = next_transition(rule, reading, memory.last_made_instant());

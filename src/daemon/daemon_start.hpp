@@ -4,10 +4,11 @@
 //   1. ends with status 11 when it may not set the clock (not months later);
 //   2. opens the battery-backed clock, when the machine has one;
 //   3. opens and locks its state directory and reads its step record;
-//   4. reports a transition missed while it was not running (the record
-//      shows the clock on the other side of it) and, with SCD_CATCH_UP=1 in
-//      the environment, makes it once, recorded before the step;
-//   5. logs the next transition.
+//   4. settles a step the record shows under way (step_under_way.hpp);
+//   5. reports a transition missed while it was not running (the record, of
+//      this rule, shows the clock on the other side of it) and, with
+//      SCD_CATCH_UP=1 in the environment, makes it once, recorded first;
+//   6. logs the next transition.
 
 #include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/conditions.hpp"
+#include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
 
 namespace scd {
@@ -27,6 +28,18 @@ void set_aside(Platform& platform, const std::string& directory, const char* why
   log_warning(platform, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
               directory.c_str(), why, set_aside_record_file);
 }
+
+std::string boot_id_of(Platform& platform) {
+  std::string id;
+  int failure = platform.boot_id(id);
+  if (failure == 0 && !is_boot_id(id)) failure = EINVAL;
+  if (failure != 0) {
+    log_warning(platform, "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
+                std::strerror(failure));
+    return {};
+  }
+  return id;
+}
 }  // namespace
 
 StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
@@ -41,6 +54,7 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
     raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
   }
   memory.directory_ = path;
+  memory.boot_id_ = boot_id_of(platform);
 
   std::string text;
   const int failure = platform.read_state_file(step_record_file, text);
@@ -49,11 +63,21 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
     set_aside(platform, path, std::strerror(failure));
     return memory;
   }
-  const RecordReading reading = read_step_record(text, rule);
-  switch (reading.kind) {
-    case RecordReading::Kind::valid: memory.last_made_ = reading.step; break;
-    case RecordReading::Kind::malformed: set_aside(platform, path, "not a whole step record"); break;
-    case RecordReading::Kind::foreign: set_aside(platform, path, "of another rule"); break;
+  RecordReading reading = read_step_record(text, rule);
+  if (reading.kind == RecordReading::Kind::malformed) {
+    set_aside(platform, path, "not a whole step record");
+    return memory;
+  }
+  memory.last_made_ = reading.record.step;
+  memory.rule_line_ = std::move(reading.rule_line);
+  memory.of_this_rule_ = reading.kind == RecordReading::Kind::valid;
+  if (reading.record.phase == StepRecord::Phase::under_way) memory.under_way_ = std::move(reading.record);
+  if (!memory.of_this_rule_) {
+    const auto at = timestamp_text(WallTime{memory.last_made_->instant, 0});
+    log_information(platform,
+                    "step record of another rule in %s: its last step, the %s at %.19s, is kept so that it is not made "
+                    "again; transitions missed since are not looked for",
+                    path.c_str(), transition_name(memory.last_made_->transition), at.data());
   }
   return memory;
 }
@@ -63,12 +87,33 @@ std::optional<std::int64_t> StepMemory::last_made_instant() const {
   return last_made_->instant;
 }
 
-void StepMemory::remember(const TimeZoneRule& rule, const MadeStep& step, Platform& platform) {
+void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
+                            Platform& platform) {
   last_made_ = step;
+  rule_line_ = step_rule_line(rule);
+  of_this_rule_ = true;
+  under_way_.reset();
+  doubt_ = nullptr;
+  write({StepRecord::Phase::under_way, step, boot_id_, offset}, "a restart within the hour could repeat this step",
+        platform);
+}
+
+void StepMemory::finish_step(Platform& platform) {
+  under_way_.reset();
+  doubt_ = nullptr;
+  if (!last_made_) return;
+  write({StepRecord::Phase::made, *last_made_, {}, {}},
+        "it does not show this step as made: a restart in this boot settles that by the clock, one after a reboot "
+        "reports it",
+        platform);
+}
+
+void StepMemory::write(const StepRecord& record, const char* failure_note, Platform& platform) const {
   if (!durable()) return;
-  if (const int failure = platform.replace_state_file(step_record_file, step_record_text(rule, step)); failure != 0) {
-    log_warning(platform, "cannot write the step record in %s: %s; a restart within the hour could repeat this step",
-                directory_.c_str(), std::strerror(failure));
+  if (const int failure = platform.replace_state_file(step_record_file, step_record_text(rule_line_, record));
+      failure != 0) {
+    log_warning(platform, "cannot write the step record in %s: %s; %s", directory_.c_str(), std::strerror(failure),
+                failure_note);
   }
 }
 

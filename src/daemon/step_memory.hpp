@@ -10,6 +10,7 @@
 #include <string>
 
 #include "daemon/step_record.hpp"
+#include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
@@ -22,27 +23,59 @@ class StepMemory {
   // Kept in memory only, as in seasonal-clock-plan.
   StepMemory() = default;
 
-  // At start: finds and locks the state directory and reads the record. A
-  // record that is malformed or of another rule is set aside (renamed) and
+  // At start: finds and locks the state directory, reads the boot's id and
+  // the record. A record of another rule keeps its step (and is reported);
+  // one that is malformed or unreadable is set aside (renamed) and
   // reported, never trusted. A directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // state-unusable condition.
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);
 
-  const std::optional<MadeStep>& last_made() const { return last_made_; }
+  // The last step made, or under way when the daemon last stopped: no
+  // transition at or before it is made again.
+  const std::optional<TransitionAt>& last_made() const { return last_made_; }
   std::optional<std::int64_t> last_made_instant() const;
+  // Whether the last step is of this rule (false for a record of another
+  // rule read at start): only then are the transitions since it missed ones.
+  bool of_this_rule() const { return of_this_rule_; }
+  // The record read at start, when it said its step was under way and that
+  // is not settled yet.
+  const std::optional<StepRecord>& under_way() const { return under_way_; }
+  // This boot's id; empty when it could not be read or there is no record.
+  const std::string& boot_id() const { return boot_id_; }
   bool durable() const { return !directory_.empty(); }
   const std::string& directory() const { return directory_; }
 
-  // Records a step before it is made, so that a crash right after the step
-  // cannot have it made again. A record that cannot be written is reported;
+  // What stays in doubt about the last step, for the service manager's
+  // status line ("under way before a reboot, not known whether made"), or
+  // nullptr. Set at start when a step under way cannot be settled; the next
+  // step clears it.
+  const char* doubt() const { return doubt_; }
+  void set_doubt(const char* doubt) {
+    doubt_ = doubt;
+    under_way_.reset();
+  }
+
+  // Before a step: records it under way, with this boot's id and `offset`
+  // (the clock's, read just before the step), so that a restart can tell
+  // whether the step was made. A record that cannot be written is reported;
   // the step is made all the same (the clock must not stay wrong for
   // months), so only a restart right after it could repeat it.
-  void remember(const TimeZoneRule& rule, const MadeStep& step, Platform& platform);
+  void begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset, Platform& platform);
+  // After the step and the RTC write: records the last step made, for the
+  // rule it was made by.
+  void finish_step(Platform& platform);
 
  private:
+  void write(const StepRecord& record, const char* failure_note, Platform& platform) const;
+
   std::string directory_;  // empty: no durable record
-  std::optional<MadeStep> last_made_;
+  std::string boot_id_;
+  std::string rule_line_;  // the record's rule line for the last step
+  std::optional<TransitionAt> last_made_;
+  std::optional<StepRecord> under_way_;
+  bool of_this_rule_ = true;
+  const char* doubt_ = nullptr;
 };
 
 }  // namespace scd

@@ -1,6 +1,9 @@
 #include "daemon/step_record.hpp"
 
+#include <cinttypes>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "runtime/integer_text.hpp"
 #include "runtime/local_time_text.hpp"
@@ -9,27 +12,22 @@
 namespace scd {
 
 namespace {
-constexpr std::string_view header = "seasonal-clock-daemon step record 1\n";
+constexpr std::string_view header_1 = "seasonal-clock-daemon step record 1\n";
+constexpr std::string_view header_2 = "seasonal-clock-daemon step record 2\n";
 constexpr std::string_view rule_prefix = "rule ";
 constexpr std::string_view made_prefix = "made ";
+constexpr std::string_view under_way_prefix = "under way ";
+constexpr std::string_view shift_prefix = " shift ";
+constexpr std::string_view boot_prefix = " boot ";
+constexpr std::string_view offset_prefix = " offset ";
 
 constexpr std::string_view listed_prefix = " listed ";
 constexpr std::size_t digest_digits = 16;
 constexpr int rule_items = 9;
-
-std::string rule_line(const TimeZoneRule& rule) {
-  char items[128] = "-";
-  if (rule.listed.yearly_rule_follows) {
-    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start_month, rule.start_week, rule.start_day,
-                  rule.start_time, rule.end_month, rule.end_week, rule.end_day, rule.end_time, rule.shift);
-  }
-  char listed[64] = "";
-  if (rule.listed.count != 0) {
-    std::snprintf(listed, sizeof listed, " listed %u %016llx", static_cast<unsigned>(rule.listed.count),
-                  static_cast<unsigned long long>(rule.listed.digest));
-  }
-  return std::string("rule ") + items + listed + "\n";
-}
+constexpr std::int64_t largest_shift = std::numeric_limits<std::int32_t>::max();  // a catch-up's shifts together
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+constexpr std::size_t nanosecond_digits = 9;
+constexpr std::int64_t largest_offset_seconds = 1'000'000'000'000;  // past the clock's years 1 .. 9999
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
@@ -41,6 +39,13 @@ bool take_digits(std::string_view& text) {
   return n > 0;
 }
 
+// Takes `word` when the text starts with it.
+bool take(std::string_view& text, std::string_view word) {
+  if (!text.starts_with(word)) return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+
 // items = "-" | integer "," integer ... (nine), integer = ["-"] digits
 bool take_items(std::string_view& text) {
   if (text.starts_with("-") && !(text.size() > 1 && is_digit(text[1]))) {
@@ -48,11 +53,8 @@ bool take_items(std::string_view& text) {
     return true;
   }
   for (int i = 0; i < rule_items; ++i) {
-    if (i > 0) {
-      if (!text.starts_with(",")) return false;
-      text.remove_prefix(1);
-    }
-    if (text.starts_with("-")) text.remove_prefix(1);
+    if (i > 0 && !take(text, ",")) return false;
+    take(text, "-");
     if (!take_digits(text)) return false;
   }
   return true;
@@ -60,10 +62,8 @@ bool take_items(std::string_view& text) {
 
 // listed = " listed " digits " " hex digit x 16
 bool take_listed(std::string_view& text) {
-  if (!text.starts_with(listed_prefix)) return false;
-  text.remove_prefix(listed_prefix.size());
-  if (!take_digits(text) || !text.starts_with(" ")) return false;
-  text.remove_prefix(1);
+  if (!take(text, listed_prefix)) return false;
+  if (!take_digits(text) || !take(text, " ")) return false;
   for (std::size_t i = 0; i < digest_digits; ++i) {
     if (i >= text.size() || !is_hex_digit(text[i])) return false;
   }
@@ -73,9 +73,7 @@ bool take_listed(std::string_view& text) {
 
 // rule = "rule " items [listed] "\n"
 bool is_rule_line(std::string_view line) {
-  if (!line.starts_with(rule_prefix)) return false;
-  line.remove_prefix(rule_prefix.size());
-  if (!take_items(line)) return false;
+  if (!take(line, rule_prefix) || !take_items(line)) return false;
   if (line.starts_with(listed_prefix) && !take_listed(line)) return false;
   return line == "\n";
 }
@@ -89,58 +87,161 @@ std::optional<std::string_view> take_line(std::string_view& text) {
   return line;
 }
 
+// A signed integer of at most `largest` in magnitude: ["-"] digits
+std::optional<std::int64_t> take_signed(std::string_view& text, std::int64_t largest) {
+  const bool negative = take(text, "-");
+  const IntegerText read = read_integer_text(text, 0, largest);
+  if (read.length == 0 || read.too_large) return std::nullopt;
+  text.remove_prefix(read.length);
+  return negative ? -read.value : read.value;
+}
+
 // stamp = YYYY-MM-DD HH:MM:SS, exactly as the record writes it
-std::optional<std::int64_t> stamp_seconds(std::string_view text) {
-  if (text.size() != 19 || text[10] != ' ') return std::nullopt;
-  const std::optional<WallTime> time = read_local_time_text(text);
+std::optional<std::int64_t> take_stamp(std::string_view& text) {
+  if (text.size() < 19 || text[10] != ' ') return std::nullopt;
+  const std::optional<WallTime> time = read_local_time_text(text.substr(0, 19));
   if (!time) return std::nullopt;
+  text.remove_prefix(19);
   return time->seconds;
 }
 
-// made = "made " ("start" | "end") " " stamp "\n"
-std::optional<MadeStep> made_step(std::string_view line) {
-  if (!line.starts_with(made_prefix)) return std::nullopt;
-  line.remove_prefix(made_prefix.size());
-  line.remove_suffix(1);
-  Transition transition = Transition::start;
-  if (line.starts_with("start ")) {
-    line.remove_prefix(6);
-  } else if (line.starts_with("end ")) {
-    transition = Transition::end;
-    line.remove_prefix(4);
+// transition = ("start" | "end") " " stamp [" shift " shift]; the shift in format 2 only
+std::optional<TransitionAt> take_transition(std::string_view& text, bool with_shift) {
+  TransitionAt at{};
+  if (take(text, "start ")) {
+    at.transition = Transition::start;
+  } else if (take(text, "end ")) {
+    at.transition = Transition::end;
   } else {
     return std::nullopt;
   }
-  const std::optional<std::int64_t> instant = stamp_seconds(line);
+  const std::optional<std::int64_t> instant = take_stamp(text);
   if (!instant) return std::nullopt;
-  return MadeStep{transition, *instant};
+  at.instant = *instant;
+  if (!with_shift) return at;
+  if (!take(text, shift_prefix)) return std::nullopt;
+  const std::optional<std::int64_t> shift = take_signed(text, largest_shift);
+  if (!shift) return std::nullopt;
+  at.shift = static_cast<std::int32_t>(*shift);
+  return at;
+}
+
+// boot = "-" | a boot's id (is_boot_id), up to the next blank
+std::optional<std::string> take_boot(std::string_view& text) {
+  const std::string_view id = text.substr(0, text.find(' '));
+  text.remove_prefix(id.size());
+  if (id == "-") return std::string();
+  if (!is_boot_id(id)) return std::nullopt;
+  return std::string(id);
+}
+
+// offset = ["-"] digits "." nine digits
+std::optional<ClockOffset> take_offset(std::string_view& text) {
+  const bool negative = text.starts_with("-");
+  const std::optional<std::int64_t> seconds = take_signed(text, largest_offset_seconds);
+  if (!seconds || !take(text, ".")) return std::nullopt;
+  std::int64_t nanoseconds = 0;
+  for (std::size_t i = 0; i < nanosecond_digits; ++i) {
+    if (i >= text.size() || !is_digit(text[i])) return std::nullopt;
+    nanoseconds = nanoseconds * 10 + (text[i] - '0');
+  }
+  text.remove_prefix(nanosecond_digits);
+  return ClockOffset{*seconds, negative ? -nanoseconds : nanoseconds};
+}
+
+// step = "made " transition "\n" | "under way " transition " boot " boot " offset " offset "\n"
+std::optional<StepRecord> step_of(std::string_view line, bool format_2) {
+  StepRecord record;
+  if (format_2 && take(line, under_way_prefix)) {
+    record.phase = StepRecord::Phase::under_way;
+  } else if (!take(line, made_prefix)) {
+    return std::nullopt;
+  }
+  const std::optional<TransitionAt> step = take_transition(line, format_2);
+  if (!step) return std::nullopt;
+  record.step = *step;
+  if (record.phase == StepRecord::Phase::under_way) {
+    if (!take(line, boot_prefix)) return std::nullopt;
+    std::optional<std::string> boot = take_boot(line);
+    if (!boot || !take(line, offset_prefix)) return std::nullopt;
+    const std::optional<ClockOffset> offset = take_offset(line);
+    if (!offset) return std::nullopt;
+    record.boot = std::move(*boot);
+    record.offset = *offset;
+  }
+  if (line != "\n") return std::nullopt;
+  return record;
+}
+
+// "-12.250000000" for {-12, -250'000'000}: one sign for both parts.
+std::string offset_text(const ClockOffset& offset) {
+  std::int64_t seconds = offset.seconds;
+  std::int64_t nanoseconds = offset.nanoseconds;
+  if (seconds > 0 && nanoseconds < 0) {
+    seconds -= 1;
+    nanoseconds += nanoseconds_per_second;
+  } else if (seconds < 0 && nanoseconds > 0) {
+    seconds += 1;
+    nanoseconds -= nanoseconds_per_second;
+  }
+  const bool negative = seconds < 0 || nanoseconds < 0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%" PRId64 ".%09" PRId64, negative ? "-" : "", seconds < 0 ? -seconds : seconds,
+                nanoseconds < 0 ? -nanoseconds : nanoseconds);
+  return text;
 }
 }  // namespace
 
-std::string step_record_text(const TimeZoneRule& rule, const MadeStep& step) {
-  const auto stamp = timestamp_text(WallTime{step.instant, 0});
-  std::string text(header);
-  text += rule_line(rule);
-  text += made_prefix;
-  text += transition_name(step.transition);
+std::string step_rule_line(const TimeZoneRule& rule) {
+  char items[128] = "-";
+  if (rule.listed.yearly_rule_follows) {
+    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start_month, rule.start_week, rule.start_day,
+                  rule.start_time, rule.end_month, rule.end_week, rule.end_day, rule.end_time, rule.shift);
+  }
+  char listed[64] = "";
+  if (rule.listed.count != 0) {
+    std::snprintf(listed, sizeof listed, " listed %u %016llx", static_cast<unsigned>(rule.listed.count),
+                  static_cast<unsigned long long>(rule.listed.digest));
+  }
+  return std::string(rule_prefix) + items + listed + "\n";
+}
+
+std::string step_record_text(std::string_view rule_line, const StepRecord& record) {
+  const auto stamp = timestamp_text(WallTime{record.step.instant, 0});
+  std::string text(header_2);
+  text += rule_line;
+  text += record.phase == StepRecord::Phase::under_way ? under_way_prefix : made_prefix;
+  text += transition_name(record.step.transition);
   text += ' ';
   text.append(stamp.data(), 19);
+  text += shift_prefix;
+  text += std::to_string(record.step.shift);
+  if (record.phase == StepRecord::Phase::under_way) {
+    text += boot_prefix;
+    text += record.boot.empty() ? "-" : record.boot;
+    text += offset_prefix;
+    text += offset_text(record.offset);
+  }
   text += '\n';
   return text;
 }
 
+std::string step_record_text(const TimeZoneRule& rule, const StepRecord& record) {
+  return step_record_text(step_rule_line(rule), record);
+}
+
 RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule) {
-  const RecordReading malformed{RecordReading::Kind::malformed, {}};
   const std::optional<std::string_view> first = take_line(text);
   const std::optional<std::string_view> second = take_line(text);
   const std::optional<std::string_view> third = take_line(text);
-  if (!first || *first != header || !second || !is_rule_line(*second) || !third || !text.empty()) {
-    return malformed;
+  if (!first || (*first != header_1 && *first != header_2) || !second || !is_rule_line(*second) || !third ||
+      !text.empty()) {
+    return {RecordReading::Kind::malformed, {}, {}};
   }
-  const std::optional<MadeStep> step = made_step(*third);
-  if (!step) return malformed;
-  if (*second != rule_line(rule)) return {RecordReading::Kind::foreign, *step};
-  return {RecordReading::Kind::valid, *step};
+  const std::optional<StepRecord> record = step_of(*third, *first == header_2);
+  if (!record) return {RecordReading::Kind::malformed, {}, {}};
+  const bool own = *second == step_rule_line(rule);
+  return {own ? RecordReading::Kind::valid : RecordReading::Kind::foreign, *record, std::string(*second)};
 }
 
 }  // namespace scd

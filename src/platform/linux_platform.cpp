@@ -23,9 +23,6 @@ namespace scd {
 
 namespace {
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
-// A change of CLOCK_REALTIME against CLOCK_BOOTTIME larger than this is a
-// setting of the clock, not the jitter of two readings.
-constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
 constexpr std::size_t largest_state_file = 4096;
 
 // real - boot, in seconds and nanoseconds apart: a clock set near the year
@@ -324,6 +321,26 @@ void LinuxPlatform::notify_service_manager(std::string_view state) {
 
 ZoneFile LinuxPlatform::zoneinfo_file(const char* directory, std::string_view name) {
   return read_zoneinfo_file(directory, name);
+}
+
+int LinuxPlatform::read_clock_offset(ClockOffset& offset) { return realtime_minus_boottime(offset); }
+
+// The file holds the id, a UUID, and a newline.
+int LinuxPlatform::boot_id(std::string& id) {
+  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char text[80];
+  ssize_t got = 0;
+  do {
+    got = read(fd, text, sizeof text);
+  } while (got < 0 && errno == EINTR);
+  const int failure = got < 0 ? errno : 0;
+  close(fd);
+  if (failure != 0) return failure;
+  std::string_view read_id(text, static_cast<std::size_t>(got));
+  if (read_id.ends_with('\n')) read_id.remove_suffix(1);
+  id = read_id;
+  return 0;
 }
 
 }  // namespace scd

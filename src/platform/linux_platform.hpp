@@ -15,12 +15,6 @@
 
 namespace scd {
 
-// CLOCK_REALTIME minus CLOCK_BOOTTIME, as two parts.
-struct ClockOffset {
-  std::int64_t seconds = 0;
-  std::int64_t nanoseconds = 0;  // -999'999'999 .. 999'999'999
-};
-
 class LinuxPlatform final : public Platform {
  public:
   LinuxPlatform() = default;
@@ -35,6 +29,7 @@ class LinuxPlatform final : public Platform {
   int set_clock(const WallTime& time) override;
   int step_clock(std::int64_t nanoseconds) override;
   int check_clock_settable() override;
+  int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int open_rtc() override;
@@ -43,6 +38,7 @@ class LinuxPlatform final : public Platform {
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
+  int boot_id(std::string& id) override;
   void log_line(std::string_view line) override;
   void notify_service_manager(std::string_view state) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;

@@ -1,12 +1,13 @@
 #pragma once
 // What the daemon asks of the operating system, and nothing more: the value of
 // an environment variable, reading and setting the clock, waits, the
-// battery-backed clock, a small state directory, a line for the operator's
-// log, and a zone's file from the tz database. The Linux implementation talks
-// to the kernel; the simulated one keeps a virtual clock for the tests and
-// for seasonal-clock-plan. All other code sees only this interface, and
-// reaches the clock only through runtime/clock.hpp.
+// battery-backed clock, a small state directory, the boot's id, a line for
+// the operator's log, and a zone's file from the tz database. The Linux
+// implementation talks to the kernel; the simulated one keeps a virtual clock
+// for the tests and for seasonal-clock-plan. All other code sees only this
+// interface, and reaches the clock only through runtime/clock.hpp.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,28 @@
 #include "platform/zoneinfo_file.hpp"
 
 namespace scd {
+
+// CLOCK_REALTIME minus CLOCK_BOOTTIME, as two parts. It changes only when
+// the clock is set (the boot clock counts time suspended too), so two of
+// them taken in one boot tell how far the clock was set in between.
+struct ClockOffset {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;  // -999'999'999 .. 999'999'999
+
+  bool operator==(const ClockOffset&) const = default;
+};
+
+// A change of that offset larger than this is a setting of the clock, not
+// the jitter of two readings.
+constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
+
+// A boot's id: 1 to 64 letters, digits and '-' (on Linux a UUID).
+inline bool is_boot_id(std::string_view id) {
+  const auto allowed = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  };
+  return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, allowed);
+}
 
 // How a wait for the clock ended.
 enum class WaitEnd : std::uint8_t {
@@ -42,6 +65,8 @@ class Platform {
   virtual int step_clock(std::int64_t nanoseconds) = 0;
   // 0 when this process may set the clock, EPERM when it may not.
   virtual int check_clock_settable() = 0;
+  // The clock's offset from the boot clock now (see ClockOffset).
+  virtual int read_clock_offset(ClockOffset& offset) = 0;
 
   // Waits that many milliseconds of boot time; returns 0 at once for 0 or
   // less. The clock being set does not end it.
@@ -66,6 +91,11 @@ class Platform {
   virtual int read_state_file(const char* name, std::string& content) = 0;
   virtual int replace_state_file(const char* name, std::string_view content) = 0;
   virtual int set_aside_state_file(const char* name, const char* new_name) = 0;
+
+  // This boot's id, which no other boot of the machine shares (on Linux
+  // /proc/sys/kernel/random/boot_id); the caller checks it with is_boot_id.
+  // Read at start, before the process is confined.
+  virtual int boot_id(std::string& id) = 0;
 
   // One line for the operator's log (the journal); nothing on a terminal.
   virtual void log_line(std::string_view line) = 0;

@@ -24,6 +24,20 @@ std::int64_t milliseconds_between(const WallTime& from, const WallTime& to) {
   return seconds * 1000 + nanoseconds / 1'000'000;
 }
 
+// `offset` moved by `to` minus `from`, nanoseconds 0 .. 999'999'999.
+ClockOffset offset_moved(ClockOffset offset, const WallTime& from, const WallTime& to) {
+  offset.seconds += to.seconds - from.seconds;
+  offset.nanoseconds += std::int64_t{to.nanoseconds} - from.nanoseconds;
+  if (offset.nanoseconds < 0) {
+    offset.seconds -= 1;
+    offset.nanoseconds += nanoseconds_per_second;
+  } else if (offset.nanoseconds >= nanoseconds_per_second) {
+    offset.seconds += 1;
+    offset.nanoseconds -= nanoseconds_per_second;
+  }
+  return offset;
+}
+
 WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
   WallTime moved{time.seconds + nanoseconds / nanoseconds_per_second,
                  time.nanoseconds + static_cast<std::int32_t>(nanoseconds % nanoseconds_per_second)};
@@ -52,18 +66,40 @@ int SimulatedPlatform::read_clock(WallTime& now) {
 
 int SimulatedPlatform::set_clock(const WallTime& time) {
   if (set_errno_ != 0) return set_errno_;
+  before_lasting_effect();
   settings_.push_back({clock_, time});
-  clock_ = time;
+  move_clock_to(time);
   return 0;
 }
 
 int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
   if (step_errno_ != 0) return step_errno_;
   if (set_errno_ != 0) return set_errno_;
+  before_lasting_effect();
   const WallTime after = moved_by(clock_, nanoseconds);
   settings_.push_back({clock_, after});
-  clock_ = after;
+  move_clock_to(after);
   return 0;
+}
+
+int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
+  if (read_errno_ != 0) return read_errno_;
+  offset = offset_;
+  return 0;
+}
+
+void SimulatedPlatform::move_clock_to(const WallTime& to) {
+  offset_ = offset_moved(offset_, clock_, to);
+  clock_ = to;
+}
+
+void SimulatedPlatform::before_lasting_effect() {
+  if (!effects_before_crash_) return;
+  if (*effects_before_crash_ == 0) {
+    effects_before_crash_.reset();
+    throw SimulatedCrash{};
+  }
+  --*effects_before_crash_;
 }
 
 void SimulatedPlatform::advance_to(const WallTime& time) {
@@ -84,7 +120,8 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
       const ClockSetting happened = *setting;
       other_settings_.erase(setting);
       delays_.push_back(earlier(clock_, happened.before) ? milliseconds_between(clock_, happened.before) : 0);
-      clock_ = happened.after;
+      advance_to(happened.before);
+      move_clock_to(happened.after);
       end = WaitEnd::clock_set;
       return 0;
     }
@@ -99,9 +136,29 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
 int SimulatedPlatform::write_rtc_from_clock() {
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
+  before_lasting_effect();
   advance_to({clock_.seconds + 1, 0});
   rtc_writes_.push_back(clock_);
+  rtc_offset_ = offset_;
   return 0;
+}
+
+int SimulatedPlatform::boot_id(std::string& id) {
+  if (boot_id_errno_ != 0) return boot_id_errno_;
+  id = boot_id_;
+  return 0;
+}
+
+// The boot clock at the reboot is the clock minus its offset; the RTC then
+// reads that plus its own offset, and the new boot clock starts at 0.
+void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
+  const WallTime offset_time{offset_.seconds, static_cast<std::int32_t>(offset_.nanoseconds)};
+  const ClockOffset rtc = offset_moved(rtc_offset_, offset_time, clock_);  // what the RTC reads now
+  clock_ = {rtc.seconds + down_seconds, static_cast<std::int32_t>(rtc.nanoseconds)};
+  offset_ = {clock_.seconds, clock_.nanoseconds};
+  rtc_offset_ = offset_;
+  state_directory_.reset();
+  effects_before_crash_.reset();
 }
 
 int SimulatedPlatform::open_state_directory(const char* path) {
@@ -121,6 +178,7 @@ int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
 int SimulatedPlatform::replace_state_file(const char* name, std::string_view content) {
   if (!state_directory_) return EBADF;
   if (state_write_errno_ != 0) return state_write_errno_;
+  before_lasting_effect();
   files_[name] = std::string(content);
   return 0;
 }

@@ -3,8 +3,12 @@
 // advance the clock at once; every wait, delay and setting of the clock, and
 // every write of the battery-backed clock, is recorded. A test can inject a
 // failure of each service, a setting of the clock by someone else during a
-// wait, and a state directory held by another process; the state files are
-// kept in memory.
+// wait, a state directory held by another process, a crash of the process
+// and a reboot of the machine; the state files are kept in memory.
+//
+// The clock's offset from the boot clock moves with its settings and steps,
+// not with waits and delays. The RTC, in step with the clock at first, keeps
+// the time it was last set to, counting on; a reboot sets the clock from it.
 
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +21,9 @@
 
 namespace scd {
 
+// Thrown where a test has the process crash (crash_after_effects).
+struct SimulatedCrash {};
+
 class SimulatedPlatform final : public Platform {
  public:
   struct ClockSetting {
@@ -24,13 +31,14 @@ class SimulatedPlatform final : public Platform {
     WallTime after;   // the value it was set to
   };
 
-  explicit SimulatedPlatform(WallTime start = {}) : clock_(start) {}
+  explicit SimulatedPlatform(WallTime start = {}) : clock_(start), offset_{start.seconds, start.nanoseconds}, rtc_offset_(offset_) {}
 
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
   int step_clock(std::int64_t nanoseconds) override;
   int check_clock_settable() override { return settable_errno_; }
+  int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int open_rtc() override { return rtc_open_errno_; }
@@ -39,6 +47,7 @@ class SimulatedPlatform final : public Platform {
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
+  int boot_id(std::string& id) override;
   void log_line(std::string_view line) override { log_.emplace_back(line); }
   void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
   bool reports_wanted() override { return reports_wanted_; }
@@ -65,6 +74,18 @@ class SimulatedPlatform final : public Platform {
   // wait for the clock (one setting; each call adds one).
   void set_clock_during_wait(WallTime at, WallTime to) { other_settings_.push_back({at, to}); }
   void put_state_file(const std::string& name, const std::string& content) { files_[name] = content; }
+  void set_boot_id(const std::string& id) { boot_id_ = id; }
+  void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }
+  // The process crashes (SimulatedCrash is thrown) just before the
+  // (count + 1)-th lasting effect from now: a replacement of a state file,
+  // a setting or step of the clock, a write of the RTC.
+  void crash_after_effects(int count) { effects_before_crash_ = count; }
+  // The machine goes down for `down_seconds` and boots again as `boot_id`:
+  // the clock is set from the RTC, the state directory is no longer open.
+  void reboot(const std::string& boot_id, std::int64_t down_seconds = 0) {
+    boot_from_rtc(down_seconds);
+    boot_id_ = boot_id;
+  }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
@@ -81,8 +102,16 @@ class SimulatedPlatform final : public Platform {
 
  private:
   void advance_to(const WallTime& time);
+  void before_lasting_effect();
+  void boot_from_rtc(std::int64_t down_seconds);
+  void move_clock_to(const WallTime& to);  // a setting: the offset moves too
 
   WallTime clock_;
+  ClockOffset offset_;      // the clock minus the boot clock, nanoseconds 0 .. 999'999'999
+  ClockOffset rtc_offset_;  // the RTC minus the boot clock
+  std::string boot_id_ = "simulated-boot-1";
+  int boot_id_errno_ = 0;
+  std::optional<int> effects_before_crash_;
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;

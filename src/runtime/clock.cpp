@@ -16,6 +16,12 @@ void set_clock(Platform& platform, const WallTime& time) {
   if (const int failure = platform.set_clock(time); failure != 0) raise_error_condition("set the clock", failure);
 }
 
+ClockOffset read_clock_offset(Platform& platform) {
+  ClockOffset offset;
+  if (const int failure = platform.read_clock_offset(offset); failure != 0) raise_error_condition("read the clock", failure);
+  return offset;
+}
+
 StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds) {
   const int failure = platform.step_clock(nanoseconds);
   if (failure == EOPNOTSUPP) return StepOutcome::not_supported;

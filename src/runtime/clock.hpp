@@ -17,6 +17,9 @@ WallTime read_clock(Platform& platform);
 
 void set_clock(Platform& platform, const WallTime& time);
 
+// CLOCK_REALTIME minus CLOCK_BOOTTIME now (platform.hpp, ClockOffset).
+ClockOffset read_clock_offset(Platform& platform);
+
 // Moves the clock by `nanoseconds` in one kernel call, or says that the
 // system cannot (then read and set instead).
 enum class StepOutcome : std::uint8_t { stepped, not_supported };

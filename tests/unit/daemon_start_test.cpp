@@ -14,24 +14,17 @@ namespace scd {
 namespace {
 
 const char* const berlin_text = "CET-1CEST,M3.5.0,M10.5.0/3";
-const MadeStep fall_back_2026{Transition::end, test::at(2026, 10, 25, 3, 0, 0).seconds};
+const TransitionAt fall_back_2026{Transition::end, test::at(2026, 10, 25, 3, 0, 0).seconds, -3600};
+const TransitionAt spring_2026{Transition::start, test::at(2026, 3, 29, 2, 0, 0).seconds, 3600};
 
+// A record that says `step` was made.
+std::string made_record(const TimeZoneRule& rule, const TransitionAt& step) {
+  return step_record_text(rule, {StepRecord::Phase::made, step, {}, {}});
+}
+
+using test::logged;
+using test::machine;
 using test::text_of;
-
-// A machine with a state directory, holding `record` when it is not empty.
-SimulatedPlatform machine(WallTime clock, const std::string& record = {}) {
-  SimulatedPlatform platform(clock);
-  platform.set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon:/elsewhere");
-  if (!record.empty()) platform.put_state_file(step_record_file, record);
-  return platform;
-}
-
-bool logged(const SimulatedPlatform& platform, const std::string& part) {
-  for (const std::string& line : platform.log()) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
@@ -73,37 +66,27 @@ TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
   }
 }
 
-// A malformed, unreadable-as-a-record or foreign file is set aside, reported
-// and never trusted; the daemon carries on without a last step.
-TEST(DaemonStart, ARecordThatCannotBeTrustedIsSetAside) {
+// A malformed file is set aside, reported and never trusted; the daemon
+// carries on without a last step.
+TEST(DaemonStart, AMalformedRecordIsSetAside) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  const std::string whole = step_record_text(rule, fall_back_2026);
-  struct Case {
-    std::string record;
-    const char* why;
-  };
-  const Case cases[] = {
-      {whole.substr(0, whole.size() - 5), "was not a whole step record"},
-      {step_record_text(test::rule_of("CET-1CEST,M3.5.0,M10.5.0/2"), fall_back_2026), "was of another rule"},
-  };
-  for (const Case& c : cases) {
-    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), c.record);
-    const StepMemory memory = start_daemon(rule, platform);
-    EXPECT_TRUE(memory.durable());
-    EXPECT_FALSE(memory.last_made()) << c.why;
-    EXPECT_EQ(platform.state_files().count(step_record_file), 0u) << c.why;
-    EXPECT_EQ(platform.state_files().at(set_aside_record_file), c.record) << c.why;
-    EXPECT_TRUE(logged(platform, std::string("<4>step record set aside: the record in /var/lib/seasonal-clock-daemon ") + c.why))
-        << c.why;
-    EXPECT_TRUE(platform.settings().empty()) << c.why;
-  }
+  const std::string whole = made_record(rule, fall_back_2026);
+  const std::string record = whole.substr(0, whole.size() - 5);
+  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), record);
+  const StepMemory memory = start_daemon(rule, platform);
+  EXPECT_TRUE(memory.durable());
+  EXPECT_FALSE(memory.last_made());
+  EXPECT_EQ(platform.state_files().count(step_record_file), 0u);
+  EXPECT_EQ(platform.state_files().at(set_aside_record_file), record);
+  EXPECT_TRUE(logged(platform, "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was not a whole step record"));
+  EXPECT_TRUE(platform.settings().empty());
 }
 
 // Restarted late in the repeated hour after the fall-back, the daemon finds
 // the end of that day made already: the next step is next spring's.
 TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), step_record_text(rule, fall_back_2026));
+  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), made_record(rule, fall_back_2026));
   StepMemory memory = start_daemon(rule, platform);
   ASSERT_TRUE(memory.last_made());
   EXPECT_TRUE(logged(platform,
@@ -120,7 +103,7 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   EXPECT_EQ(text_of(platform.settings()[0].before), "2027-03-28 02:00:00.000");
   EXPECT_EQ(pass.next.transition, Transition::start);
   EXPECT_EQ(platform.state_files().at(step_record_file),
-            step_record_text(rule, {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds}))
+            made_record(rule, {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}))
       << "recorded";
 }
 
@@ -131,22 +114,22 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   const WallTime april = test::at(2027, 4, 10, 12, 0, 0);
 
-  SimulatedPlatform reported = machine(april, step_record_text(rule, fall_back_2026));
+  SimulatedPlatform reported = machine(april, made_record(rule, fall_back_2026));
   start_daemon(rule, reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
                                "running (its last step was the end at 2026-10-25 03:00:00)"));
 
-  SimulatedPlatform caught_up = machine(april, step_record_text(rule, fall_back_2026));
+  SimulatedPlatform caught_up = machine(april, made_record(rule, fall_back_2026));
   caught_up.set_environment("SCD_CATCH_UP", "1");
   caught_up.attach_rtc();
   StepMemory memory = start_daemon(rule, caught_up);
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-04-10 13:00:00.000");
   EXPECT_EQ(caught_up.rtc_writes().size(), 1u);
-  const MadeStep spring{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds};
+  const TransitionAt spring{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600};
   EXPECT_EQ(memory.last_made(), spring);
-  EXPECT_EQ(caught_up.state_files().at(step_record_file), step_record_text(rule, spring));
+  EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, spring));
 
   caught_up.clear_records();
   start_daemon(rule, caught_up);
@@ -154,7 +137,7 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   EXPECT_FALSE(logged(caught_up, "missed"));
 
   // Two transitions missed leave the clock right: nothing to report.
-  SimulatedPlatform year_later = machine(test::at(2027, 11, 10, 12, 0, 0), step_record_text(rule, fall_back_2026));
+  SimulatedPlatform year_later = machine(test::at(2027, 11, 10, 12, 0, 0), made_record(rule, fall_back_2026));
   year_later.set_environment("SCD_CATCH_UP", "1");
   start_daemon(rule, year_later);
   EXPECT_TRUE(year_later.settings().empty());
@@ -183,14 +166,14 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
       {test::at(2028, 1, 1, 0, 0, 0).seconds, 3600},
   };
   const TimeZoneRule rule = test::with_listed(test::rule_of(berlin_text), changes, false);
-  const MadeStep first{Transition::start, changes[0].instant};
-  const std::string record = step_record_text(rule, {Transition::start, test::at(2027, 1, 1, 0, 0, 0).seconds});
+  const TransitionAt first{Transition::start, changes[0].instant, 3600};
+  const std::string record = made_record(rule, {Transition::start, test::at(2027, 1, 1, 0, 0, 0).seconds, 3600});
 
   SimulatedPlatform reported = machine(test::at(2027, 6, 1, 12, 0, 0), record);
   start_daemon(rule, reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
-                               "running (its last step was the start at 2027-01-01 00:00:00); the clock is off by 5400 s"));
+                               "running (its last step was the start at 2027-01-01 00:00:00); the clock stays off by 5400 s"));
   EXPECT_TRUE(logged(reported, "<6>started: the changes the zone lists up to 2028-01-01 00:00:00, then no more; next "
                                "transition the start at 2028-01-01 00:00:00"));
 
@@ -199,12 +182,54 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   StepMemory memory = start_daemon(rule, caught_up);
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-06-01 13:30:00.000");
-  const MadeStep last{Transition::start, changes[1].instant};
+  const TransitionAt last{Transition::start, changes[1].instant, 5400};
   EXPECT_EQ(memory.last_made(), last);
   EXPECT_NE(first, last);
   // The record names the zone's changes: a record of the yearly rule alone is another rule's.
-  EXPECT_EQ(caught_up.state_files().at(step_record_file), step_record_text(rule, last));
-  EXPECT_NE(step_record_text(rule, last), step_record_text(test::rule_of(berlin_text), last));
+  EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, last));
+  EXPECT_NE(made_record(rule, last), made_record(test::rule_of(berlin_text), last));
+}
+
+// The last step outlives a change of the rule: restarted late in the
+// repeated hour with a new rule (another start time, the same zone after its
+// file changed), the daemon still knows the fall-back was made and makes no
+// second one; the record, of the rule before, stays as it is until the next
+// step, and it is reported, not set aside.
+TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
+  const TimeZoneRule before = test::with_listed(test::rule_of(berlin_text), {{test::at(2026, 3, 29, 2, 0, 0).seconds, 3600}});
+  TimeZoneRule zone_updated = before;
+  zone_updated.listed.digest += 1;
+  const TimeZoneRule others[] = {test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated, test::rule_of(berlin_text)};
+  for (const TimeZoneRule& rule : others) {
+    const std::string record = made_record(before, fall_back_2026);
+    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
+    platform.set_environment("SCD_CATCH_UP", "1");
+    StepMemory memory = start_daemon(rule, platform);
+    EXPECT_EQ(memory.last_made(), fall_back_2026);
+    EXPECT_FALSE(memory.of_this_rule());
+    EXPECT_TRUE(logged(platform, "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
+                                 "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
+    EXPECT_FALSE(logged(platform, "set aside"));
+    run_daemon_pass(rule, platform, memory);
+    ASSERT_EQ(platform.settings().size(), 1u);
+    EXPECT_EQ(text_of(platform.settings()[0].before).substr(0, 10), "2027-03-28") << "no second fall-back";
+  }
+}
+
+// A record of another rule says nothing about which of this rule's
+// transitions passed since: none is reported missed or caught up, even with
+// SCD_CATCH_UP=1; under this rule's record the same clock is a missed start.
+TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const TimeZoneRule other = test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3");
+  for (const bool changed : {true, false}) {
+    SimulatedPlatform platform = machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
+    platform.set_environment("SCD_CATCH_UP", "1");
+    const StepMemory memory = start_daemon(rule, platform);
+    EXPECT_EQ(memory.last_made()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
+    EXPECT_EQ(platform.settings().size(), changed ? 0u : 1u);
+    EXPECT_EQ(logged(platform, "catching up"), !changed);
+  }
 }
 
 }  // namespace

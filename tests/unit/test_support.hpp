@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "daemon/step_record.hpp"
 #include "runtime/civil_time.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
@@ -49,6 +50,22 @@ inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> cha
   rule.listed.yearly_rule_follows = yearly;
   if (!yearly) rule.shift = 0;
   return rule;
+}
+
+// A machine with a state directory, holding `record` when it is not empty.
+inline SimulatedPlatform machine(WallTime clock, const std::string& record = {}) {
+  SimulatedPlatform platform(clock);
+  platform.set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon:/elsewhere");
+  if (!record.empty()) platform.put_state_file(step_record_file, record);
+  return platform;
+}
+
+// Whether a line of the operator's log holds `part`.
+inline bool logged(const SimulatedPlatform& platform, const std::string& part) {
+  for (const std::string& line : platform.log()) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The ProgramEnd that `body` raised, or nothing when it returned.

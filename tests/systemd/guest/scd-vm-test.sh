@@ -184,7 +184,7 @@ wait_for 30 rtc_follows_clock
 result rtc_written $? "RTC $(cat /sys/class/rtc/rtc0/date /sys/class/rtc/rtc0/time | tr '\n' ' ')clock $(date -u '+%F %T.%N' | cut -c1-23), clock minus RTC $rtc_offset s"
 record=$(cat "$state_dir/step-record" 2>&1 | tr '\n' '|')
 owner=$(stat -c %U "$state_dir" 2>&1)
-[ "$record" = "seasonal-clock-daemon step record 1|rule 3,-1,0,7200,10,-1,0,10800,3600|made start 2027-03-28 02:00:00|" ] &&
+[ "$record" = "seasonal-clock-daemon step record 2|rule 3,-1,0,7200,10,-1,0,10800,3600|made start 2027-03-28 02:00:00 shift 3600|" ] &&
   [ "$owner" = seasonal-clock-daemon ]
 result step_record_kept $? "$state_dir (owner $owner): $record"
 say "INFO status after the step: $(property StatusText)"

@@ -114,8 +114,19 @@ write_record() {
   printf 'seasonal-clock-daemon step record 1\nrule %s\nmade %s\n' "$2" "$3" >"$1/step-record"
 }
 
-# record_says DIRECTORY MADE: the record names the rule and that step.
-record_says() { grep -qx "made $2" "$1/step-record" 2>/dev/null; }
+# record_says DIRECTORY MADE: the record says that step was made (a record
+# of the first format has no shift after it).
+record_says() { grep -qxE "made $2( shift -?[0-9]+)?" "$1/step-record" 2>/dev/null; }
+
+# record_holds DIRECTORY STEP: the record says that step is under way or made.
+record_holds() { grep -qE "^(under way|made) $2 shift -?[0-9]+( |\$)" "$1/step-record" 2>/dev/null; }
+
+# rtc_follows_clock: the RTC within 1.5 s of the system clock.
+rtc_follows_clock() {
+  local offset
+  offset=$($RTC_OFFSET 2>/dev/null | sed -n 's/.*offset_s=\([-0-9.]*\).*/\1/p')
+  [ -n "$offset" ] && awk -v o="$offset" 'BEGIN { exit !(o >= -1.5 && o <= 1.5) }'
+}
 
 # Prints "SIZE_ERROR_NS INSTANT_ERROR_S WINDOW_NS SIZE_NS" for each step line.
 step_figures() {  # step_figures WATCH_FILE SHIFT_SECONDS TRANSITION_EPOCH

@@ -4,9 +4,12 @@
 # its own directory under /tmp, named by STATE_DIRECTORY.
 
 # The daemon is killed with SIGKILL within a sample of its step back at 02:00
-# (the record was written before the step), and started again late in the
-# repeated hour: no second step. A second daemon on the same state directory
-# then ends at once, and the first keeps running.
+# (the record says the step is under way before it, made after the RTC
+# write). Started again at once, in the same boot, it finds the clock moved
+# by the shift: it completes the step (the RTC written, the record made) or
+# finds it made, and makes no second one. Started again late in the repeated
+# hour: no second step. A second daemon on the same state directory then
+# ends at once, and the first keeps running.
 killed_after_step() {
   local name=killed-after-step state=/tmp/state-killed daemon_pid status
   SCENARIOS=$((SCENARIOS + 1))
@@ -24,7 +27,19 @@ killed_after_step() {
   else
     result FAIL "$name" "not killed at the step: status $status, watch: $(tr '\n' ';' <"/tmp/$name.watch")"
   fi
+  pass_if "$name" "the record holds the end of 2024-10-27 02:00:00: $(cat $state/step-record | tr '\n' '|')" \
+    record_holds $state "end 2024-10-27 02:00:00"
+
+  name=killed-settled
+  SCENARIOS=$((SCENARIOS + 1))
+  watched_start $name "" 3 STATE_DIRECTORY=$state $DAEMON
+  daemon_pid=$DAEMON_PID
+  check_no_step "$name" "/tmp/$name.watch" "restarted at once after a kill -9 at the step"
+  pass_if "$name" "the step completed at start, or was made before the kill: $(log_text $name)" \
+    sh -c "grep -q '^<6>step completed: the end at 2024-10-27 02:00:00 was made before the daemon stopped (the clock moved back 3600 s); RTC written\$' /tmp/$name.log || ! grep -q -e '^<4>' -e '^<6>step resumed' /tmp/$name.log"
   pass_if "$name" "the record says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
+  pass_if "$name" "the RTC follows the stepped clock: $($RTC_OFFSET 2>&1)" rtc_follows_clock
+  stop_daemon "$daemon_pid"
 
   name=killed-restart
   SCENARIOS=$((SCENARIOS + 1))
@@ -114,12 +129,28 @@ untrusted_record() {
   stop_daemon $DAEMON_PID
 }
 
-# A record of another rule (the European one), and one cut short in its last
-# line: either would make the missed start, if it were trusted.
+# A record of another rule (the European one), with SCD_CATCH_UP=1 and a
+# clock after the start of 2025: its last step is kept and reported, the
+# record is not set aside, and the start it would make, if this rule's, is
+# not made (what passed since depends on the rule).
+foreign_record() {
+  local name=foreign-record
+  SCENARIOS=$((SCENARIOS + 1))
+  make_state_directory $name
+  write_record /tmp/state-$name 3,-1,0,7200,10,-1,0,10800,3600 "end 2024-10-27 03:00:00"
+  watched_start $name "2025-05-01 12:00:00" 3 STATE_DIRECTORY=/tmp/state-$name SCD_CATCH_UP=1 $DAEMON
+  check_no_step $name "/tmp/$name.watch" "a record of another rule, SCD_CATCH_UP=1"
+  pass_if $name "the record's last step is kept and reported: $(log_text $name)" log_has $name \
+    "<6>step record of another rule in /tmp/state-$name: its last step, the end at 2024-10-27 03:00:00, is kept"
+  pass_if $name "the record is not set aside" sh -c "[ ! -e /tmp/state-$name/step-record.set-aside ]"
+  check_asleep $name $DAEMON_PID "after reading a record of another rule"
+  stop_daemon $DAEMON_PID
+}
+
+# A record cut short in its last line would make the missed start, if it
+# were trusted.
 untrusted_records() {
-  make_state_directory foreign-record
-  write_record /tmp/state-foreign-record 3,-1,0,7200,10,-1,0,10800,3600 "end 2024-10-27 03:00:00"
-  untrusted_record foreign-record "of another rule"
+  foreign_record
   make_state_directory truncated-record
   printf 'seasonal-clock-daemon step record 1\nrule %s\nmade end 2024-10-27 02:0' $DEFAULT_RULE_FIELDS \
     >/tmp/state-truncated-record/step-record

@@ -1,0 +1,83 @@
+#include "daemon/step_under_way.hpp"
+
+#include "daemon/daemon_cycle.hpp"
+#include "runtime/checked_arithmetic.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/local_timestamp.hpp"
+#include "runtime/operator_log.hpp"
+
+namespace scd {
+
+namespace {
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+// Beyond any shift (at most 183'598 s): a setting by someone else.
+constexpr std::int64_t farther_than_any_shift = std::int64_t{10} * 86'400;
+
+bool within_threshold(std::int64_t nanoseconds) {
+  return nanoseconds <= clock_set_threshold_ns && nanoseconds >= -clock_set_threshold_ns;
+}
+}  // namespace
+
+ClockSince clock_since(const ClockOffset& before, const ClockOffset& now, std::int32_t shift) {
+  const std::int64_t seconds = checked_sub(now.seconds, before.seconds, "the clock's offsets");
+  if (seconds > farther_than_any_shift || seconds < -farther_than_any_shift) return ClockSince::set_otherwise;
+  const std::int64_t moved = seconds * nanoseconds_per_second + (now.nanoseconds - before.nanoseconds);
+  if (within_threshold(moved - std::int64_t{shift} * nanoseconds_per_second)) return ClockSince::moved_by_shift;
+  if (within_threshold(moved)) return ClockSince::unmoved;
+  return ClockSince::set_otherwise;
+}
+
+void settle_step_under_way(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
+  if (!memory.under_way()) return;
+  const StepRecord record = *memory.under_way();
+  const TransitionAt step = record.step;
+  const auto at = timestamp_text(WallTime{step.instant, 0});
+  const char* name = transition_name(step.transition);
+  const char* way = step.shift < 0 ? "back" : "forward";
+  const std::int32_t size = step.shift < 0 ? -step.shift : step.shift;
+
+  const bool boots_known = !record.boot.empty() && !memory.boot_id().empty();
+  if (!boots_known || record.boot != memory.boot_id()) {
+    log_warning(platform,
+                "step cut short: the %s at %.19s was under way when the daemon stopped, %s; whether the clock moved %s "
+                "%d s and the RTC was written is not known, so the step is not made again: check the clock",
+                name, at.data(), boots_known ? "in an earlier boot" : "in a boot that cannot be told from this one", way,
+                size);
+    memory.set_doubt("under way before a reboot, not known whether made");
+    return;
+  }
+  switch (clock_since(record.offset, read_clock_offset(platform), step.shift)) {
+    case ClockSince::moved_by_shift: {
+      char reason[96];
+      const char* rtc = complete_step(memory, platform, reason);
+      const auto log = rtc == reason ? log_warning : log_information;
+      log(platform, "step completed: the %s at %.19s was made before the daemon stopped (the clock moved %s %d s); %s",
+          name, at.data(), way, size, rtc);
+      return;
+    }
+    case ClockSince::unmoved:
+      if (memory.of_this_rule()) {
+        log_information(platform,
+                        "step resumed: the %s at %.19s was under way when the daemon stopped, and the clock has not "
+                        "moved since: making it now",
+                        name, at.data());
+        make_step(rule, step, memory, platform);
+        return;
+      }
+      log_warning(platform,
+                  "step not made: the %s at %.19s of the rule before was under way when the daemon stopped, and the "
+                  "clock has not moved since; the rule has changed, so it is not made now",
+                  name, at.data());
+      memory.set_doubt("under way for the rule before, not made");
+      return;
+    case ClockSince::set_otherwise:
+      log_warning(platform,
+                  "step not made: the %s at %.19s was under way when the daemon stopped, and someone else has set the "
+                  "clock since (not by the step's %d s %s); the clock is left as it is",
+                  name, at.data(), size, way);
+      memory.set_doubt("under way when the daemon stopped, not made: the clock was set since");
+      return;
+  }
+}
+
+}  // namespace scd
