@@ -90,7 +90,7 @@ std::optional<std::int64_t> StepMemory::last_made_instant() const {
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
                             Platform& platform) {
   last_made_ = step;
-  rule_line_ = step_rule_line(rule);
+  if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
   under_way_.reset();
   doubt_ = nullptr;
