@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# run-first-boot.sh WORK_DIR ARCHITECTURE DAEMON PLAN GUEST_CLOCK: boots
+# run-first-boot.sh WORK_DIR ARCHITECTURE DAEMON PLAN GUEST_CLOCK PROBE: boots
 # Debian's kernel for ARCHITECTURE (arm64 or armhf) under qemu-system with
 # software emulation (-M virt, whose PL031 is the RTC), with an initramfs
 # of busybox-static, the target's static programs and guest/init.sh, and
 # passes when every check in the guest passed. Exit 77 (skipped) when qemu
 # or the Debian packages are not at hand.
 set -uo pipefail
-work=$1 architecture=$2 daemon=$3 plan=$4 guest_clock=$5
+work=$1 architecture=$2 daemon=$3 plan=$4 guest_clock=$5 probe=$6
 here=$(cd "$(dirname "$0")" && pwd)
 case $architecture in
   arm64) qemu=qemu-system-aarch64 cpu=cortex-a57 ;;
@@ -35,6 +35,7 @@ install -m 0755 "$busybox" "$root/bin/busybox"
 install -m 0755 "$daemon" "$root/bin/seasonal-clock-daemon"
 install -m 0755 "$plan" "$root/bin/seasonal-clock-plan"
 install -m 0755 "$guest_clock" "$root/bin/scd-guest-clock"
+install -m 0755 "$probe" "$root/bin/scd-confinement-probe"
 install -m 0755 "$here/guest/init.sh" "$root/init"
 cp /usr/share/zoneinfo/Europe/Berlin "$root/usr/share/zoneinfo/Europe/" ||
   { echo "FAIL: no /usr/share/zoneinfo/Europe/Berlin on this machine (tzdata)"; exit 1; }

@@ -4,7 +4,10 @@
 # of the guest's clock (past January 2038) and sleeps on. The guest's clock
 # is its own, not the host's. Every check ends in one line the host reads:
 #   SCD-RESULT PASS|FAIL CHECK: what was seen
-# and measurements in SCD-FIGURE lines.
+# and measurements in SCD-FIGURE lines. On armhf busybox has a 32-bit
+# time_t: past January 2038 its date cannot read or set the clock and its
+# stat of a file fails (EOVERFLOW), so the checks read the clock with
+# scd-guest-clock and look at files without stat.
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -61,7 +64,9 @@ pass_if rtc "/dev/rtc0 is the PL031 ($rtc_name) and reads $rtc_seconds, the cloc
 
 # The step: the clock at 01:59:57, the daemon with the zone-name rule, the
 # clock one hour on at 02:00:00.
-mkdir -p /tmp/state
+# (Made now: on armhf, busybox's mkdir -p cannot stat /tmp once it is
+# changed past 2038.)
+mkdir -p /tmp/state /tmp/state-probe
 "$CLOCK" "$BEFORE_START"
 STATE_DIRECTORY=/tmp/state TZ= "$DAEMON" Europe/Berlin 2>/tmp/daemon.err &
 pid=$!
@@ -79,21 +84,39 @@ rtc_follows() { [ $(($(seconds_now) - $(cat /sys/class/rtc/rtc0/since_epoch))) -
 wait_until 10 rtc_follows
 pass_if rtc-after-step "the RTC follows the step: $(cat /sys/class/rtc/rtc0/since_epoch) against the clock $(seconds_now)" \
   rtc_follows
-pass_if record "the step record is in the state directory" sh -c 'ls /tmp/state | grep -q .'
+pass_if record "the step record is in the state directory" sh -c '[ "$(echo /tmp/state/*)" != "/tmp/state/*" ]'
 
 # Asleep in the pause after the step, confined, its RTC open.
 sleep 2
 asleep() { [ "$(proc_field "$pid" State)" = S ]; }
 wait_until 10 asleep
 pass_if alive "the confined daemon lives on after its step, asleep (state $(proc_field "$pid" State))" asleep
-pass_if quiet "the daemon said nothing: '$(cat /tmp/daemon.err)'" test ! -s /tmp/daemon.err
+pass_if quiet "the daemon said nothing: '$(cat /tmp/daemon.err)'" test -z "$(cat /tmp/daemon.err)"
 pass_if confined "CapEff=$(proc_field "$pid" CapEff) NoNewPrivs=$(proc_field "$pid" NoNewPrivs) Seccomp=$(proc_field "$pid" Seccomp)" \
   sh -c '[ "$1" = 0000000002000000 ] && [ "$2" = 1 ] && [ "$3" = 2 ]' - \
   "$(proc_field "$pid" CapEff)" "$(proc_field "$pid" NoNewPrivs)" "$(proc_field "$pid" Seccomp)"
-pass_if rtc-open "the daemon holds /dev/rtc0 open" sh -c 'ls -l /proc/$1/fd | grep -q /dev/rtc0' - "$pid"
+holds_rtc() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do [ "$(readlink "$fd")" = /dev/rtc0 ] && return 0; done
+  return 1
+}
+pass_if rtc-open "the daemon holds /dev/rtc0 open" holds_rtc "$pid"
 echo "SCD-FIGURE first-boot VmRSS_kB=$(proc_field "$pid" VmRSS) uptime_s=$(cut -d' ' -f1 /proc/uptime)"
 kill -TERM "$pid"
 wait "$pid"
+
+# The probe confines itself exactly as the daemon does, makes the calls of a
+# pass but the step, then one the filter forbids (socket): it must end there,
+# status 70, naming the call by this architecture's number.
+case $(uname -m) in
+  aarch64) socket_call=198 ;;
+  *) socket_call=281 ;;
+esac
+/bin/scd-confinement-probe /tmp/state-probe >/tmp/probe.out 2>/tmp/probe.err
+status=$?
+pass_if forbidden-call "the probe's allowed calls work, then socket ends it: status $status, '$(cat /tmp/probe.out)', '$(cat /tmp/probe.err)'" \
+  sh -c '[ "$1" = 70 ] && grep -qx "allowed calls work" /tmp/probe.out &&
+         grep -qx "seasonal-clock-daemon: internal failure: forbidden system call $2" /tmp/probe.err' - "$status" "$socket_call"
 echo "SCD-DONE"
 sync
 poweroff -f
