@@ -19,6 +19,10 @@
 
 #include "platform/atomic_file.hpp"
 
+// The clock is read and set past January 2038 on every architecture: a
+// 32-bit build needs -D_TIME_BITS=64 (cmake/toolchains/arm-linux-gnueabihf.cmake).
+static_assert(sizeof(time_t) == 8, "time_t must be 64 bits wide");
+
 namespace scd {
 
 namespace {
