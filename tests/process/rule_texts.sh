@@ -56,7 +56,7 @@ done <"$WORK/texts"
 
 # A text the daemon reads goes on to the start-up: without CAP_SYS_TIME that
 # ends with status 11, not 2 and not 0.
-run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: error condition 11' env -u TZ "${SAFE_DAEMON[@]}" Poland
+run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: cannot set the clock: ' env -u TZ "${SAFE_DAEMON[@]}" Poland
 
 # -h and -V are --help and --version; --help with more words is no option.
 for program in "$DAEMON" "$PLAN"; do
@@ -76,6 +76,6 @@ run_case "daemon unconfigured" 2 '^seasonal-clock-daemon: no rule: put one line 
   env -u TZ SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 run_case "daemon unconfigured, TZ empty" 2 '^seasonal-clock-daemon: no rule: ' \
   env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
-run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: error condition 11' \
+run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: cannot set the clock: ' \
   env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 finish

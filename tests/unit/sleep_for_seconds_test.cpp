@@ -78,7 +78,7 @@ TEST(SleepForSeconds, AClockSetOrAFailedWaitEndsTheSleep) {
   auto end = test::end_of([&] { sleep_for_seconds(failing, 60, reading); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
-  EXPECT_STREQ(end->message(), "error condition 11: cannot wait for the clock: Invalid argument");
+  EXPECT_STREQ(end->message(), "cannot wait for the clock: Invalid argument");
   EXPECT_EQ(failing.clock().seconds, reading.seconds);
 }
 

@@ -241,7 +241,7 @@ wait_for 60 unit_journal_has 'cannot set the clock'
 restarts=$(property NRestarts)
 journal=$(unit_journal | grep -F 'cannot set the clock' | head -n 1)
 [ "$restarts" -ge 1 ] &&
-  [ "$journal" = 'seasonal-clock-daemon: error condition 11: cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)' ]
+  [ "$journal" = 'seasonal-clock-daemon: cannot set the clock: Operation not permitted (the process lacks CAP_SYS_TIME)' ]
 result clock_not_settable_restarts $? "restarts=$restarts $journal"
 systemctl stop "$unit"
 rm -r "/etc/systemd/system/$unit.d"
