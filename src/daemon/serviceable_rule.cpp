@@ -9,6 +9,7 @@
 #include "runtime/civil_time.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
@@ -26,29 +27,29 @@ struct Instant {
   std::int32_t shift;  // signed
 };
 
-[[noreturn]] void refuse(const char* why, const Instant& first, const Instant& second) {
+[[noreturn]] void refuse(const char* source, const char* why, const Instant& first, const Instant& second) {
   const auto first_text = timestamp_text(WallTime{first.seconds, 0});
   const auto second_text = timestamp_text(WallTime{second.seconds, 0});
-  raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why,
+  raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", source_prefix(source).c_str(), why,
                       transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
                       second_text.data());
 }
 
 // How long the clock, moved by the step of `before`, shows the time between
 // the two; the day's pause after that step must end before the second.
-void check_pair(const Instant& before, const Instant& after) {
-  if (after.seconds == before.seconds) refuse("start and end fall at the same instant", before, after);
+void check_pair(const char* source, const Instant& before, const Instant& after) {
+  if (after.seconds == before.seconds) refuse(source, "start and end fall at the same instant", before, after);
   const std::int64_t season = after.seconds - before.seconds - before.shift;
-  if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
+  if (season <= 0) refuse(source, "daylight time of zero length: the clock, moved forward, already reads the end", before, after);
   if (season <= seconds_per_day) {
-    refuse(before.transition == Transition::start
+    refuse(source, before.transition == Transition::start
                ? "daylight time lasts no longer than the day's pause after the start"
                : "standard time lasts no longer than the day's pause after the end",
            before, after);
   }
 }
 
-void check_yearly(const TimeZoneRule& rule) {
+void check_yearly(const TimeZoneRule& rule, const char* source) {
   std::vector<Instant> instants;
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
@@ -65,32 +66,32 @@ void check_yearly(const TimeZoneRule& rule) {
     const Instant& after = instants[i];
     if (before.seconds < judged_from || before.seconds >= judged_until) continue;
     if (after.seconds != before.seconds && after.transition == before.transition) {
-      refuse("start and end change order between years", before, after);
+      refuse(source, "start and end change order between years", before, after);
     }
-    check_pair(before, after);
+    check_pair(source, before, after);
   }
 }
 
 // The listed changes after the reading, then the yearly rule's first
 // transition after the last of them.
-void check_listed(const TimeZoneRule& rule, const WallTime& reading) {
+void check_listed(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
   std::optional<Instant> before;
   for (const ListedChange& change : rule.listed.changes) {
     if (change.instant <= reading.seconds) continue;
     const Instant after{change.instant, change.shift > 0 ? Transition::start : Transition::end, change.shift};
-    if (before) check_pair(*before, after);
+    if (before) check_pair(source, *before, after);
     before = after;
   }
   if (!before || !rule.listed.yearly_rule_follows) return;
   const LocalTimestamp last = timestamp_of({before->seconds, 0});
   const NextTransition next = next_transition(rule, last);
-  check_pair(*before, {next.instant, next.transition, next.shift});
+  check_pair(source, *before, {next.instant, next.transition, next.shift});
 }
 }  // namespace
 
-void check_serviceable(const TimeZoneRule& rule, const WallTime& reading) {
-  if (rule.listed.yearly_rule_follows) check_yearly(rule);
-  check_listed(rule, reading);
+void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
+  if (rule.listed.yearly_rule_follows) check_yearly(rule, source);
+  check_listed(rule, reading, source);
 }
 
 }  // namespace scd

@@ -47,9 +47,9 @@ while IFS='|' read -r text what; do
       [ "$(rule_json "$text")" = "$defaults" ] || fail "$text: not the built-in items as before: $(rule_json "$text")"
       ;;
     *)
-      run_case "plan $text" 2 "^seasonal-clock-plan: $what" env -u TZ "$PLAN" --count 0 -- "$text"
-      run_case "daemon $text" 2 "^seasonal-clock-daemon: $what" env -u TZ "${SAFE_DAEMON[@]}" "$text"
-      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: $what" env TZ="$text" "${SAFE_DAEMON[@]}"
+      run_case "plan $text" 2 "^seasonal-clock-plan: in the parameter: $what" env -u TZ "$PLAN" --count 0 -- "$text"
+      run_case "daemon $text" 2 "^seasonal-clock-daemon: in the parameter: $what" env -u TZ "${SAFE_DAEMON[@]}" "$text"
+      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: in TZ: $what" env TZ="$text" "${SAFE_DAEMON[@]}"
       ;;
   esac
 done <"$WORK/texts"
@@ -68,7 +68,7 @@ for program in "$DAEMON" "$PLAN"; do
     [ "$out" = "$("$program" "$long")" ] || fail "$program $option is not $long"
   done
 done
-run_case "daemon --help extra" 2 '^seasonal-clock-daemon: --help extra: no such option' env -u TZ "${SAFE_DAEMON[@]}" --help extra
+run_case "daemon --help extra" 2 '^seasonal-clock-daemon: in the parameter: --help extra: no such option' env -u TZ "${SAFE_DAEMON[@]}" --help extra
 
 # The packaged unit names the file the rule belongs in: without a rule there
 # the daemon refuses to start, rather than run the built-in rule.

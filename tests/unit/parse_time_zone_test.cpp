@@ -167,7 +167,7 @@ TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
     auto end = test::end_of([&] { parsed(c.text); });
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
-    EXPECT_EQ(end->message(), c.message) << c.text;
+    EXPECT_EQ(end->message(), "in the parameter: " + c.message) << c.text;
   }
 }
 
@@ -177,7 +177,7 @@ TEST(ParseTimeZone, RuleTextFromTzLongerThan32767IsRefused) {
   auto end = test::end_of([&] { parsed("", platform); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 2);
-  EXPECT_STREQ(end->message(), "the rule text in TZ is longer than 32767 characters");
+  EXPECT_STREQ(end->message(), "in TZ: the rule text is longer than 32767 characters");
 }
 
 }  // namespace
