@@ -22,11 +22,7 @@ bool has_digit(std::string_view text) { return text.find_first_of("0123456789") 
 
 // ESTEDT: the two names of the native form, and nothing else.
 bool is_six_capitals(std::string_view text) {
-  if (text.size() != shortest_zone_part) return false;
-  for (const char c : text) {
-    if (c < 'A' || c > 'Z') return false;
-  }
-  return true;
+  return text.size() == shortest_zone_part && std::ranges::all_of(text, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // A zone's name as a rule text that reads as that zone: EST5EDT alone would
