@@ -209,7 +209,7 @@ sleep 1
 state="$(property ActiveState) status=$(property ExecMainStatus) restarts=$(property NRestarts)"
 [ "$state" = "failed status=2 restarts=0" ]
 result bad_rule_fails_unit $? "$state"
-message='seasonal-clock-daemon: START_MONTH 13 is outside 1 to 12 (a month)'
+message="seasonal-clock-daemon: in TZ of the rule file $rule_file: START_MONTH 13 is outside 1 to 12 (a month)"
 wait_for 60 unit_journal_has 'START_MONTH 13'
 journal=$(unit_journal | grep -F 'START_MONTH 13')
 [ "$journal" = "$message" ]
