@@ -30,7 +30,8 @@ struct Instant {
 [[noreturn]] void refuse(const char* source, const char* why, const Instant& first, const Instant& second) {
   const auto first_text = timestamp_text(WallTime{first.seconds, 0});
   const auto second_text = timestamp_text(WallTime{second.seconds, 0});
-  raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", source_prefix(source).c_str(), why,
+  raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)",
+                      source_prefix(source).c_str(), why,
                       transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
                       second_text.data());
 }
