@@ -1,5 +1,7 @@
 #include "daemon/rule_at_entry.hpp"
 
+#include <string>
+
 #include "daemon/serviceable_rule.hpp"
 #include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
@@ -10,8 +12,10 @@ void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TimeZ
                         const WallTime& reading) {
   trim_parameter(parameter, copy);
   parse_time_zone(rule, copy.bytes.data(), platform, reading);
-  check_rule(rule);
-  check_serviceable(rule, reading);
+  // The built-in rule passes the checks: a refusal always has a text to name.
+  const std::string source = rule_text_of(copy.bytes.data(), platform).source;
+  check_rule(rule, source.c_str());
+  check_serviceable(rule, reading, source.c_str());
 }
 
 }  // namespace scd

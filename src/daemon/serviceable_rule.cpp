@@ -9,6 +9,7 @@
 #include "runtime/civil_time.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
@@ -20,29 +21,30 @@ namespace {
 constexpr std::int32_t first_year = 2000;
 constexpr std::int32_t last_year = 2399;
 
-[[noreturn]] void refuse(const char* why, const TransitionAt& first, const TransitionAt& second) {
+[[noreturn]] void refuse(const char* source, const char* why, const TransitionAt& first, const TransitionAt& second) {
   const auto first_text = timestamp_text(WallTime{first.instant, 0});
   const auto second_text = timestamp_text(WallTime{second.instant, 0});
-  raise_unusable_rule("the rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)", why,
+  raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)",
+                      source_prefix(source).c_str(), why,
                       transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
                       second_text.data());
 }
 
 // How long the clock, moved by the step of `before`, shows the time between
 // the two; the day's pause after that step must end before the second.
-void check_pair(const TransitionAt& before, const TransitionAt& after) {
-  if (after.instant == before.instant) refuse("start and end fall at the same instant", before, after);
+void check_pair(const char* source, const TransitionAt& before, const TransitionAt& after) {
+  if (after.instant == before.instant) refuse(source, "start and end fall at the same instant", before, after);
   const std::int64_t season = after.instant - before.instant - before.shift;
-  if (season <= 0) refuse("daylight time of zero length: the clock, moved forward, already reads the end", before, after);
+  if (season <= 0) refuse(source, "daylight time of zero length: the clock, moved forward, already reads the end", before, after);
   if (season <= seconds_per_day) {
-    refuse(before.transition == Transition::start
+    refuse(source, before.transition == Transition::start
                ? "daylight time lasts no longer than the day's pause after the start"
                : "standard time lasts no longer than the day's pause after the end",
            before, after);
   }
 }
 
-void check_yearly(const TimeZoneRule& rule) {
+void check_yearly(const TimeZoneRule& rule, const char* source) {
   std::vector<TransitionAt> instants;
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
@@ -59,30 +61,30 @@ void check_yearly(const TimeZoneRule& rule) {
     const TransitionAt& after = instants[i];
     if (before.instant < judged_from || before.instant >= judged_until) continue;
     if (after.instant != before.instant && after.transition == before.transition) {
-      refuse("start and end change order between years", before, after);
+      refuse(source, "start and end change order between years", before, after);
     }
-    check_pair(before, after);
+    check_pair(source, before, after);
   }
 }
 
 // The listed changes after the reading, then the yearly rule's first
 // transition after the last of them.
-void check_listed(const TimeZoneRule& rule, const WallTime& reading) {
+void check_listed(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
   std::optional<TransitionAt> before;
   for (const ListedChange& change : rule.listed.changes) {
     if (change.instant <= reading.seconds) continue;
     const TransitionAt after = transition_of(change);
-    if (before) check_pair(*before, after);
+    if (before) check_pair(source, *before, after);
     before = after;
   }
   if (!before || !rule.listed.yearly_rule_follows) return;
-  check_pair(*before, next_transition(rule, {before->instant, 0}));
+  check_pair(source, *before, next_transition(rule, {before->instant, 0}));
 }
 }  // namespace
 
-void check_serviceable(const TimeZoneRule& rule, const WallTime& reading) {
-  if (rule.listed.yearly_rule_follows) check_yearly(rule);
-  check_listed(rule, reading);
+void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
+  if (rule.listed.yearly_rule_follows) check_yearly(rule, source);
+  check_listed(rule, reading, source);
 }
 
 }  // namespace scd

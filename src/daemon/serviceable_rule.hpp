@@ -26,8 +26,9 @@
 
 namespace scd {
 
-// Raises the unusable-rule condition, saying why and in which year.
-// `reading`: the clock the cycle starts from.
-void check_serviceable(const TimeZoneRule& rule, const WallTime& reading);
+// Raises the unusable-rule condition, saying why and in which year, after
+// "in <source>: " when a source is named. `reading`: the clock the cycle
+// starts from.
+void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source = nullptr);
 
 }  // namespace scd

@@ -58,6 +58,7 @@ void PlanJson::rule_read(const RuleRead& read) {
   begin();
   json_.newline(2).key("text").string(read.text);
   json_.key("form").plain_string(form_name(read.rule.form));
+  if (!read.note.empty()) json_.newline(2).key("note").string(read.note);
   json_.newline(2).key("rule");
   write_rule(json_, read.rule);
   if (with_passes_) {

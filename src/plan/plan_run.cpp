@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "daemon/rule_at_entry.hpp"
+#include "plan/zone_file_note.hpp"
+#include "tzrule/parse_time_zone.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
 
@@ -46,14 +48,11 @@ std::optional<std::string> empty_range_note(const PlanOptions& options, const Pl
   return note;
 }
 
-RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platform& host) {
-  RuleRead read{rule, std::string(copy.bytes.data(), copy.count), false, {}};
-  if (read.text.empty()) {
-    const char* tz = host.environment_value("TZ");
-    read.from_tz = tz != nullptr && tz[0] != '\0';
-    if (read.from_tz) read.text = tz;
-  }
+RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platform& host, const WallTime& start) {
+  RuleRead read{rule, std::string(rule_text_of(copy.bytes.data(), host).text), false, {}, {}};
+  read.from_tz = copy.count == 0 && !read.text.empty();
   read.names = rule_names(rule, read.text, host);
+  read.note = zone_file_note(rule, read.text, host, start);
   return read;
 }
 
@@ -75,7 +74,7 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 
 // For the tests and the fuzz target, which keep whole plans.
 // cppcheck-suppress unusedFunction
-RuleRead read_of_fields(const TimeZoneRule& rule) { return {rule, {}, false, names_of_fields(rule)}; }
+RuleRead read_of_fields(const TimeZoneRule& rule) { return {rule, {}, false, names_of_fields(rule), {}}; }
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   try {
@@ -87,7 +86,7 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
     read_rule_at_entry(*parameter, *copy, rule, host, bounds.start);
-    sink.rule_read(read_of_text(rule, *copy, host));
+    sink.rule_read(read_of_text(rule, *copy, host, bounds.start));
     if (const std::optional<std::string> note = empty_range_note(options, bounds)) sink.note(*note);
 
     SimulatedPlatform simulated(bounds.start);

@@ -30,6 +30,7 @@ struct RuleRead {
   std::string text;      // the rule text read, the parameter's or TZ's; empty when the defaults stand
   bool from_tz = false;  // the text is TZ's
   RuleNames names;
+  std::string note;      // what the reader should know of the text's reading; empty when nothing (zone_file_note.hpp)
 };
 
 // A rule that no text was read for: the fields speak for it.

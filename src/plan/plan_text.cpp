@@ -42,6 +42,11 @@ void put_rule_line(OutputStream& out, const RuleRead& read) {
     put_printable(out, read.names.zone_rule);
     out.put('\n');
   }
+  if (!read.note.empty()) {
+    out.put("Note:     ");
+    put_printable(out, read.note);
+    out.put('\n');
+  }
 }
 
 // "Sun 1996-04-07 01:00:00"

@@ -6,8 +6,7 @@
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
-#include "tzrule/zone/tzif_reader.hpp"
-#include "tzrule/zone/zone_reader.hpp"
+#include "tzrule/zone/zone_index.hpp"
 
 namespace scd {
 
@@ -27,14 +26,6 @@ std::optional<RuleNames> names_of_posix(std::string_view text, const TimeZoneRul
     return std::nullopt;
   }
   return RuleNames{std::string(tz.std_name), std::string(tz.dst_name), -tz.std_offset, -tz.dst_offset, {}};
-}
-
-// The POSIX string at the end of the zone's file.
-std::string zone_footer(std::string_view name, Platform& platform) {
-  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
-  if (file.failure != nullptr) return {};
-  const TzifFile footer = read_tzif_file(file.bytes);
-  return footer.failure ? std::string() : std::string(footer.tz);
 }
 }  // namespace
 

@@ -61,7 +61,7 @@ ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
   const ResolvedPath real_directory(realpath(directory, nullptr));
   if (!real_directory) return failed("the zoneinfo directory cannot be found", errno);
 
-  const std::string path = std::string(real_directory.get()) + "/" + std::string(name);
+  const std::string path = name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
   const ResolvedPath real_file(realpath(path.c_str(), nullptr));
   if (!real_file) {
     if (errno == ENOENT || errno == ENOTDIR) return failed("unknown zone");

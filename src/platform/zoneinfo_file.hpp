@@ -20,7 +20,8 @@ struct ZoneFile {
   int system_errno = 0;           // the system's reason, when there is one
 };
 
-// `name` holds only the characters a zone name may hold.
+// `name` is a zone name, the name of another file of the directory (its
+// index, tzdata.zi), or an absolute path, which must resolve inside it.
 ZoneFile read_zoneinfo_file(const char* directory, std::string_view name);
 
 }  // namespace scd

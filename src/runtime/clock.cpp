@@ -31,7 +31,7 @@ StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds) {
 
 void check_clock_settable(Platform& platform) {
   if (const int failure = platform.check_clock_settable(); failure != 0) {
-    raise_error_condition("set the clock", failure, failure == EPERM ? "CAP_SYS_TIME is not in the effective set" : nullptr);
+    raise_error_condition("set the clock", failure, failure == EPERM ? "the process lacks CAP_SYS_TIME" : nullptr);
   }
 }
 

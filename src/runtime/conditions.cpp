@@ -31,13 +31,12 @@ void raise_overflow_condition(const char* what) {
 }
 
 void raise_error_condition(const char* service, int system_errno, const char* hint) {
-  constexpr int code = 11;
   const bool with_hint = hint != nullptr;
   if (system_errno != 0) {
-    raise(ExitStatus::clock_failure, "error condition %d: cannot %s: %s%s%s%s", code, service, std::strerror(system_errno),
-          with_hint ? " (" : "", with_hint ? hint : "", with_hint ? ")" : "");
+    raise(ExitStatus::clock_failure, "cannot %s: %s%s%s%s", service, std::strerror(system_errno), with_hint ? " (" : "",
+          with_hint ? hint : "", with_hint ? ")" : "");
   }
-  raise(ExitStatus::clock_failure, "error condition %d: cannot %s", code, service);
+  raise(ExitStatus::clock_failure, "cannot %s", service);
 }
 
 void raise_unusable_rule(const char* format, ...) {

@@ -42,7 +42,7 @@ class ProgramEnd : public std::exception {
 // The overflow condition: `what` names the operation that overflowed.
 [[noreturn]] void raise_overflow_condition(const char* what);
 
-// The error condition (code 11): a clock service failed. `service` says what
+// The error condition (status 11): a clock service failed. `service` says what
 // could not be done ("set the clock"); `system_errno` is the operating
 // system's reason, 0 when there is none; `hint`, when given, follows it in
 // parentheses.

@@ -26,6 +26,10 @@ void RuleFailure::name_subject(const char* format, ...) {
   va_end(args);
 }
 
+std::string source_prefix(const char* source) {
+  return source == nullptr ? std::string() : std::string("in ") + source + ": ";
+}
+
 std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
   std::size_t out = 0;
   for (const char character : text) {

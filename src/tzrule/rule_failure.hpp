@@ -7,13 +7,14 @@
 //   POSIX rule "CET-1CEST,J60,M10.5.0": day-of-year dates are not supported at position 11
 //   zone "Foo/Bar": unknown zone
 //   zone "Asia/Tokyo": keeps no daylight-saving time (its rule is "JST-9")
-//   the rule text in TZ is longer than 32767 characters          (no subject)
+//   the rule text is longer than 32767 characters                (no subject)
 //
 // A reader deep inside a form gives the reason (and the position in its
 // text); the reader of the whole form names the subject.
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace scd {
@@ -36,6 +37,10 @@ struct RuleFailure {
   std::size_t position = 0;         // from 1, in the POSIX string the reason concerns; 0 when none
   int system_errno = 0;             // the system's reason for a zone file that cannot be read; 0 when none
 };
+
+// What a refusal begins with to say where the rule text came from: "in TZ: "
+// for the source "TZ", nothing for no source (nullptr).
+std::string source_prefix(const char* source);
 
 // A short form of `text` fit for a one-line message: unprintable bytes,
 // quotes and backslashes as \xNN, and "..." where it is cut (at most 95

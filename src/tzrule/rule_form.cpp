@@ -11,7 +11,13 @@ RuleForm rule_form_of(std::string_view text) {
   if (comma == std::string_view::npos) {
     return text.find('/') == std::string_view::npos ? RuleForm::native : RuleForm::zone_name;
   }
-  if (comma + 1 < text.size() && (text[comma + 1] == 'M' || text[comma + 1] == 'J')) return RuleForm::posix_tz;
+  // Either date in the POSIX way (CET-1CEST,M3.5.0,... or CET-1CEST,60,M10.5.0).
+  const std::size_t second = text.find(',', comma + 1);
+  for (const std::size_t at : {comma, second}) {
+    if (at != std::string_view::npos && at + 1 < text.size() && (text[at + 1] == 'M' || text[at + 1] == 'J')) {
+      return RuleForm::posix_tz;
+    }
+  }
   return RuleForm::native;
 }
 

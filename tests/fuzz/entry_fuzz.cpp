@@ -58,7 +58,8 @@ void check_rule_ranges(const scd::TimeZoneRule& r) {
 // first and the last three characters of the zone part (before the first
 // comma) when it has room for both, else the defaults, and a text with no
 // rule items leaves the nine item fields at their defaults. A native text
-// without a comma and without room for two names is no rule: never read.
+// without a comma and without room for two names is no rule, nor is a word
+// of no digit other than six capitals (ESTEDT): never read.
 void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_text) {
   const scd::RuleForm form = scd::rule_form_of(rule_text);
   const bool has_comma = rule_text.find(',') != std::string_view::npos;
@@ -68,6 +69,12 @@ void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_
   if (rule.form != form && !zone_word) fail("the rule is not in the form of its text");
   if (rule.form != scd::RuleForm::native) return;
   if (!has_comma && !rule_text.empty() && rule_text.size() < 6) fail("a text too short for two names was read as a rule");
+  const bool six_capitals =
+      rule_text.size() == 6 && std::ranges::all_of(rule_text, [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool word = !rule_text.empty() && rule_text.find_first_of("0123456789") == std::string_view::npos;
+  if (!has_comma && word && !six_capitals) {
+    fail("a word that names no zone was read as a native rule");
+  }
   const scd::TimeZoneRule& d = scd::default_time_zone_rule;
   const std::string_view zone = rule_text.substr(0, std::min(rule_text.find(','), rule_text.size()));
   const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
@@ -85,6 +92,12 @@ void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_
     items.dst_name = d.dst_name;
     if (!(items == d)) fail("a text without rule items changed a rule item");
   }
+}
+
+// The text without the blanks at both ends, as the parameter and TZ are read.
+std::string_view without_outer_blanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // One run of the entry path, with the checks that hold for every outcome.
@@ -105,10 +118,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   }
 
   // The copy is the parameter without its blanks at both ends, and a NUL.
-  const std::string_view text = parameter.view();
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::string_view trimmed =
-      first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const std::string_view trimmed = without_outer_blanks(parameter.view());
   if (std::string_view(copy->bytes.data(), copy->count) != trimmed || copy->bytes[copy->count] != '\0') {
     fail("the trimmed copy is not the parameter without its outer blanks");
   }
@@ -127,7 +137,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   if (!rule_text.empty()) {
     check_names_and_items(entry.rule, rule_text);
   } else if (tz != nullptr) {
-    check_names_and_items(entry.rule, *tz);
+    check_names_and_items(entry.rule, without_outer_blanks(*tz));
   } else if (!(entry.rule == scd::default_time_zone_rule)) {
     fail("a blank parameter without TZ does not give the defaults");
   }

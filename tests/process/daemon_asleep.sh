@@ -62,6 +62,6 @@ fi
 # 2. Without CAP_SYS_TIME: status 11 at start, with the reason, not months
 #    later at the first transition.
 run_case "no CAP_SYS_TIME: status 11 at start" 11 \
-  '^seasonal-clock-daemon: error condition 11: cannot set the clock: Operation not permitted \(CAP_SYS_TIME is not in the effective set\)$' \
+  '^seasonal-clock-daemon: cannot set the clock: Operation not permitted \(the process lacks CAP_SYS_TIME\)$' \
   timeout 10 "${SAFE_DAEMON[@]}" 'AAA0BBB,6,0,1,7200,7,0,1,7200,3600'
 finish

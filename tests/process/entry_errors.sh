@@ -4,13 +4,13 @@ source "$(dirname "$0")/lib.sh"
 
 long=$(head -c 32768 /dev/zero | tr '\0' x)
 declare -A rules=(
-  [not-a-number]='EST5EDT,4,1,x,3600|rule item 3 \(START_DAY\) at position 13: "x" is not a whole number'
-  [out-of-field-range]='EST5EDT,4,12|rule item 2 \(START_WEEK\) at position 11: 12 is outside -9 to 9'
-  [month-13]='EST5EDT,13|START_MONTH 13 is outside 1 to 12'
-  [time-86400]='EST5EDT,4,1,0,86400|START_TIME 86400 is outside 0 to 86399'
-  [shift-40000]='EST5EDT,4,1,0,3600,10,-1,0,7200,40000|SHIFT 40000 is outside 0 to 32767'
-  [day-of-month-0]='EST5EDT,4,0,0|START_DAY 0 is outside 1 to 31'
-  [day-of-month-32]='EST5EDT,4,0,32|rule item 3 \(START_DAY\) at position 13: 32 is outside -9 to 31'
+  [not-a-number]='EST5EDT,4,1,x,3600|in the parameter: rule item 3 \(START_DAY\) at position 13: "x" is not a whole number'
+  [out-of-field-range]='EST5EDT,4,12|in the parameter: rule item 2 \(START_WEEK\) at position 11: 12 is outside -9 to 9'
+  [month-13]='EST5EDT,13|in the parameter: START_MONTH 13 is outside 1 to 12'
+  [time-86400]='EST5EDT,4,1,0,86400|in the parameter: START_TIME 86400 is outside 0 to 86399'
+  [shift-40000]='EST5EDT,4,1,0,3600,10,-1,0,7200,40000|in the parameter: SHIFT 40000 is outside 0 to 32767'
+  [day-of-month-0]='EST5EDT,4,0,0|in the parameter: START_DAY 0 is outside 1 to 31'
+  [day-of-month-32]='EST5EDT,4,0,32|in the parameter: rule item 3 \(START_DAY\) at position 13: 32 is outside -9 to 31'
   [parameter-32768]="$long|the parameter text is longer than 32767 characters"
 )
 for name in "${!rules[@]}"; do
@@ -24,9 +24,9 @@ for name in "${!rules[@]}"; do
 done
 
 # The same rules through TZ, with no parameter.
-run_case "daemon TZ month-13" 2 '^seasonal-clock-daemon: START_MONTH 13' env TZ='EST5EDT,13' "${SAFE_DAEMON[@]}"
-run_case "daemon blank parameter, TZ time-86400" 2 '^seasonal-clock-daemon: START_TIME 86400' env TZ='EST5EDT,4,1,0,86400' "${SAFE_DAEMON[@]}" '   '
-run_case "plan TZ month-13" 2 '^seasonal-clock-plan: START_MONTH 13' env TZ='EST5EDT,13' "$PLAN" --count 0
+run_case "daemon TZ month-13" 2 '^seasonal-clock-daemon: in TZ: START_MONTH 13' env TZ='EST5EDT,13' "${SAFE_DAEMON[@]}"
+run_case "daemon blank parameter, TZ time-86400" 2 '^seasonal-clock-daemon: in TZ: START_TIME 86400' env TZ='EST5EDT,4,1,0,86400' "${SAFE_DAEMON[@]}" '   '
+run_case "plan TZ month-13" 2 '^seasonal-clock-plan: in TZ: START_MONTH 13' env TZ='EST5EDT,13' "$PLAN" --count 0
 run_case "plan bad option" 1 '^seasonal-clock-plan: unknown option --bogus' "$PLAN" --bogus
 
 # --help and --version print to standard output and exit 0.

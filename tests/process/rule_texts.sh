@@ -18,6 +18,14 @@ xyz|xyz: not a rule; write a zone name \(Europe/Berlin\), a POSIX string .* or t
 <+09>-9|POSIX rule "<\+09>-9": keeps no daylight-saving time$
 <abc|POSIX rule "<abc": .* at position 1$
 Asia/Tokyo|zone "Asia/Tokyo": keeps no daylight-saving time
+London|London: no zone has this name; write Europe/London$
+Europe|Europe: a folder of zones; write a zone's full name, such as Europe/
+CET-1CEST|POSIX rule "CET-1CEST": has no dates for daylight-saving time; write CET-1CEST,M3.5.0,M10.5.0/3 \(the rule of .*Europe/
+EST5EDT4|POSIX rule "EST5EDT4": has no dates for daylight-saving time; write EST5EDT,M3.2.0,M11.1.0 \(the rule of America/
+CET-1CEST,60,M10.5.0|POSIX rule "CET-1CEST,60,M10.5.0": day-of-year dates are not supported at position 11$
+/etc/passwd|zone "/etc/passwd": its file lies outside the zoneinfo directory$
+/usr/share/zoneinfo/Europe/Berlin|as-zone Europe/Berlin
+:/usr/share/zoneinfo/America/New_York|as-zone America/New_York
 NZ|as-zone Pacific/Auckland
 GB|as-zone Europe/London
 Eire|as-zone Europe/Dublin
@@ -47,16 +55,24 @@ while IFS='|' read -r text what; do
       [ "$(rule_json "$text")" = "$defaults" ] || fail "$text: not the built-in items as before: $(rule_json "$text")"
       ;;
     *)
-      run_case "plan $text" 2 "^seasonal-clock-plan: $what" env -u TZ "$PLAN" --count 0 -- "$text"
-      run_case "daemon $text" 2 "^seasonal-clock-daemon: $what" env -u TZ "${SAFE_DAEMON[@]}" "$text"
-      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: $what" env TZ="$text" "${SAFE_DAEMON[@]}"
+      run_case "plan $text" 2 "^seasonal-clock-plan: in the parameter: $what" env -u TZ "$PLAN" --count 0 -- "$text"
+      run_case "daemon $text" 2 "^seasonal-clock-daemon: in the parameter: $what" env -u TZ "${SAFE_DAEMON[@]}" "$text"
+      run_case "daemon TZ=$text" 2 "^seasonal-clock-daemon: in TZ: $what" env TZ="$text" "${SAFE_DAEMON[@]}"
       ;;
   esac
 done <"$WORK/texts"
 
+# TZ and the rule file are trimmed as the parameter is; a refusal from the
+# rule file names it.
+cases=$((cases + 1))
+from_tz=$(TZ='CET-1CEST,M3.5.0,M10.5.0/3  ' "$PLAN" --count 0 --json | sed -n '/"rule"/,/SHIFT/p' | sed 's/"STD_NAME.*"DST_NAME": "[^"]*"//')
+[ -n "$from_tz" ] && [ "$from_tz" = "$(rule_json CET-1CEST,M3.5.0,M10.5.0/3)" ] || fail "TZ with trailing blanks: $from_tz"
+run_case "daemon rule file London" 2 '^seasonal-clock-daemon: in TZ of the rule file /etc/default/seasonal-clock-daemon: London: ' \
+  env TZ='London ' SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
+
 # A text the daemon reads goes on to the start-up: without CAP_SYS_TIME that
 # ends with status 11, not 2 and not 0.
-run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: error condition 11' env -u TZ "${SAFE_DAEMON[@]}" Poland
+run_case "daemon Poland, read" 11 '^seasonal-clock-daemon: cannot set the clock: ' env -u TZ "${SAFE_DAEMON[@]}" Poland
 
 # -h and -V are --help and --version; --help with more words is no option.
 for program in "$DAEMON" "$PLAN"; do
@@ -68,7 +84,7 @@ for program in "$DAEMON" "$PLAN"; do
     [ "$out" = "$("$program" "$long")" ] || fail "$program $option is not $long"
   done
 done
-run_case "daemon --help extra" 2 '^seasonal-clock-daemon: --help extra: no such option' env -u TZ "${SAFE_DAEMON[@]}" --help extra
+run_case "daemon --help extra" 2 '^seasonal-clock-daemon: in the parameter: --help extra: no such option' env -u TZ "${SAFE_DAEMON[@]}" --help extra
 
 # The packaged unit names the file the rule belongs in: without a rule there
 # the daemon refuses to start, rather than run the built-in rule.
@@ -76,6 +92,6 @@ run_case "daemon unconfigured" 2 '^seasonal-clock-daemon: no rule: put one line 
   env -u TZ SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 run_case "daemon unconfigured, TZ empty" 2 '^seasonal-clock-daemon: no rule: ' \
   env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
-run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: error condition 11' \
+run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: cannot set the clock: ' \
   env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 finish

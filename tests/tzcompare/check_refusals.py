@@ -50,15 +50,14 @@ def write(path, data):
 
 FROM = "2027-01-01 00:00:00"  # the reading: the plan runs from there
 CASES = [
-    # (rule text, status, the message after "seasonal-clock-plan: ")
+    # (rule text, status, the message after "seasonal-clock-plan: in the parameter: ")
     ("Good/Zone", 0, None),
     (":Link", 0, None),
     ("Ramadan/Zone", 0, None),
     ("Ramadan/Past", 2, 'zone "Ramadan/Past": keeps no daylight-saving time and lists no change after 2027-01-01 '
                         '00:00:00 (its rule is "<+01>-1")'),
     ("../etc/passwd", 2, 'zone "../etc/passwd": a zone name has no "." or ".." component at position 1'),
-    ("/etc/passwd", 2, 'zone "/etc/passwd": a zone name has no empty component and does not begin or end with "/" '
-                       "at position 1"),
+    ("/etc/passwd", 2, 'zone "/etc/passwd": its file lies outside the zoneinfo directory'),
     ("Foo/Bar", 2, 'zone "Foo/Bar": unknown zone'),
     ("Asia/Tokyo", 2, 'zone "Asia/Tokyo": keeps no daylight-saving time (its rule is "JST-9")'),
     ("Not/TZif", 2, 'zone "Not/TZif": its file is not a TZif file'),
@@ -104,7 +103,7 @@ def main():
         for rule, status, message in CASES:
             result = subprocess.run([plan, "--from", FROM, "--count", "0", "--", rule], capture_output=True, text=True,
                                     env=env)
-            want = f"seasonal-clock-plan: {message}\n" if message else ""
+            want = f"seasonal-clock-plan: in the parameter: {message}\n" if message else ""
             if result.returncode != status or (message and result.stderr != want):
                 failures.append(f"{rule}: status {result.returncode}, stderr {result.stderr!r}; "
                                 f"want status {status}, stderr {want!r}")

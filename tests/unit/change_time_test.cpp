@@ -66,7 +66,7 @@ TEST(ChangeTime, FailedReadOrSetRaisesErrorCondition11) {
   auto end = test::end_of([&] { change_time(unreadable, 3600); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
-  EXPECT_STREQ(end->message(), "error condition 11: cannot read the clock: Input/output error");
+  EXPECT_STREQ(end->message(), "cannot read the clock: Input/output error");
   EXPECT_TRUE(unreadable.settings().empty()) << "nothing is set after a failed read";
   EXPECT_EQ(unreadable.clock().seconds, test::at(1996, 4, 7, 1, 0, 0).seconds);
 
@@ -75,7 +75,7 @@ TEST(ChangeTime, FailedReadOrSetRaisesErrorCondition11) {
   end = test::end_of([&] { change_time(unsettable, 3600); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
-  EXPECT_STREQ(end->message(), "error condition 11: cannot set the clock: Operation not permitted");
+  EXPECT_STREQ(end->message(), "cannot set the clock: Operation not permitted");
   EXPECT_EQ(unsettable.clock().seconds, test::at(1996, 4, 7, 1, 0, 0).seconds);
 }
 

@@ -202,7 +202,7 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
   end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unsettable, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
-  EXPECT_STREQ(end->message(), "error condition 11: cannot set the clock: Operation not permitted");
+  EXPECT_STREQ(end->message(), "cannot set the clock: Operation not permitted");
   EXPECT_EQ(text_of(unsettable.clock()), "1996-04-07 01:00:00.000") << "slept until the transition, set nothing";
 
   SimulatedPlatform no_wait(test::at(1996, 1, 15, 0, 0, 0));

@@ -38,7 +38,7 @@ TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
   };
   const Case cases[] = {
       {"no CAP_SYS_TIME", EPERM, 0, true, 11,
-       "error condition 11: cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)"},
+       "cannot set the clock: Operation not permitted (the process lacks CAP_SYS_TIME)"},
       {"another daemon holds the directory", 0, EWOULDBLOCK, true, 13,
        "another seasonal-clock-daemon is running with the state directory /var/lib/seasonal-clock-daemon"},
       {"the named directory is missing", 0, ENOENT, true, 13,

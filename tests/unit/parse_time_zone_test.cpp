@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "plan/zone_file_note.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
+#include "tzif_bytes.hpp"
+#include "daemon/rule_at_entry.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -167,7 +173,7 @@ TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
     auto end = test::end_of([&] { parsed(c.text); });
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
-    EXPECT_EQ(end->message(), c.message) << c.text;
+    EXPECT_EQ(end->message(), "in the parameter: " + c.message) << c.text;
   }
 }
 
@@ -177,7 +183,159 @@ TEST(ParseTimeZone, RuleTextFromTzLongerThan32767IsRefused) {
   auto end = test::end_of([&] { parsed("", platform); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 2);
-  EXPECT_STREQ(end->message(), "the rule text in TZ is longer than 32767 characters");
+  EXPECT_STREQ(end->message(), "in TZ: the rule text is longer than 32767 characters");
+}
+
+// A zoneinfo directory with a few zones and the index that lists them.
+class RuleTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/scd-rule-texts-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    zoneinfo_ = pattern;
+    const std::pair<const char*, const char*> zones[] = {
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"}, {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},   {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
+        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},  {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
+        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+    };
+    for (const auto& [name, footer] : zones) test::write_file(zoneinfo_ / name, test::tzif_file('2', footer));
+    const std::string index =
+        "# version test\nR EU 1981 ma - Mar lastSu 1u 1 S\nZ Europe/Berlin 0:53:28 - LMT 1893 Ap\n"
+        "Z Europe/Paris 0:9:21 - LMT 1891 Mar 16\nZ Europe/London -0:1:15 - LMT 1847 D\n"
+        "Z America/New_York -4:56:2 - LMT 1883 N 18 17u\nZ Australia/Sydney 10:4:52 - LMT 1895 F\n"
+        "L Europe/London GB\nL America/New_York EST5EDT\n";
+    test::write_file(zoneinfo_ / "tzdata.zi", {index.begin(), index.end()});
+  }
+  void TearDown() override { std::filesystem::remove_all(zoneinfo_); }
+
+  std::filesystem::path zoneinfo_;
+};
+
+enum class Source { parameter, tz, rule_file };
+
+// The rule in a line: its form, names, standard offset in tenths and the nine items.
+std::string reading_of(const TimeZoneRule& r) {
+  const char* const forms[] = {"native", "posix", "zone"};
+  char line[160];
+  std::snprintf(line, sizeof line, "%s %.3s %d %.3s %d,%d,%d,%d,%d,%d,%d,%d,%d", forms[static_cast<int>(r.form)],
+                r.std_name.data(), r.std_offset, r.dst_name.data(), r.start_month, r.start_week, r.start_day,
+                r.start_time, r.end_month, r.end_week, r.end_day, r.end_time, r.shift);
+  return line;
+}
+
+// Each text as the user writes it, from where it came: the rule it reads
+// as, or the message it is refused with.
+TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
+  constexpr const char* builtin = "native EST 50 EDT 4,1,0,3600,10,-1,0,7200,3600";
+  constexpr const char* berlin = "zone CET -10 CES 3,-1,0,7200,10,-1,0,10800,3600";
+  constexpr const char* london = "zone GMT 0 BST 3,-1,0,3600,10,-1,0,7200,3600";
+  const std::string z = zoneinfo_.string();
+  struct Case {
+    std::string text;
+    Source source;
+    std::string reading;  // the rule, or "refused: " and the message
+  };
+  const Case cases[] = {
+      // A word that names no zone: native only as six capitals, else the zones it may mean.
+      {"ESTEDT", Source::parameter, builtin},
+      {"GB", Source::parameter, london},
+      {"London", Source::parameter, "refused: in the parameter: London: no zone has this name; write Europe/London"},
+      {"Londn", Source::parameter, "refused: in the parameter: Londn: no zone has this name; write Europe/London"},
+      {"new_york", Source::parameter, "refused: in the parameter: new_york: no zone has this name; write America/New_York"},
+      {"EuropeBerlin", Source::parameter, "refused: in the parameter: EuropeBerlin: no zone has this name; write Europe/Berlin"},
+      {"Sydney", Source::tz, "refused: in TZ: Sydney: no zone has this name; write Australia/Sydney"},
+      {"Europe", Source::parameter,
+       "refused: in the parameter: Europe: a folder of zones; write a zone's full name, such as Europe/Berlin"},
+      {"estedt", Source::parameter, "refused: in the parameter: estedt: no zone has this name; write :EST5EDT"},
+      {"xyz", Source::parameter,
+       "refused: in the parameter: xyz: not a rule; write a zone name (Europe/Berlin), a POSIX string "
+       "(CET-1CEST,M3.5.0,M10.5.0/3) or the native form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)"},
+      // A POSIX string without dates: the full strings the zones write for it.
+      {"CET-1CEST", Source::parameter,
+       "refused: in the parameter: POSIX rule \"CET-1CEST\": has no dates for daylight-saving time; write "
+       "CET-1CEST,M3.5.0,M10.5.0/3 (the rule of Europe/Berlin, Europe/Paris)"},
+      {"EST5EDT4", Source::parameter,
+       "refused: in the parameter: POSIX rule \"EST5EDT4\": has no dates for daylight-saving time; write "
+       "EST5EDT,M3.2.0,M11.1.0 (the rule of America/New_York)"},
+      {"AEST-10AEDT", Source::tz,
+       "refused: in TZ: POSIX rule \"AEST-10AEDT\": has no dates for daylight-saving time; write "
+       "AEST-10AEDT,M10.1.0,M4.1.0/3 (the rule of Australia/Sydney)"},
+      {"<+03>-3<+04>", Source::parameter,
+       "refused: in the parameter: POSIX rule \"<+03>-3<+04>\": has no dates for daylight-saving time; write them "
+       "after it, as in <+03>-3<+04>,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)"},
+      {"AEST-10", Source::parameter, "refused: in the parameter: AEST-10: a POSIX string without daylight saving: nothing to do"},
+      // Native texts with three-letter names read as they always have.
+      {"EST5EDT", Source::parameter, builtin},
+      {"CET-1CES", Source::parameter, "native CET -10 CES 4,1,0,3600,10,-1,0,7200,3600"},
+      {"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600", Source::parameter, "native AAA -15 BBB 3,-1,0,3600,10,-1,0,7200,3600"},
+      // TZ and the rule file trimmed as the parameter is, for every form; a refusal names its source.
+      {"Europe/Berlin ", Source::tz, berlin},
+      {"  Europe/Berlin  ", Source::rule_file, berlin},
+      {" CET-1CEST,M3.5.0,M10.5.0/3 ", Source::tz, "posix CET -10 CES 3,-1,0,7200,10,-1,0,10800,3600"},
+      {"EST5EDT ", Source::tz, builtin},
+      {"Londn ", Source::rule_file,
+       "refused: in TZ of the rule file /etc/default/scd: Londn: no zone has this name; write Europe/London"},
+      {"EST5EDT,13", Source::rule_file, "refused: in TZ of the rule file /etc/default/scd: START_MONTH 13 is outside 1 to 12 (a month)"},
+      // Day-of-year dates, in both ways of writing them.
+      {"CET-1CEST,60,M10.5.0", Source::parameter,
+       "refused: in the parameter: POSIX rule \"CET-1CEST,60,M10.5.0\": day-of-year dates are not supported at position 11"},
+      {"CET-1CEST,J60,M10.5.0", Source::tz,
+       "refused: in TZ: POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
+      // A path to a zone's file: read as the zone when it lies inside the zoneinfo directory.
+      {z + "/Europe/Berlin", Source::parameter, berlin},
+      {":" + z + "/GB", Source::tz, london},
+      {"/etc/passwd", Source::parameter,
+       "refused: in the parameter: zone \"/etc/passwd\": its file lies outside the zoneinfo directory"},
+      {z + "/../x/Europe/Berlin", Source::parameter,
+       "refused: in the parameter: zone \"" + z + "/../x/Europe/Berlin\": a zone name has no \".\" or \"..\" component at position " +
+           std::to_string(z.size() + 2)},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform platform;
+    platform.set_environment("TZDIR", z);
+    if (c.source != Source::parameter) platform.set_environment("TZ", c.text);
+    if (c.source == Source::rule_file) platform.set_environment("SCD_RULE_FILE", "/etc/default/scd");
+    std::string reading;
+    const auto end = test::end_of([&] {
+      TimeZoneRule rule{};
+      ParameterText parameter;
+      TrimmedCopy copy;
+      const char* const words[] = {c.text.c_str()};
+      join_arguments(parameter, c.source == Source::parameter ? 1 : 0, words, 0);
+      read_rule_at_entry(parameter, copy, rule, platform, test::at(2027, 1, 1, 0, 0, 0));
+      reading = reading_of(rule);
+    });
+    if (end) {
+      EXPECT_EQ(end->exit_status(), 2) << c.text;
+      reading = std::string("refused: ") + end->message();
+    }
+    EXPECT_EQ(reading, c.reading) << c.text;
+  }
+}
+
+// The plan's note for a native text that also names a zone's file whose
+// dates differ.
+TEST_F(RuleTexts, TheNativeTextOfAZoneFileIsNoted) {
+  SimulatedPlatform platform;
+  platform.set_environment("TZDIR", zoneinfo_.string());
+  const WallTime reading = test::at(2027, 1, 1, 0, 0, 0);
+  struct Case {
+    const char* text;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"EST5EDT",
+       "EST5EDT is read as the native form (April to October); the zone file EST5EDT changes the clock March to "
+       "November: write :EST5EDT to follow it"},
+      {"EST5EDT,4,1,0,3600", ""},  // items written: the native form is meant
+      {":EST5EDT", ""},
+      {"CET-1CES", ""},  // no such file
+  };
+  for (const Case& c : cases) {
+    const TimeZoneRule rule = test::rule_of(c.text, platform);
+    EXPECT_EQ(zone_file_note(rule, c.text, platform, reading), c.note) << c.text;
+  }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
   ASSERT_TRUE(plan.end);
   EXPECT_EQ(plan.end->exit_status(), 2);
   EXPECT_EQ(plan_json(plan, false), R"json({
-  "error": {"exit_status": 2, "message": "START_MONTH 13 is outside 1 to 12 (a month)"}
+  "error": {"exit_status": 2, "message": "in the parameter: START_MONTH 13 is outside 1 to 12 (a month)"}
 }
 )json");
 }

@@ -64,7 +64,7 @@ TEST(RuleAtEntry, UnusableRulesEndWithStatus2AndTheReason) {
     auto end = test::end_of([&] { entry.read(c.text); });
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
-    EXPECT_EQ(end->message(), c.message) << c.text;
+    EXPECT_EQ(end->message(), "in the parameter: " + c.message) << c.text;
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
   const Case cases[] = {
       {"../etc/passwd", "zone \"../etc/passwd\": a zone name has no \".\" or \"..\" component at position 1"},
       {"Good/../../outside/Zone", "a zone name has no \".\" or \"..\" component at position 6"},
-      {"/etc/passwd", "zone \"/etc/passwd\": a zone name has no empty component and does not begin or end with \"/\""},
+      {"/etc/passwd", "zone \"/etc/passwd\": its file lies outside the zoneinfo directory"},
       {"Good//Zone", "a zone name has no empty component"},
       {"Good/", "a zone name has no empty component"},
       {"Good/./Zone", "a zone name has no \".\" or \"..\" component"},
@@ -269,7 +269,7 @@ TEST_F(ZoneReader, RefusedOnlyWithNoChangeAfterTheReading) {
     }
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
-    EXPECT_STREQ(end->message(), c.message) << c.text;
+    EXPECT_EQ(end->message(), std::string("in the parameter: ") + c.message) << c.text;
   }
 }
 
@@ -278,7 +278,7 @@ TEST_F(ZoneReader, AMissingZoneinfoDirectoryIsNamed) {
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 2);
   EXPECT_STREQ(end->message(),
-               "zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
+               "in the parameter: zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
 }
 
 // The tz database of this machine, when it has one.

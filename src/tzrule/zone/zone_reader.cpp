@@ -22,9 +22,15 @@ const char* zoneinfo_directory(Platform& platform) {
 
 namespace {
 
-// The zone's file, read; `tzif` views into `file`.
+// The zone's file, read; `tzif` views into `file`. A path to the file
+// (/usr/share/zoneinfo/Europe/Berlin) is spelled as a name is after its '/',
+// and the platform reads it only when it resolves inside the directory.
 RuleFailure zone_file(std::string_view name, Platform& platform, ZoneFile& file, TzifFile& tzif) {
-  if (RuleFailure failure = zone_name_problem(name)) return failure;
+  const bool path = !name.empty() && name.front() == '/';
+  if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
+    if (path && failure.position != 0) ++failure.position;
+    return failure;
+  }
   file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
   if (file.failure != nullptr) return {file.failure, 0, file.system_errno};
   tzif = read_tzif_file(file.bytes);

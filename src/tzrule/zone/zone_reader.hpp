@@ -9,6 +9,8 @@
 //   Europe/Berlin       its changes up to 2037, then CET-1CEST,M3.5.0,M10.5.0/3
 //   Africa/Casablanca   its changes up to 2087 (Ramadan each year), then <+01>-1 for good
 //   Asia/Tokyo          refused: no change after 1951, and JST-9 keeps no daylight-saving time
+//   /usr/share/zoneinfo/Europe/Berlin   as Europe/Berlin; a path that resolves outside the
+//                       directory is refused
 //
 // A zone is refused only when it has no change after the reading (the clock
 // at which the cycle starts): neither a listed change nor a yearly rule with

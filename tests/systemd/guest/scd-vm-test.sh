@@ -209,7 +209,7 @@ sleep 1
 state="$(property ActiveState) status=$(property ExecMainStatus) restarts=$(property NRestarts)"
 [ "$state" = "failed status=2 restarts=0" ]
 result bad_rule_fails_unit $? "$state"
-message='seasonal-clock-daemon: START_MONTH 13 is outside 1 to 12 (a month)'
+message="seasonal-clock-daemon: in TZ of the rule file $rule_file: START_MONTH 13 is outside 1 to 12 (a month)"
 wait_for 60 unit_journal_has 'START_MONTH 13'
 journal=$(unit_journal | grep -F 'START_MONTH 13')
 [ "$journal" = "$message" ]
@@ -241,7 +241,7 @@ wait_for 60 unit_journal_has 'cannot set the clock'
 restarts=$(property NRestarts)
 journal=$(unit_journal | grep -F 'cannot set the clock' | head -n 1)
 [ "$restarts" -ge 1 ] &&
-  [ "$journal" = 'seasonal-clock-daemon: error condition 11: cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)' ]
+  [ "$journal" = 'seasonal-clock-daemon: cannot set the clock: Operation not permitted (the process lacks CAP_SYS_TIME)' ]
 result clock_not_settable_restarts $? "restarts=$restarts $journal"
 systemctl stop "$unit"
 rm -r "/etc/systemd/system/$unit.d"

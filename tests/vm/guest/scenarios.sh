@@ -73,7 +73,7 @@ unprivileged() {
   $WATCH 5 >"/tmp/$name.watch" &
   watch_pid=$!
   check_ends_at_once "$name" 11 \
-    'cannot set the clock: Operation not permitted (CAP_SYS_TIME is not in the effective set)' \
+    'cannot set the clock: Operation not permitted (the process lacks CAP_SYS_TIME)' \
     env -i $AS_NOBODY $DAEMON
   wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "as uid 65534, without CAP_SYS_TIME"

@@ -1,0 +1,24 @@
+#pragma once
+// A native text that is also the name of a zone's file reads as the native
+// form, as it always has; where the file changes the clock on other dates,
+// the plan says so and names the text that follows the file:
+//
+//   EST5EDT   "EST5EDT is read as the native form (April to October); the zone
+//              file EST5EDT changes the clock March to November: write :EST5EDT
+//              to follow it"
+//
+// Only the plan tool looks: the daemon reads the text as it always has.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+#include "tzrule/time_zone_rule.hpp"
+
+namespace scd {
+
+// The note for `rule` read from `text`, or empty. `reading` is the clock the
+// cycle starts at, as for the zone's own reading.
+std::string zone_file_note(const TimeZoneRule& rule, std::string_view text, Platform& platform, const WallTime& reading);
+
+}  // namespace scd

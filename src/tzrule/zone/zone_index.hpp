@@ -1,0 +1,30 @@
+#pragma once
+// The names of the tz database's zones, from the index it keeps beside its
+// files, tzdata.zi in the zoneinfo directory:
+//
+//   Z Europe/Berlin 0:53:28 - LMT 1893 Ap    a zone
+//   L Europe/London GB                       a link: GB names Europe/London's file
+//
+// Only a refused text reads it, to say what the user may have meant; a
+// directory without the index gives no names, and the refusal no offer.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace scd {
+
+struct ZoneIndex {
+  std::vector<std::string> zones;  // in the index's order
+  std::vector<std::string> links;  // the names links give
+};
+
+ZoneIndex read_zone_index(Platform& platform);
+
+// The POSIX string at the end of the zone's file, or empty when the file
+// cannot be read or has none.
+std::string zone_footer(std::string_view name, Platform& platform);
+
+}  // namespace scd
