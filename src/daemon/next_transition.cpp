@@ -6,6 +6,7 @@
 #include "calendar/transition_instant.hpp"
 #include "runtime/checked_arithmetic.hpp"
 #include "runtime/civil_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -22,6 +23,12 @@ std::int64_t year_of(std::int64_t seconds) { return civil_from_days(split_days(s
 
 TransitionAt at(const TimeZoneRule& rule, Transition which, std::int64_t year) {
   return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
+}
+
+std::int64_t last_listed_instant(const TimeZoneRule& rule) {
+  std::int64_t last = std::numeric_limits<std::int64_t>::min();
+  for (const ListedChange& change : rule.listed.changes) last = std::max(last, change.instant);
+  return last;
 }
 
 // How a search for the next transition ended without one.
@@ -88,9 +95,7 @@ std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t 
 std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   none = NoneAfter::beyond_years_looked_at;
   std::optional<TransitionAt> next;
-  std::int64_t last_listed = std::numeric_limits<std::int64_t>::min();
   for (const ListedChange& change : rule.listed.changes) {
-    last_listed = std::max(last_listed, change.instant);
     if (change.instant > after && (!next || change.instant < next->instant)) next = transition_of(change);
   }
   if (next) return next;
@@ -98,7 +103,7 @@ std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t a
     none = NoneAfter::no_change_left;
     return std::nullopt;
   }
-  return yearly_after(rule, std::max(after, last_listed), none);
+  return yearly_after(rule, std::max(after, last_listed_instant(rule)), none);
 }
 }  // namespace
 
@@ -110,8 +115,10 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   if (!next) {
     switch (none) {
       case NoneAfter::past_year_9999: raise_overflow_condition("the year after 9999");
-      case NoneAfter::no_change_left:
-        raise_overflow_condition("the next transition: the zone lists no change after its last, and no yearly rule follows");
+      case NoneAfter::no_change_left: {
+        const auto last = timestamp_text(WallTime{last_listed_instant(rule), 0});
+        raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do", last.data());
+      }
       case NoneAfter::beyond_years_looked_at: break;
     }
     raise_overflow_condition("the next transition, which lies beyond the years looked at");

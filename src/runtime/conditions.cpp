@@ -39,6 +39,14 @@ void raise_error_condition(const char* service, int system_errno, const char* hi
   raise(ExitStatus::clock_failure, "cannot %s", service);
 }
 
+void raise_nothing_left(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ProgramEnd end(ExitStatus::overflow, format, args);
+  va_end(args);
+  throw end;
+}
+
 void raise_unusable_rule(const char* format, ...) {
   std::va_list args;
   va_start(args, format);

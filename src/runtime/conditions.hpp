@@ -42,6 +42,11 @@ class ProgramEnd : public std::exception {
 // The overflow condition: `what` names the operation that overflowed.
 [[noreturn]] void raise_overflow_condition(const char* what);
 
+// Nothing left to do, with the overflow condition's status: a zone whose
+// listed changes have all passed and no yearly rule follows them
+// (printf-style message).
+[[noreturn]] void raise_nothing_left(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The error condition (status 11): a clock service failed. `service` says what
 // could not be done ("set the clock"); `system_errno` is the operating
 // system's reason, 0 when there is none; `hint`, when given, follows it in

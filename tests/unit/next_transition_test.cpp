@@ -204,8 +204,7 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
   EXPECT_STREQ(end->message(),
-               "arithmetic overflow in the next transition: the zone lists no change after its last, and no yearly rule "
-               "follows");
+               "the zone lists no change after 2027-08-01 00:00:00 and has no yearly rule: nothing left to do");
 
   // Missed: the back and forward steps undo each other; the day does not.
   const MissedSteps missed = missed_steps(alone, at(2027, 1, 1, 0, 0, 0).seconds, at(2027, 9, 1, 0, 0, 0));
