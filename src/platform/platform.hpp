@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtc_time.hpp"
 #include "platform/wall_time.hpp"
 #include "platform/zoneinfo_file.hpp"
 
@@ -52,10 +53,13 @@ class Platform {
   // the wait goes on through it (and ends on resume when the deadline passed).
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
 
-  // The battery-backed clock: opened once at start (ENOENT when the machine
-  // has none), then set from the system clock at its next whole second.
+  // The battery-backed clock, opened for each setting and closed again, so
+  // that others (hwclock) can use it between steps. open_rtc checks at start
+  // that it opens (ENOENT when the machine has none); write_rtc_at waits
+  // until the clock reads `second` and sets the RTC to `time`, that second
+  // broken down (see runtime/rtc_write.hpp).
   virtual int open_rtc() = 0;
-  virtual int write_rtc_from_clock() = 0;
+  virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
 
   // The state directory: opened and locked for this process alone
   // (EWOULDBLOCK when another process holds it); then its small files.

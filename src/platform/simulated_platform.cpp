@@ -88,11 +88,11 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   return 0;
 }
 
-// The RTC is set at the next whole second of the clock, to that second.
-int SimulatedPlatform::write_rtc_from_clock() {
+// The RTC is set when the clock reads `second`; what it holds is the clock.
+int SimulatedPlatform::write_rtc_at(std::int64_t second, [[maybe_unused]] const RtcTime& time) {
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
-  advance_to({clock_.seconds + 1, 0});
+  advance_to({second, 0});
   rtc_writes_.push_back(clock_);
   return 0;
 }

@@ -34,7 +34,7 @@ class SimulatedPlatform final : public Platform {
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int open_rtc() override { return rtc_open_errno_; }
-  int write_rtc_from_clock() override;
+  int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
