@@ -139,7 +139,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(getrandom),        // the allocator's seed, in some C libraries and sanitizer builds
     SCMP_SYS(sigaltstack),      // the sanitizer runtime, around its signal handling
     SCMP_SYS(rt_sigreturn),     // the return from the SIGHUP handler
-    SCMP_SYS(restart_syscall),  // a sleep resumed after SIGSTOP and SIGCONT
+    SCMP_SYS(restart_syscall),  // a relative sleep resumed after SIGSTOP and SIGCONT (the daemon's own sleeps are absolute and the kernel restarts them as they were)
     SCMP_SYS(rt_sigprocmask),   // abort(), after a failed assertion or a corrupt heap: it blocks signals around
     SCMP_SYS(getpid),           // raising SIGABRT at itself (then tgkill below)
     SCMP_SYS(gettid),
