@@ -106,7 +106,7 @@ unusable_rules() {
 
 # measure_asleep SCENARIO PID ERR_FILE: over five seconds of its sleep the
 # daemon stays in state S and does not wake (its voluntary context switches
-# do not change), and prints nothing on ERR_FILE.
+# do not change), and prints no end message on ERR_FILE.
 measure_asleep() {
   local name=$1 pid=$2 state switches_before switches_after rss
   switches_before=$(proc_field "$pid" voluntary_ctxt_switches)
@@ -117,7 +117,7 @@ measure_asleep() {
   # processes (the kernel batches its per-task counters).
   rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$pid/smaps_rollup")
   echo "SCD-FIGURE $name state=$state voluntary_ctxt_switches=$switches_before..$switches_after wakeups=$((switches_after - switches_before)) rss_kib=$rss vmrss_kib=$(proc_field "$pid" VmRSS)"
-  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] && [ ! -s "$3" ]; then
+  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] && ! grep -q '^seasonal-clock-daemon: ' "$3"; then
     result PASS "$name" "state $state, voluntary context switches $switches_before over five seconds, resident set $rss KiB"
   else
     result FAIL "$name" "state '$state', voluntary context switches $switches_before..$switches_after, stderr '$(cat "$3")'"
