@@ -8,18 +8,18 @@ namespace scd {
 namespace {
 volatile std::sig_atomic_t hangup_seen = 0;
 
-void note_hangup([[maybe_unused]] int signal_number) { hangup_seen = 1; }
+using SignalHandler = void (*)(int);
 
-struct sigaction action_of(void (*handler)(int)) {
+struct sigaction action_of(SignalHandler handler) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   return action;
 }
 
-void (*handler_of(int signal_number))(int) {
+SignalHandler handler_of(int signal_number) {
   if (signal_number == SIGPIPE) return SIG_IGN;
-  if (signal_number == SIGHUP) return note_hangup;
+  if (signal_number == SIGHUP) return [](int) { hangup_seen = 1; };  // only noted
   return SIG_DFL;
 }
 }  // namespace

@@ -242,7 +242,7 @@ int LinuxPlatform::open_rtc() {
   return rtc_at_start_;
 }
 
-int LinuxPlatform::recheck_rtc() {
+int LinuxPlatform::recheck_rtc() const {
   if (rtc_at_start_ != 0) return 0;
   int fd = -1;
   const int failure = open_rtc_at(paths_.rtc, fd);

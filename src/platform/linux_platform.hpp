@@ -67,7 +67,7 @@ class LinuxPlatform final : public Platform {
   int syslog_fd() const { return sinks_.syslog_fd(); }
   // After the change of user: the errno when the RTC opened at start but no
   // longer does (the device not given to the daemon's group), else 0.
-  int recheck_rtc();
+  int recheck_rtc() const;
 
  private:
   // Whether the clock was set since the last reading of it (false when no

@@ -137,10 +137,10 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
 }
 
 void LogSinks::write_line(std::string_view line) {
-  if (current_ == Sink::none) return;
-  if (const int failure = write_to(current_, line); failure != 0) {
+  while (current_ != Sink::none) {
+    const int failure = write_to(current_, line);
+    if (failure == 0) return;
     drop_current(failure);
-    if (current_ != Sink::none) write_line(line);
   }
 }
 

@@ -27,7 +27,7 @@ RtcTime rtc_time_of(std::int64_t second) {
 int write_rtc_from_clock(Platform& platform) {
   WallTime now;
   if (const int failure = platform.read_clock(now); failure != 0) return failure;
-  const std::int64_t next_second = checked_add<std::int64_t>(now.seconds, 1, "the RTC's second");
+  const auto next_second = checked_add<std::int64_t>(now.seconds, 1, "the RTC's second");
   return platform.write_rtc_at(next_second, rtc_time_of(next_second));
 }
 
