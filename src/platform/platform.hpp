@@ -71,7 +71,8 @@ class Platform {
   virtual int replace_state_file(const char* name, std::string_view content) = 0;
   virtual int set_aside_state_file(const char* name, const char* new_name) = 0;
 
-  // One line for the operator's log (the journal); nothing on a terminal.
+  // One line for the operator's log, starting with its priority ("<6>"): the
+  // journal, else syslog, else standard error; nothing on a terminal.
   virtual void log_line(std::string_view line) = 0;
   // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
   // "READY=1"; nothing without one.

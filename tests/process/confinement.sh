@@ -36,7 +36,7 @@ probe() {
 
 # ends STATUS: waits for the probe and judges its status and traps.
 ends() {
-  wait "$pid"
+  { wait "$pid"; } 2>/dev/null  # without bash's report of how it ended
   local status=$?
   [ "$status" -eq "$1" ] || fail "status $status, expected $1; stdout: $(cat "$WORK/out"); stderr: $(cat "$WORK/err")"
   grep -q 'forbidden system call' "$WORK/err" && fail "a trap: $(cat "$WORK/err")"
@@ -117,10 +117,12 @@ has "$WORK/err" "<6>probe: a line of information"
 has "$WORK/err" "<4>probe: a warning: Input/output error"
 
 syslog_has() { for_fact 20 grep -qxE -- "$1" "$WORK/syslog" || fail "syslog has no line '$1': $(cat "$WORK/syslog" 2>&1)"; }
-probe "log lines to syslog" log "$WORK/state" PROBE_SINK=syslog
+# The service manager's socket is the same listener here.
+probe "log lines to syslog, a state to the service manager" log "$WORK/state" PROBE_SINK=syslog NOTIFY_SOCKET="$WORK/log"
 ends 0
 syslog_has '<30>seasonal-clock-daemon\[[0-9]+\]: probe: a line of information'
 syslog_has '<28>seasonal-clock-daemon\[[0-9]+\]: probe: a warning: Input/output error'
+syslog_has 'STATUS=probe: told'
 [ -s "$WORK/err" ] && fail "standard error has lines beside syslog: $(cat "$WORK/err")"
 
 probe "a syslog socket that went away" log "$WORK/state" PROBE_SINK=syslog-gone

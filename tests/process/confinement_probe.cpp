@@ -132,6 +132,7 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
       }
     }
     scd::log_warning(platform, "probe: a warning: %s", std::strerror(EIO));
+    platform.notify_service_manager("STATUS=probe: told");  // with $NOTIFY_SOCKET only
     scd::log_information(platform, "probe: last");
     say("alive after the log lines");
     return 0;
