@@ -139,12 +139,23 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(getrandom),        // the allocator's seed, in some C libraries and sanitizer builds
     SCMP_SYS(sigaltstack),      // the sanitizer runtime, around its signal handling
     SCMP_SYS(rt_sigreturn),     // the return from the SIGHUP handler
-    SCMP_SYS(restart_syscall),  // a relative sleep resumed after SIGSTOP and SIGCONT (the daemon's own sleeps are absolute and the kernel restarts them as they were)
+    SCMP_SYS(restart_syscall),  // a relative sleep resumed after SIGSTOP and SIGCONT (the daemon's
+                                // own sleeps are absolute: the kernel restarts them as they were)
     SCMP_SYS(rt_sigprocmask),   // abort(), after a failed assertion or a corrupt heap: it blocks signals around
     SCMP_SYS(getpid),           // raising SIGABRT at itself (then tgkill below)
     SCMP_SYS(gettid),
     SCMP_SYS(exit_group),       // the end: exit() after the last message, _exit() after a forbidden call
     SCMP_SYS(exit),
+};
+
+// The same paths on 32-bit ARM with a 64-bit time_t (armhf), whose C library
+// takes the 64-bit time calls, maps memory with mmap2 and returns from a
+// handler without SA_SIGINFO (SIGHUP's) through sigreturn. On x86-64 and
+// arm64 these names are no calls, and their rules match nothing.
+constexpr int allowed_calls_of_armhf[] = {
+    SCMP_SYS(clock_gettime64),        SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64),
+    SCMP_SYS(clock_nanosleep_time64), SCMP_SYS(timerfd_settime64), SCMP_SYS(mmap2),
+    SCMP_SYS(sigreturn),
 };
 
 ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
@@ -160,6 +171,9 @@ ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
   for (const int call : allowed_calls) {
     if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
   }
+  for (const int call : allowed_calls_of_armhf) {
+    if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+  }
   // ioctl only to set the RTC (its second argument, the request).
   const scmp_arg_cmp rtc_set_time{1, SCMP_CMP_EQ, RTC_SET_TIME, 0};
   if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, &rtc_set_time);
@@ -172,6 +186,9 @@ ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
     const scmp_arg_cmp on_socket{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(socket_fd), 0};
     if (failure == 0 && socket_fd >= 0) {
       failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1, &on_socket);
+    }
+    if (failure == 0 && socket_fd >= 0) {  // send(2) is a call of its own on armhf
+      failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(send), 1, &on_socket);
     }
   }
   if (failure == 0) failure = seccomp_load(filter);

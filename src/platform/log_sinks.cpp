@@ -17,6 +17,10 @@ namespace {
 constexpr int facility_daemon = 3;
 constexpr int default_level = 6;  // information, for a line without a priority
 constexpr std::size_t longest_line = 1024;
+// A line's text is cut to this, which leaves room for the syslog prefix.
+constexpr std::size_t longest_text = 960;
+
+int clipped(std::string_view text) { return static_cast<int>(text.size() < longest_text ? text.size() : longest_text); }
 
 // JOURNAL_STREAM = device ":" inode   (decimal), the journal's stream
 bool standard_error_is(const char* stream) {
@@ -106,27 +110,26 @@ bool LogSinks::open(Sink sink) const {
 
 int LogSinks::write_to(Sink sink, std::string_view line) const {
   std::array<char, longest_line> text{};
-  int length = 0;
   const std::string_view words = text_of(line);
-  const auto words_length = static_cast<int>(words.size() < longest_line ? words.size() : longest_line);
+  int length = 0;
   switch (sink) {
     case Sink::journal:
-      length = std::snprintf(text.data(), text.size(), "%.*s\n", static_cast<int>(line.size() < longest_line ? line.size() : longest_line), line.data());
+      length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(line), line.data());
       break;
     case Sink::syslog: {
       const int level = level_of(line) < 0 ? default_level : level_of(line);
       length = std::snprintf(text.data(), text.size(), "<%d>seasonal-clock-daemon[%d]: %.*s", facility_daemon * 8 + level,
-                             static_cast<int>(pid_), words_length, words.data());
+                             static_cast<int>(pid_), clipped(words), words.data());
       break;
     }
     case Sink::standard_error:
-      length = std::snprintf(text.data(), text.size(), "%.*s\n", words_length, words.data());
+      length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(words), words.data());
       break;
     case Sink::none:
       return 0;
   }
   if (length < 0) return EINVAL;
-  const auto size = static_cast<std::size_t>(length) < text.size() ? static_cast<std::size_t>(length) : text.size() - 1;
+  const auto size = static_cast<std::size_t>(length);
   if (sink == Sink::syslog) {
     for (;;) {
       if (send(syslog_fd_, text.data(), size, MSG_NOSIGNAL) >= 0) return 0;
