@@ -61,7 +61,8 @@ scd::TimeZoneRule rule;
     scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
   }
   if (const int failure = platform.recheck_rtc(); failure != 0) {
-    scd::log_warning(platform, "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
+    scd::log_warning(platform,
+                     "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
                      scd::daemon_user, std::strerror(failure));
   }
   scd::release_start_up_memory();

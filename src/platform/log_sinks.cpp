@@ -118,8 +118,8 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
       break;
     case Sink::syslog: {
       const int level = level_of(line) < 0 ? default_level : level_of(line);
-      length = std::snprintf(text.data(), text.size(), "<%d>seasonal-clock-daemon[%d]: %.*s", facility_daemon * 8 + level,
-                             static_cast<int>(pid_), clipped(words), words.data());
+      length = std::snprintf(text.data(), text.size(), "<%d>seasonal-clock-daemon[%d]: %.*s",
+                             facility_daemon * 8 + level, static_cast<int>(pid_), clipped(words), words.data());
       break;
     }
     case Sink::standard_error:
