@@ -151,12 +151,14 @@ asleep() {
 # A system call outside the daemon's filter ends the process at once, with
 # one line and status 70: the probe confines itself exactly as the daemon
 # does, checks that the calls of a pass still work, then makes a forbidden
-# one. (A test program: the daemon itself has no switch for it.)
+# one. (A test program: the daemon itself has no switch for it.) Its log
+# line comes first on standard error (no journal here): the last line is
+# judged.
 forbidden_call() {
   SCENARIOS=$((SCENARIOS + 1))
   mkdir -p /tmp/state-probe
   check_ends_at_once forbidden-call 70 "internal failure: forbidden system call 41" \
-    /bin/scd-confinement-probe /tmp/state-probe
+    sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
 
 unprivileged
