@@ -88,12 +88,13 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   return 0;
 }
 
-// The RTC is set when the clock reads `second`; what it holds is the clock.
-int SimulatedPlatform::write_rtc_at(std::int64_t second, [[maybe_unused]] const RtcTime& time) {
+// The RTC is set when the clock reads `second`.
+int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
   advance_to({second, 0});
   rtc_writes_.push_back(clock_);
+  rtc_fields_.push_back(time);
   return 0;
 }
 
@@ -137,6 +138,7 @@ void SimulatedPlatform::clear_records() {
   delays_.clear();
   settings_.clear();
   rtc_writes_.clear();
+  rtc_fields_.clear();
   log_.clear();
   notifications_.clear();
 }

@@ -73,6 +73,8 @@ class SimulatedPlatform final : public Platform {
   const std::vector<std::int32_t>& delays() const { return delays_; }
   const std::vector<ClockSetting>& settings() const { return settings_; }
   const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
+  // The fields each of those settings gave the RTC.
+  const std::vector<RtcTime>& rtc_fields() const { return rtc_fields_; }
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<std::string>& notifications() const { return notifications_; }
   const std::map<std::string, std::string>& state_files() const { return files_; }
@@ -99,6 +101,7 @@ class SimulatedPlatform final : public Platform {
   std::vector<std::int32_t> delays_;
   std::vector<ClockSetting> settings_;
   std::vector<WallTime> rtc_writes_;
+  std::vector<RtcTime> rtc_fields_;
   std::vector<std::string> log_;
   std::vector<std::string> notifications_;
   std::optional<std::string> state_directory_;

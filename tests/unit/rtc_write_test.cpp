@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 
+#include "platform/simulated_platform.hpp"
 #include "runtime/rtc_write.hpp"
+#include "test_support.hpp"
 
 namespace scd {
 namespace {
@@ -43,6 +46,24 @@ TEST(RtcTime, AgreesWithTheCLibraryCalendar) {
                            broken.tm_min,         broken.tm_sec,     broken.tm_wday, broken.tm_yday};
     ASSERT_TRUE(same(rtc_time_of(second), expected)) << second;
   }
+}
+
+// The RTC is set when the clock reaches its next whole second, to that
+// second; without an RTC, or with one that refuses, the errno comes back.
+TEST(RtcWrite, AtTheNextWholeSecondToThatSecond) {
+  SimulatedPlatform platform(test::at(1996, 4, 7, 1, 59, 59, 250));
+  platform.attach_rtc();
+  ASSERT_EQ(write_rtc_from_clock(platform), 0);
+  ASSERT_EQ(platform.rtc_writes().size(), 1u);
+  EXPECT_EQ(test::text_of(platform.rtc_writes()[0]), "1996-04-07 02:00:00.000");
+  EXPECT_TRUE(same(platform.rtc_fields()[0], {1996, 4, 7, 2, 0, 0, 0, 97}));
+
+  SimulatedPlatform without(test::at(1996, 4, 7, 1, 59, 59, 250));
+  EXPECT_EQ(write_rtc_from_clock(without), ENOENT);
+  SimulatedPlatform refusing(test::at(1996, 4, 7, 1, 59, 59, 250));
+  refusing.attach_rtc();
+  refusing.fail_rtc_writes_with(EIO);
+  EXPECT_EQ(write_rtc_from_clock(refusing), EIO);
 }
 
 }  // namespace
