@@ -250,16 +250,8 @@ int LinuxPlatform::recheck_rtc() const {
   return failure;
 }
 
-// Opened after the wait, so that the device is the daemon's only for the
-// moment of the setting.
+// Held only from the second before its setting to the setting.
 int LinuxPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
-  const timespec boundary{static_cast<time_t>(second), 0};
-  int failure = 0;
-  do {
-    log_hangup();
-    failure = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &boundary, nullptr);
-  } while (failure == EINTR);
-  if (failure != 0) return failure;
   rtc_time rtc{};
   rtc.tm_sec = time.seconds;
   rtc.tm_min = time.minutes;
@@ -271,9 +263,15 @@ int LinuxPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   rtc.tm_yday = time.day_of_year;
   int fd = -1;
   if (const int not_opened = open_rtc_at(paths_.rtc, fd); not_opened != 0) return not_opened;
-  const int set = ioctl(fd, RTC_SET_TIME, &rtc) == 0 ? 0 : errno;
+  const timespec boundary{static_cast<time_t>(second), 0};
+  int failure = 0;
+  do {
+    log_hangup();
+    failure = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &boundary, nullptr);
+  } while (failure == EINTR);
+  if (failure == 0 && ioctl(fd, RTC_SET_TIME, &rtc) != 0) failure = errno;
   close(fd);
-  return set;
+  return failure;
 }
 
 int LinuxPlatform::open_state_directory(const char* path) {
