@@ -8,6 +8,7 @@
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
 #include "runtime/operator_log.hpp"
+#include "runtime/rtc_write.hpp"
 
 namespace scd {
 
@@ -17,7 +18,7 @@ const char* name_of(Transition transition) {
 }
 
 const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
-  const int failure = platform.write_rtc_from_clock();
+  const int failure = write_rtc_from_clock(platform);
   if (failure == 0) return "RTC written";
   if (failure == ENOENT) return "no RTC";
   std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));

@@ -15,9 +15,11 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "platform/terminate_report.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/standard_output.hpp"
+#include "runtime/operator_log.hpp"
 
 namespace {
 
@@ -55,8 +57,14 @@ scd::TimeZoneRule rule;
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
   }
-  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd(), platform.notify_fd())) {
+  if (const scd::ConfinementFailure failure =
+          scd::confine_process(platform.state_directory_fd(), platform.notify_fd(), platform.syslog_fd())) {
     scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
+  }
+  if (const int failure = platform.recheck_rtc(); failure != 0) {
+    scd::log_warning(platform,
+                     "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
+                     scd::daemon_user, std::strerror(failure));
   }
   scd::release_start_up_memory();
   scd::run_daemon_cycle(rule, platform, memory);
@@ -65,8 +73,10 @@ scd::TimeZoneRule rule;
 }  // namespace
 
 int main(int argc, char** argv) {
+  scd::report_terminate_on_standard_error();
   // Signals keep their default action, whatever the starter ignored or
-  // blocked (a shell's `&` ignores SIGINT and SIGQUIT).
+  // blocked (a shell's `&` ignores SIGINT and SIGQUIT); SIGPIPE stays
+  // ignored and SIGHUP is only logged.
   if (const int failure = scd::reset_inherited_signals(); failure != 0) {
     scd::end_program(program, std::system_error(failure, std::generic_category(), "cannot reset the signals"));
   }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 // The program's code runs from its first page to the end of its text:
@@ -113,32 +114,37 @@ void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe
   _exit(forbidden_call_status);
 }
 
-// Why each call is allowed:
+// Each call with the path of the confined daemon that needs it (x86-64;
+// the other architectures name the same calls). The C library's calls in
+// these paths are its system-call wrappers and its allocator only: no
+// time-zone code, no locale or other file loaded on first use.
 constexpr int allowed_calls[] = {
-    SCMP_SYS(clock_gettime),    // reading the clocks, where the vDSO does not
+    SCMP_SYS(clock_gettime),    // each reading of the clocks, where the vDSO does not serve it
     SCMP_SYS(clock_adjtime),    // the step, in one call
     SCMP_SYS(clock_settime),    // the step, where the kernel cannot do it in one
     SCMP_SYS(clock_nanosleep),  // the one-day pause; the wait for the RTC's second
     SCMP_SYS(timerfd_settime),  // the wait for the clock to read an instant
-    SCMP_SYS(read),             // the timer's expiry
-    SCMP_SYS(write),            // the record, a log line, the last message
-    SCMP_SYS(openat),           // the record's new file in the state directory
+    SCMP_SYS(read),             // the timer's expiry or cancellation
+    SCMP_SYS(write),            // the record's content, a log line on standard error, the last message
+    SCMP_SYS(openat),           // the record's new file; the RTC, opened for each setting
     SCMP_SYS(fsync),            // the record and its directory
     SCMP_SYS(renameat),         // the record replaced whole
     SCMP_SYS(renameat2),        // the same, where the C library uses it
-    SCMP_SYS(close),            // the record's file
-    SCMP_SYS(fstat),            // standard error, to tell the journal
-    SCMP_SYS(newfstatat),       // the same, in newer C libraries
-    SCMP_SYS(brk),              // memory for a log line or a record
+    SCMP_SYS(close),            // the record's file; the RTC after its setting
+    SCMP_SYS(brk),              // memory for a log line, a record or a message
     SCMP_SYS(mmap),
     SCMP_SYS(munmap),
     SCMP_SYS(mremap),
-    SCMP_SYS(madvise),
+    SCMP_SYS(madvise),          // the allocator giving memory back
     SCMP_SYS(getrandom),        // the allocator's seed, in some C libraries and sanitizer builds
     SCMP_SYS(sigaltstack),      // the sanitizer runtime, around its signal handling
-    SCMP_SYS(rt_sigreturn),     // the return from a signal handler
-    SCMP_SYS(restart_syscall),  // a sleep resumed after SIGSTOP and SIGCONT
-    SCMP_SYS(exit_group),       // the end
+    SCMP_SYS(rt_sigreturn),     // the return from the SIGHUP handler
+    SCMP_SYS(restart_syscall),  // a relative sleep resumed after SIGSTOP and SIGCONT (the daemon's
+                                // own sleeps are absolute: the kernel restarts them as they were)
+    SCMP_SYS(rt_sigprocmask),   // abort(), after a failed assertion or a corrupt heap: it blocks signals around
+    SCMP_SYS(getpid),           // raising SIGABRT at itself (then tgkill below)
+    SCMP_SYS(gettid),
+    SCMP_SYS(exit_group),       // the end: exit() after the last message, _exit() after a forbidden call
     SCMP_SYS(exit),
 // 32-bit architectures with a 64-bit time_t (armhf): the C library makes
 // the time calls above by their 64-bit-time names, and maps memory with mmap2.
@@ -154,7 +160,17 @@ constexpr int allowed_calls[] = {
 #endif
 };
 
-ConfinementFailure install_filter(int notify_fd) {
+// The same paths on 32-bit ARM with a 64-bit time_t (armhf), whose C library
+// takes the 64-bit time calls, maps memory with mmap2 and returns from a
+// handler without SA_SIGINFO (SIGHUP's) through sigreturn. On x86-64 and
+// arm64 these names are no calls, and their rules match nothing.
+constexpr int allowed_calls_of_armhf[] = {
+    SCMP_SYS(clock_gettime64),        SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64),
+    SCMP_SYS(clock_nanosleep_time64), SCMP_SYS(timerfd_settime64), SCMP_SYS(mmap2),
+    SCMP_SYS(sigreturn),
+};
+
+ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
   struct sigaction action {};
   action.sa_sigaction = forbidden_call;
   action.sa_flags = SA_SIGINFO;
@@ -167,13 +183,25 @@ ConfinementFailure install_filter(int notify_fd) {
   for (const int call : allowed_calls) {
     if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
   }
+  for (const int call : allowed_calls_of_armhf) {
+    if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+  }
   // ioctl only to set the RTC (its second argument, the request).
   const scmp_arg_cmp rtc_set_time{1, SCMP_CMP_EQ, RTC_SET_TIME, 0};
   if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, &rtc_set_time);
-  // sendto only on the socket to the service manager (its first argument).
-  const scmp_arg_cmp notify_socket{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(notify_fd), 0};
-  if (failure == 0 && notify_fd >= 0) {
-    failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1, &notify_socket);
+  // tgkill only to raise SIGABRT (its third argument): abort().
+  const scmp_arg_cmp abort_signal{2, SCMP_CMP_EQ, SIGABRT, 0};
+  if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, &abort_signal);
+  // sendto only on the sockets to the service manager (a state) and to
+  // syslog (a log line): its first argument.
+  for (const int socket_fd : {notify_fd, syslog_fd}) {
+    const scmp_arg_cmp on_socket{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(socket_fd), 0};
+    if (failure == 0 && socket_fd >= 0) {
+      failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1, &on_socket);
+    }
+    if (failure == 0 && socket_fd >= 0) {  // send(2) is a call of its own on armhf
+      failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(send), 1, &on_socket);
+    }
   }
   if (failure == 0) failure = seccomp_load(filter);
   seccomp_release(filter);
@@ -191,7 +219,7 @@ void release_start_up_memory() {
 #endif
 }
 
-ConfinementFailure confine_process(int state_directory_fd, int notify_fd) {
+ConfinementFailure confine_process(int state_directory_fd, int notify_fd, int syslog_fd) {
   if (geteuid() == 0) {
     empty_bounding_set();
     if (const std::optional<UserIds> user = user_ids(daemon_user)) {
@@ -200,7 +228,7 @@ ConfinementFailure confine_process(int state_directory_fd, int notify_fd) {
   }
   if (ConfinementFailure failure = keep_only_cap_sys_time()) return failure;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {"set no_new_privs", errno};
-  return install_filter(notify_fd);
+  return install_filter(notify_fd, syslog_fd);
 }
 
 }  // namespace scd

@@ -14,8 +14,9 @@
 // holds.
 //
 // The system-call filter allows only what a pass, a step, the RTC write, the
-// record, a log line and the end need; any other call ends the process with
-// one line on standard error and status 70.
+// record, a log line, the signals and the end need (the list in
+// linux_confinement.cpp says which path needs each call); any other call
+// ends the process with one line on standard error and status 70.
 
 namespace scd {
 
@@ -28,10 +29,10 @@ struct ConfinementFailure {
   explicit operator bool() const { return step != nullptr; }
 };
 
-// `state_directory_fd`: the open state directory, or -1; `notify_fd`: the
-// socket to the service manager, the only one the filter lets it send on,
-// or -1.
-ConfinementFailure confine_process(int state_directory_fd, int notify_fd);
+// `state_directory_fd`: the open state directory, or -1; `notify_fd` and
+// `syslog_fd`: the sockets to the service manager and to syslog, the only
+// ones the filter lets it send on, or -1.
+ConfinementFailure confine_process(int state_directory_fd, int notify_fd, int syslog_fd);
 
 // Hands back to the kernel what start-up alone needed: the free heap, and the
 // program's code pages, which come back from the file when a pass runs (a

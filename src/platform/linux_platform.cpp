@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
 #include "platform/atomic_file.hpp"
+#include "platform/inherited_signals.hpp"
 
 // The clock is read and set past January 2038 on every architecture: a
 // 32-bit build needs -D_TIME_BITS=64 (cmake/toolchains/arm-linux-gnueabihf.cmake).
@@ -57,7 +57,6 @@ void close_if_open(int fd) {
 
 LinuxPlatform::~LinuxPlatform() {
   close_if_open(timer_fd_);
-  close_if_open(rtc_fd_);
   close_if_open(state_directory_fd_);
 }
 
@@ -111,6 +110,7 @@ void LinuxPlatform::open_notifier() {
 
 int LinuxPlatform::prepare_for_confinement() {
   open_notifier();
+  sinks_.choose(std::getenv("JOURNAL_STREAM"), paths_.syslog);
   if (timer_fd_ < 0) {
     timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     if (timer_fd_ < 0) return errno;
@@ -140,9 +140,14 @@ int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
   // clock_nanosleep returns the error itself rather than setting errno.
   int failure = 0;
   do {
+    log_hangup();
     failure = clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME, &deadline, nullptr);
   } while (failure == EINTR);
   return failure;
+}
+
+void LinuxPlatform::log_hangup() {
+  if (take_hangup()) log_line("<5>SIGHUP ignored: a new rule takes a restart, which the step record keeps safe");
 }
 
 // The kernel's cancellation of the timer (TFD_TIMER_CANCEL_ON_SET) only wakes
@@ -201,10 +206,11 @@ int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
 }
 
 // Blocks until the timer expires (`expired`) or is cancelled.
-int LinuxPlatform::await_timer(bool& expired) const {
+int LinuxPlatform::await_timer(bool& expired) {
   std::uint64_t expirations = 0;
   ssize_t got = 0;
   do {
+    log_hangup();
     got = read(timer_fd_, &expirations, sizeof expirations);
   } while (got < 0 && errno == EINTR);
   if (got < 0 && errno != ECANCELED) return errno;
@@ -221,39 +227,52 @@ int LinuxPlatform::clock_set_since_read(bool& moved) const {
   return 0;
 }
 
-int LinuxPlatform::open_rtc() {
-  rtc_fd_ = open("/dev/rtc0", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (rtc_fd_ >= 0) return 0;
+namespace {
+int open_rtc_at(const char* path, int& fd) {
+  fd = open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) return 0;
   // A device node without a driver behind it is no RTC either.
   return errno == ENODEV || errno == ENXIO ? ENOENT : errno;
 }
+}  // namespace
 
-int LinuxPlatform::write_rtc_from_clock() {
-  if (rtc_fd_ < 0) return ENOENT;
-  // The RTC counts whole seconds from the moment it is set: set it at the
-  // next second boundary of the system clock, to that second.
-  timespec now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
-  const timespec boundary{now.tv_sec + 1, 0};
+int LinuxPlatform::open_rtc() {
+  int fd = -1;
+  rtc_at_start_ = open_rtc_at(paths_.rtc, fd);
+  close_if_open(fd);
+  return rtc_at_start_;
+}
+
+int LinuxPlatform::recheck_rtc() const {
+  if (rtc_at_start_ != 0) return 0;
+  int fd = -1;
+  const int failure = open_rtc_at(paths_.rtc, fd);
+  close_if_open(fd);
+  return failure;
+}
+
+// Held only from the second before its setting to the setting.
+int LinuxPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
+  rtc_time rtc{};
+  rtc.tm_sec = time.seconds;
+  rtc.tm_min = time.minutes;
+  rtc.tm_hour = time.hours;
+  rtc.tm_mday = time.day;
+  rtc.tm_mon = time.month - 1;
+  rtc.tm_year = time.year - 1900;
+  rtc.tm_wday = time.weekday;
+  rtc.tm_yday = time.day_of_year;
+  int fd = -1;
+  if (const int not_opened = open_rtc_at(paths_.rtc, fd); not_opened != 0) return not_opened;
+  const timespec boundary{static_cast<time_t>(second), 0};
   int failure = 0;
   do {
+    log_hangup();
     failure = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &boundary, nullptr);
   } while (failure == EINTR);
-  if (failure != 0) return failure;
-  std::tm broken{};
-  const time_t second = boundary.tv_sec;
-  if (gmtime_r(&second, &broken) == nullptr) return EOVERFLOW;  // the clock is local time: no zone applied
-  rtc_time rtc{};
-  rtc.tm_sec = broken.tm_sec;
-  rtc.tm_min = broken.tm_min;
-  rtc.tm_hour = broken.tm_hour;
-  rtc.tm_mday = broken.tm_mday;
-  rtc.tm_mon = broken.tm_mon;
-  rtc.tm_year = broken.tm_year;
-  rtc.tm_wday = broken.tm_wday;
-  rtc.tm_yday = broken.tm_yday;
-  if (ioctl(rtc_fd_, RTC_SET_TIME, &rtc) != 0) return errno;
-  return 0;
+  if (failure == 0 && ioctl(fd, RTC_SET_TIME, &rtc) != 0) failure = errno;
+  close(fd);
+  return failure;
 }
 
 int LinuxPlatform::open_state_directory(const char* path) {
@@ -285,35 +304,9 @@ int LinuxPlatform::set_aside_state_file(const char* name, const char* new_name) 
   return fsync(state_directory_fd_) == 0 ? 0 : errno;
 }
 
-// Standard error is the journal when $JOURNAL_STREAM names its device and
-// inode ("DEVICE:INODE"); a terminal or a file gets nothing.
-namespace {
-bool standard_error_is(const char* stream) {
-  if (stream == nullptr) return false;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long device = std::strtoull(stream, &end, 10);
-  if (errno != 0 || end == stream || *end != ':') return false;
-  const char* inode_text = end + 1;
-  const unsigned long long inode = std::strtoull(inode_text, &end, 10);
-  if (errno != 0 || end == inode_text || *end != '\0') return false;
-  struct stat status {};
-  return fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device && status.st_ino == inode;
-}
-}  // namespace
-
 void LinuxPlatform::log_line(std::string_view line) {
-  if (journal_ < 0) journal_ = standard_error_is(std::getenv("JOURNAL_STREAM")) ? 1 : 0;
-  if (journal_ == 0) return;
-  std::string text(line);
-  text += '\n';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  sinks_.choose(std::getenv("JOURNAL_STREAM"), paths_.syslog);
+  sinks_.write_line(line);
 }
 
 // A failure to tell the service manager is no failure of the daemon's (a

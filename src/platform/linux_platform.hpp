@@ -3,21 +3,32 @@
 // on CLOCK_BOOTTIME with an absolute deadline, so that it counts time spent
 // suspended, is not moved by changes of the clock, and never ends early; the
 // wait for the clock to read an instant on a timerfd of CLOCK_REALTIME that
-// the kernel cancels when the clock is set; /dev/rtc0; a state directory
-// under an exclusive lock; log lines only when standard error is the journal.
+// the kernel cancels when the clock is set; /dev/rtc0, opened for each
+// setting; a state directory under an exclusive lock; log lines to the
+// journal, syslog or standard error (log_sinks.hpp). A SIGHUP that ends a
+// blocking call early is logged, and the call goes on.
 
 #include <sys/timerfd.h>
 
+#include <cerrno>
 #include <cstdint>
 
+#include "platform/log_sinks.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_notifier.hpp"
 
 namespace scd {
 
+// The devices it uses; the confinement probe points them elsewhere.
+struct DevicePaths {
+  const char* rtc = "/dev/rtc0";
+  const char* syslog = "/dev/log";
+};
+
 class LinuxPlatform final : public Platform {
  public:
   LinuxPlatform() = default;
+  explicit LinuxPlatform(DevicePaths paths) : paths_(paths) {}
   LinuxPlatform(const LinuxPlatform&) = delete;
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
   LinuxPlatform(LinuxPlatform&&) = delete;
@@ -33,7 +44,7 @@ class LinuxPlatform final : public Platform {
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int open_rtc() override;
-  int write_rtc_from_clock() override;
+  int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
@@ -43,29 +54,37 @@ class LinuxPlatform final : public Platform {
   void notify_service_manager(std::string_view state) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
 
-  // Opens now what the waits need later, before the system-call filter
-  // (linux_confinement.hpp) forbids opening it; 0 or the errno.
+  // Opens now what the waits and the log need later, before the
+  // system-call filter (linux_confinement.hpp) forbids opening it; 0 or the
+  // errno.
   int prepare_for_confinement();
   int state_directory_fd() const { return state_directory_fd_; }
   int notify_fd() const { return notifier_.fd(); }
+  int syslog_fd() const { return sinks_.syslog_fd(); }
+  // After the change of user: the errno when the RTC opened at start but no
+  // longer does (the device not given to the daemon's group), else 0.
+  int recheck_rtc() const;
 
  private:
   // Whether the clock was set since the last reading of it (false when no
   // reading since our own setting); 0 or the errno of reading the clocks.
   int clock_set_since_read(bool& moved) const;
   int arm_timer(const itimerspec& timer, bool& armed) const;
-  int await_timer(bool& expired) const;
+  int await_timer(bool& expired);
   void open_notifier();
+  // Logs a SIGHUP that came since the last look (see inherited_signals.hpp).
+  void log_hangup();
 
   // CLOCK_REALTIME minus CLOCK_BOOTTIME at the last reading of the clock; it
   // changes only when the clock is set, which is how a setting made before a
   // wait begins is seen.
   bool offset_known_ = false;
   ClockOffset offset_at_read_;
+  DevicePaths paths_;
   int timer_fd_ = -1;
-  int rtc_fd_ = -1;
+  int rtc_at_start_ = ENOENT;  // open_rtc's answer
   int state_directory_fd_ = -1;
-  int journal_ = -1;  // -1 not yet known, 0 standard error is no journal, 1 it is
+  LogSinks sinks_;
   bool notifier_opened_ = false;
   ServiceNotifier notifier_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtc_time.hpp"
 #include "platform/wall_time.hpp"
 #include "platform/zoneinfo_file.hpp"
 
@@ -77,10 +78,13 @@ class Platform {
   // the wait goes on through it (and ends on resume when the deadline passed).
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
 
-  // The battery-backed clock: opened once at start (ENOENT when the machine
-  // has none), then set from the system clock at its next whole second.
+  // The battery-backed clock, opened for each setting and closed again, so
+  // that others (hwclock) can use it between steps. open_rtc checks at start
+  // that it opens (ENOENT when the machine has none); write_rtc_at waits
+  // until the clock reads `second` and sets the RTC to `time`, that second
+  // broken down (see runtime/rtc_write.hpp).
   virtual int open_rtc() = 0;
-  virtual int write_rtc_from_clock() = 0;
+  virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
 
   // The state directory: opened and locked for this process alone
   // (EWOULDBLOCK when another process holds it); then its small files.
@@ -97,7 +101,8 @@ class Platform {
   // Read at start, before the process is confined.
   virtual int boot_id(std::string& id) = 0;
 
-  // One line for the operator's log (the journal); nothing on a terminal.
+  // One line for the operator's log, starting with its priority ("<6>"): the
+  // journal, else syslog, else standard error; nothing on a terminal.
   virtual void log_line(std::string_view line) = 0;
   // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
   // "READY=1"; nothing without one.

@@ -132,13 +132,14 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   return 0;
 }
 
-// The RTC is set at the next whole second of the clock, to that second.
-int SimulatedPlatform::write_rtc_from_clock() {
+// The RTC is set when the clock reads `second`.
+int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
   before_lasting_effect();
-  advance_to({clock_.seconds + 1, 0});
+  advance_to({second, 0});
   rtc_writes_.push_back(clock_);
+  rtc_fields_.push_back(time);
   rtc_offset_ = offset_;
   return 0;
 }
@@ -202,6 +203,7 @@ void SimulatedPlatform::clear_records() {
   delays_.clear();
   settings_.clear();
   rtc_writes_.clear();
+  rtc_fields_.clear();
   log_.clear();
   notifications_.clear();
 }

@@ -42,7 +42,7 @@ class SimulatedPlatform final : public Platform {
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int open_rtc() override { return rtc_open_errno_; }
-  int write_rtc_from_clock() override;
+  int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
@@ -94,6 +94,8 @@ class SimulatedPlatform final : public Platform {
   const std::vector<std::int64_t>& delays() const { return delays_; }
   const std::vector<ClockSetting>& settings() const { return settings_; }
   const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
+  // The fields each of those settings gave the RTC.
+  const std::vector<RtcTime>& rtc_fields() const { return rtc_fields_; }
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<std::string>& notifications() const { return notifications_; }
   const std::map<std::string, std::string>& state_files() const { return files_; }
@@ -128,6 +130,7 @@ class SimulatedPlatform final : public Platform {
   std::vector<std::int64_t> delays_;
   std::vector<ClockSetting> settings_;
   std::vector<WallTime> rtc_writes_;
+  std::vector<RtcTime> rtc_fields_;
   std::vector<std::string> log_;
   std::vector<std::string> notifications_;
   std::optional<std::string> state_directory_;

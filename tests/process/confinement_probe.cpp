@@ -1,52 +1,217 @@
-// scd-confinement-probe STATE_DIRECTORY: confines itself exactly as the
-// daemon does after start-up, then uses each service a pass needs but the
-// clock's setting (a reading, a wait for the clock, the pause, the record's
-// replacement, a log line), prints "allowed calls work", and last makes a
-// call the filter forbids: the process must end there with status 70 and
-// one line naming the call. It never sets the clock.
+// scd-confinement-probe PATH WORK [STATE_DIRECTORY]: sets up its signals and
+// log sinks as the daemon does, confines itself exactly as the daemon does
+// after start-up, then takes one path the confined daemon can take, with the
+// daemon's own platform and runtime code (confinement.sh runs each one and
+// says what it must show). It never sets the clock (a timex with modes 0
+// only reads it), and never touches this machine's RTC: the RTC is a path
+// that does not exist, or /dev/null, a device that refuses.
+//
+// The log goes to standard error, unless the path names another sink; the
+// syslog paths listen on WORK/log in a child that writes each datagram as a
+// line to WORK/syslog. Each path ends with status 0 unless it names another
+// end; a forbidden call ends it with status 70 and "forbidden system call N".
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/timex.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+// The assertion below is the abort path: it stays in every build.
+#undef NDEBUG
+#include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
 
-#include "platform/atomic_file.hpp"
+#include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "platform/terminate_report.hpp"
+#include "runtime/conditions.hpp"
+#include "runtime/operator_log.hpp"
+#include "runtime/rtc_write.hpp"
+
+namespace {
+
+constexpr const char* program = "seasonal-clock-daemon";
+
+// write(2) itself: the C library's stdout would ask a terminal for its
+// settings (ioctl TCGETS), which the filter forbids.
+void say(const std::string& text) {
+  const std::string line = text + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
+}
+
+bool is(const char* path, const char* name) { return std::strcmp(path, name) == 0; }
+
+// A listener on `socket_path` in a child process: each datagram becomes a
+// line of `file`. It ends after the datagram "probe: last", after
+// `datagrams` of them when that is not 0 (closing `done` last, so that the
+// parent can wait for the socket to be gone), or after 30 s of silence.
+void listen_for_syslog(const std::string& socket_path, const std::string& file, int datagrams, int done) {
+  const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) std::exit(20);
+  if (fork() != 0) {
+    close(fd);
+    return;
+  }
+  const timeval silence{30, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &silence, sizeof silence);
+  const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  char datagram[2048];
+  for (int count = 1;; ++count) {
+    const ssize_t got = recv(fd, datagram, sizeof datagram - 1, 0);
+    if (got < 0) break;
+    datagram[got] = '\n';
+    [[maybe_unused]] const ssize_t written = write(out, datagram, static_cast<std::size_t>(got) + 1);
+    if (std::strstr(datagram, "probe: last") != nullptr || count == datagrams) break;
+  }
+  close(fd);
+  close(done);
+  _exit(0);
+}
+
+// Standard error becomes a pipe whose reader is gone; with `as_journal` it
+// is also named by $JOURNAL_STREAM, as systemd names the journal's stream.
+void break_standard_error(bool as_journal) {
+  int ends[2];
+  if (pipe(ends) != 0) std::exit(21);
+  close(ends[0]);
+  dup2(ends[1], STDERR_FILENO);
+  close(ends[1]);
+  struct stat status {};
+  fstat(STDERR_FILENO, &status);
+  const std::string stream = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  if (as_journal) setenv("JOURNAL_STREAM", stream.c_str(), 1);
+}
+
+[[noreturn]] void end(const scd::ProgramEnd& end) { scd::end_program(program, end); }
+
+int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
+  scd::WallTime now;
+  if (platform.read_clock(now) != 0) return 6;
+  if (is(path, "pass")) {
+    scd::WaitEnd reached = scd::WaitEnd::clock_set;
+    if (platform.wait_for_clock({now.seconds + 1, 0}, reached) != 0) return 7;  // the next whole second
+    if (platform.delay_milliseconds(10) != 0) return 8;
+    if (platform.replace_state_file("probe-record", "a record\n") != 0) return 9;
+    timex reading{};  // modes 0: reads the clock's state, sets nothing
+    if (clock_adjtime(CLOCK_REALTIME, &reading) < 0) return 10;
+    scd::log_information(platform, "probe: confined");
+    say("allowed calls work");
+    socket(AF_INET, SOCK_DGRAM, 0);  // not on the list: the end
+    say("the forbidden call returned");
+    return 0;
+  }
+  if (is(path, "record-refused")) {
+    const int failure = platform.replace_state_file("probe-record", std::string(8192, 'x'));
+    scd::log_warning(platform, "probe: cannot write the step record: %s", std::strerror(failure));
+    say(std::string("record: ") + (failure == 0 ? "written" : std::strerror(failure)));
+    return 0;
+  }
+  if (is(path, "rtc")) {
+    const int failure = scd::write_rtc_from_clock(platform);
+    say(std::string("rtc: ") + (failure == 0 ? "written" : std::strerror(failure)));
+    return 0;
+  }
+  if (is(path, "log")) {
+    scd::log_information(platform, "probe: a line of %s", "information");
+    if (syslog_done >= 0) {  // until the listener is gone
+      char byte = 0;
+      while (read(syslog_done, &byte, 1) > 0) {
+      }
+    }
+    scd::log_warning(platform, "probe: a warning: %s", std::strerror(EIO));
+    platform.notify_service_manager("STATUS=probe: told");  // with $NOTIFY_SOCKET only
+    scd::log_information(platform, "probe: last");
+    say("alive after the log lines");
+    return 0;
+  }
+  if (is(path, "status-11")) {
+    try {
+      scd::raise_error_condition("set the clock", EPERM);
+    } catch (const scd::ProgramEnd& raised) {
+      end(raised);
+    }
+  }
+  if (is(path, "status-12")) {
+    try {
+      scd::raise_overflow_condition("the probe's sum");
+    } catch (const scd::ProgramEnd& raised) {
+      end(raised);
+    }
+  }
+  if (is(path, "status-70")) {
+    try {
+      throw std::bad_alloc();
+    } catch (const std::exception& failure) {
+      scd::end_program(program, failure);
+    }
+  }
+  if (is(path, "terminate")) {
+    try {
+      throw std::runtime_error("the cause, named");
+    } catch (...) {
+      std::terminate();  // as the runtime does for an exception that may not pass
+    }
+  }
+  assert(!is(path, "abort"));  // glibc prints the assertion, then abort()
+  if (is(path, "wait")) {
+    say("waiting");
+    scd::WaitEnd reached = scd::WaitEnd::clock_set;
+    if (platform.wait_for_clock({now.seconds + 600, 0}, reached) != 0) return 7;
+    say("the wait ended");
+    return 0;
+  }
+  if (is(path, "pause")) {
+    say("pausing");
+    if (platform.delay_milliseconds(600'000) != 0) return 8;
+    say("the pause ended");
+    return 0;
+  }
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  scd::LinuxPlatform platform;
-  if (platform.open_state_directory(argv[1]) != 0 || platform.prepare_for_confinement() != 0) return 3;
+  if (argc < 3) return 2;
+  const char* path = argv[1];
+  const std::string work = argv[2];
+  const std::string state = argc > 3 ? argv[3] : work;
+  const std::string sink = std::getenv("PROBE_SINK") != nullptr ? std::getenv("PROBE_SINK") : "standard-error";
+  const std::string rtc = std::getenv("PROBE_RTC") != nullptr ? std::getenv("PROBE_RTC") : work + "/no-rtc";
+
+  scd::report_terminate_on_standard_error();
+  if (scd::reset_inherited_signals() != 0) return 3;
+  int done[2] = {-1, -1};
+  const bool to_syslog = sink.rfind("syslog", 0) == 0 || sink == "journal-gone";
+  if (to_syslog) {
+    if (pipe(done) != 0) return 3;
+    listen_for_syslog(work + "/log", work + "/syslog", sink == "syslog-gone" ? 1 : 0, done[1]);
+    close(done[1]);
+  }
+  if (sink == "journal-gone" || sink == "standard-error-gone") break_standard_error(sink == "journal-gone");
+  const std::string syslog_path = work + "/log";
+  scd::LinuxPlatform platform(scd::DevicePaths{rtc.c_str(), syslog_path.c_str()});
+  if (platform.open_state_directory(state.c_str()) != 0 || platform.prepare_for_confinement() != 0) return 3;
   scd::WallTime now;
   if (platform.read_clock(now) != 0) return 4;
-  platform.log_line("probe: before confinement");
-  if (const scd::ConfinementFailure failure = scd::confine_process(platform.state_directory_fd(), platform.notify_fd())) {
+  if (const scd::ConfinementFailure failure =
+          scd::confine_process(platform.state_directory_fd(), platform.notify_fd(), platform.syslog_fd())) {
     std::fprintf(stderr, "cannot %s: %s\n", failure.step, std::strerror(failure.system_errno));
     return 5;
   }
   scd::release_start_up_memory();
-
-  // What a pass does, but the setting of the clock.
-  if (platform.read_clock(now) != 0) return 6;
-  scd::WaitEnd end = scd::WaitEnd::clock_set;
-  if (platform.wait_for_clock({now.seconds + 1, 0}, end) != 0) return 7;  // the next whole second
-  if (platform.delay_milliseconds(10) != 0) return 8;
-  if (platform.replace_state_file("probe-record", "a record\n") != 0) return 9;
-  timex reading{};  // modes 0: reads the clock's state, sets nothing
-  if (clock_adjtime(CLOCK_REALTIME, &reading) < 0) return 10;
-  platform.log_line("probe: confined");
-  // write(2) itself: the C library's stdout would ask a terminal for its
-  // settings (ioctl TCGETS), which the filter forbids.
-  const char allowed[] = "allowed calls work\n";
-  if (write(STDOUT_FILENO, allowed, sizeof allowed - 1) < 0) return 11;
-
-  socket(AF_INET, SOCK_DGRAM, 0);  // not on the list: the end
-  const char returned[] = "the forbidden call returned\n";
-  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, returned, sizeof returned - 1);
-  return 0;
+  return take_path(path, platform, sink == "syslog-gone" ? done[0] : -1);
 }

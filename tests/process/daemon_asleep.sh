@@ -52,7 +52,9 @@ else
     kill "$pid"
     wait "$pid" 2>/dev/null
     [ -s "$WORK/out" ] && fail "$variant: wrote to standard output"
-    [ -s "$WORK/err" ] && fail "$variant: wrote to a standard error that is no journal: $(cat "$WORK/err")"
+    # Standard error (no journal) has the start's log line, unless syslog
+    # listens on this machine and has it; never more.
+    grep -qv '^started: ' "$WORK/err" && fail "$variant: more than the start on standard error: $(cat "$WORK/err")"
   done
   sleep 100 &
   echo "for comparison, sleep 100: VmRSS $(awk '/^VmRSS:/ {print $2}' "/proc/$!/status") kB"

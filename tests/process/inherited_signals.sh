@@ -1,6 +1,7 @@
 # A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
-# SIGTERM: it resets the signal state it inherited. Its rule's transitions are
+# SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
+# it ignores, and SIGHUP, which it logs and survives. Its rule's transitions are
 # both months from today, so it only sleeps; it runs without CAP_SYS_TIME where
 # it stays asleep that way, else as it would under the unit, with its next
 # step months away and a state directory of its own.
@@ -78,7 +79,18 @@ for signal in INT QUIT TERM; do
   ignored=$(status_field "$pid" SigIgn)
   blocked=$(status_field "$pid" SigBlk)
   echo "daemon asleep ($rule): SigIgn $ignored, SigBlk $blocked"
-  [ "$ignored" = 0000000000000000 ] || problems+=("SigIgn $ignored, expected 0")
+  [ "$ignored" = 0000000000001000 ] || problems+=("SigIgn $ignored, expected only SIGPIPE (1000)")
+  # SIGHUP: logged (on standard error here, unless syslog listens on this
+  # machine), and the daemon sleeps on.
+  kill -HUP "$pid"
+  if [ ! -S /dev/log ]; then
+    for tries in $(seq 200); do
+      grep -q '^SIGHUP ignored' "$WORK/err" && break
+      sleep 0.1
+    done
+    grep -q '^SIGHUP ignored: a new rule takes a restart' "$WORK/err" || problems+=("SIGHUP not logged: $(cat -v "$WORK/err")")
+  fi
+  asleep "$pid" || problems+=("not asleep after SIGHUP")
   [ "$blocked" = 0000000000000000 ] || problems+=("SigBlk $blocked, expected 0")
   kill -s "$signal" "$pid"
   # The signal ends it at once; the bound is generous for a loaded machine.

@@ -19,7 +19,9 @@ fail() {
 }
 
 # run_case NAME EXPECTED_STATUS STDERR_PATTERN COMMAND...: stdout must be
-# empty, stderr one line matching the pattern.
+# empty, and the last line of stderr, the end message, match the pattern;
+# the lines before it can only be log lines (standard error is the log
+# where no journal or syslog takes it), never a second end message.
 run_case() {
   local name=$1 expected=$2 pattern=$3
   shift 3
@@ -28,8 +30,9 @@ run_case() {
   local status=$?
   [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(head -c 300 "$WORK/err"))"
   [ -s "$WORK/out" ] && fail "$name: wrote to standard output: $(head -c 200 "$WORK/out")"
-  [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "$name: standard error is not one line: $(head -c 300 "$WORK/err")"
-  grep -qE -- "$pattern" "$WORK/err" || fail "$name: message '$(cat "$WORK/err")' does not match '$pattern'"
+  [ "$(grep -c '^seasonal-clock-[a-z]*: ' "$WORK/err")" -eq 1 ] ||
+    fail "$name: not one end message: $(head -c 300 "$WORK/err")"
+  tail -n 1 "$WORK/err" | grep -qE -- "$pattern" || fail "$name: message '$(cat "$WORK/err")' does not match '$pattern'"
 }
 
 finish() {

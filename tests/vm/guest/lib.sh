@@ -200,12 +200,14 @@ check_ends_at_once() {
 }
 
 # After its shift the daemon pauses a whole day: it must be alive, asleep,
-# and silent, and confined as it confines itself once started (as root here).
+# with no end message (standard error has its log lines, as no journal or
+# syslog takes them), and confined as it confines itself once started (as
+# root here).
 check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
   local state
   state=$(proc_field "$2" State)
-  if alive "$2" && [ "$state" = S ] && [ ! -s "$3" ]; then
-    result PASS "$1" "daemon pausing after the shift (state $state), nothing printed"
+  if alive "$2" && [ "$state" = S ] && ! grep -q '^seasonal-clock-daemon: ' "$3"; then
+    result PASS "$1" "daemon pausing after the shift (state $state), no end message"
   else
     result FAIL "$1" "daemon not pausing quietly: state '${state:-gone}', stderr '$(cat "$3")'"
   fi

@@ -106,7 +106,7 @@ unusable_rules() {
 
 # measure_asleep SCENARIO PID ERR_FILE: over five seconds of its sleep the
 # daemon stays in state S and does not wake (its voluntary context switches
-# do not change), and prints nothing on ERR_FILE.
+# do not change), and prints no end message on ERR_FILE.
 measure_asleep() {
   local name=$1 pid=$2 state switches_before switches_after rss
   switches_before=$(proc_field "$pid" voluntary_ctxt_switches)
@@ -117,7 +117,7 @@ measure_asleep() {
   # processes (the kernel batches its per-task counters).
   rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$pid/smaps_rollup")
   echo "SCD-FIGURE $name state=$state voluntary_ctxt_switches=$switches_before..$switches_after wakeups=$((switches_after - switches_before)) rss_kib=$rss vmrss_kib=$(proc_field "$pid" VmRSS)"
-  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] && [ ! -s "$3" ]; then
+  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] && ! grep -q '^seasonal-clock-daemon: ' "$3"; then
     result PASS "$name" "state $state, voluntary context switches $switches_before over five seconds, resident set $rss KiB"
   else
     result FAIL "$name" "state '$state', voluntary context switches $switches_before..$switches_after, stderr '$(cat "$3")'"
@@ -151,12 +151,14 @@ asleep() {
 # A system call outside the daemon's filter ends the process at once, with
 # one line and status 70: the probe confines itself exactly as the daemon
 # does, checks that the calls of a pass still work, then makes a forbidden
-# one. (A test program: the daemon itself has no switch for it.)
+# one. (A test program: the daemon itself has no switch for it.) Its log
+# line comes first on standard error (no journal here): the last line is
+# judged.
 forbidden_call() {
   SCENARIOS=$((SCENARIOS + 1))
   mkdir -p /tmp/state-probe
   check_ends_at_once forbidden-call 70 "internal failure: forbidden system call 41" \
-    /bin/scd-confinement-probe /tmp/state-probe
+    sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
 
 unprivileged

@@ -1,0 +1,34 @@
+#include "runtime/rtc_write.hpp"
+
+#include "runtime/checked_arithmetic.hpp"
+#include "runtime/civil_time.hpp"
+
+namespace scd {
+
+namespace {
+constexpr std::int64_t thursday = 4;  // 1970-01-01
+}
+
+RtcTime rtc_time_of(std::int64_t second) {
+  const CivilTime civil = civil_time_of(WallTime{second, 0});
+  const std::int64_t days = split_days(second).days;
+  RtcTime time;
+  time.year = checked_narrow<int>(civil.year, "the RTC's year");
+  time.month = civil.month;
+  time.day = civil.day;
+  time.hours = civil.hour;
+  time.minutes = civil.minute;
+  time.seconds = civil.second;
+  time.weekday = static_cast<int>(((days + thursday) % 7 + 7) % 7);
+  time.day_of_year = static_cast<int>(days - days_from_civil(civil.year, 1, 1));
+  return time;
+}
+
+int write_rtc_from_clock(Platform& platform) {
+  WallTime now;
+  if (const int failure = platform.read_clock(now); failure != 0) return failure;
+  const auto next_second = checked_add<std::int64_t>(now.seconds, 1, "the RTC's second");
+  return platform.write_rtc_at(next_second, rtc_time_of(next_second));
+}
+
+}  // namespace scd
