@@ -146,18 +146,6 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(gettid),
     SCMP_SYS(exit_group),       // the end: exit() after the last message, _exit() after a forbidden call
     SCMP_SYS(exit),
-// 32-bit architectures with a 64-bit time_t (armhf): the C library makes
-// the time calls above by their 64-bit-time names, and maps memory with mmap2.
-#ifdef __NR_clock_gettime64
-    SCMP_SYS(clock_gettime64),
-    SCMP_SYS(clock_adjtime64),
-    SCMP_SYS(clock_settime64),
-    SCMP_SYS(clock_nanosleep_time64),
-    SCMP_SYS(timerfd_settime64),
-#endif
-#ifdef __NR_mmap2
-    SCMP_SYS(mmap2),
-#endif
 };
 
 // The same paths on 32-bit ARM with a 64-bit time_t (armhf), whose C library
