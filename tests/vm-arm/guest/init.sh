@@ -112,11 +112,11 @@ case $(uname -m) in
   aarch64) socket_call=198 ;;
   *) socket_call=281 ;;
 esac
-/bin/scd-confinement-probe /tmp/state-probe >/tmp/probe.out 2>/tmp/probe.err
+/bin/scd-confinement-probe pass /tmp/state-probe >/tmp/probe.out 2>/tmp/probe.err
 status=$?
 pass_if forbidden-call "the probe's allowed calls work, then socket ends it: status $status, '$(cat /tmp/probe.out)', '$(cat /tmp/probe.err)'" \
   sh -c '[ "$1" = 70 ] && grep -qx "allowed calls work" /tmp/probe.out &&
-         grep -qx "seasonal-clock-daemon: internal failure: forbidden system call $2" /tmp/probe.err' - "$status" "$socket_call"
+         [ "$(tail -n 1 /tmp/probe.err)" = "seasonal-clock-daemon: internal failure: forbidden system call $2" ]' - "$status" "$socket_call"
 echo "SCD-DONE"
 sync
 poweroff -f
