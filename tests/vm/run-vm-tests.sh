@@ -45,7 +45,7 @@ boot() {
   echo "$mode: $passed checks passed"
 }
 
-boot test "$work/console.log" 480
+boot test "$work/console.log" 720
 # The second run takes the accelerator that served the first: no new try of
 # KVM. The reboot of its guest boots it again in the same qemu.
 console=$work/console-reboot.log

@@ -285,16 +285,16 @@ date -s '2028-03-26 01:59:40' >/dev/null
 start=$(clocks)
 watch_step "$start" & sampler=$!
 systemctl start "$unit"; start_status=$?
+pid=$(property MainPID)
 zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the start at 2028-03-26 02:00:00, in [0-9]+ s;'
 wait_for 60 unit_journal_has "$zone_line"
 result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F 'started: ' | tail -n 1)"
 judge_step zone_clock_stepped_at_transition "$sampler" "$start" "2028-03-26 02:00:00"
 wait_for 60 unit_journal_has '^step: start of daylight time at 2028-03-26 02:00:00: clock moved forward 3600 s, .*; RTC written$'
 result zone_step_line_in_journal $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
-pid=$(property MainPID)
 sleep 3
-[ "$(property ActiveState)/$(property SubState)" = active/running ] && [ "$(property MainPID)" = "$pid" ]
-result zone_alive_after_step $? "3 s after the step line: $(property ActiveState)/$(property SubState), pid $pid then $(property MainPID)"
+running_as "$pid" && ! unit_journal_has 'forbidden system call'
+result zone_alive_after_step $? "3 s after the step line: $(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts), $(unit_journal | grep -F 'forbidden system call' | tail -n 1)"
 wait_for 30 rtc_follows_clock
 result zone_rtc_written $? "clock minus RTC $rtc_offset s"
 check_hwclock zone_hwclock_beside_daemon

@@ -149,16 +149,14 @@ asleep() {
 # Started 0.3 s before an instant, the daemon steps at it (the reading is
 # not rounded up to the instant, which would count it as passed).
 just_before_the_instant() {
-  local name=just-before-the-instant watch_pid started
+  local name=just-before-the-instant watch_pid
   SCENARIOS=$((SCENARIOS + 1))
   set_clock "2024-04-07 00:59:59"
   $WATCH 3 >"/tmp/$name.watch" &
   watch_pid=$!
   sleep 0.7
-  started=$(date +%T.%N)
   start_logged $name $DAEMON
   wait $watch_pid
-  echo "SCD-FIGURE $name started_at=$started"
   check_one_step $name /tmp/$name.watch 3600 "2024-04-07 01:00:00"
   check_stepped $name $DAEMON_PID
   stop_daemon $DAEMON_PID
