@@ -61,9 +61,10 @@ spread() {
     awk -v key="$1" 'NR == 1 || $1 < min { min = $1 } NR == 1 || $1 > max { max = $1 }
       END { printf "SCD-FIGURE spread %s steps=%d min=%s max=%s\n", key, NR, min, max }'
 }
-# Step minus instant (the watch's last sample before the step), and step
-# size minus the shift.
+# Step minus instant, from the watch's last sample before the step and from
+# its first one after it; step size minus the shift.
 spread instant_error_s
+spread instant_after_s
 spread size_error_ns
 [ "$failures" -eq 0 ] || exit 1
 echo "All checks passed"

@@ -170,7 +170,10 @@ check_one_step() {
   [ -n "${5:-}" ] && key=since_setting_s
   figures=$(step_figures "$file" "$shift_s" "$(epoch_of "$at_text")")
   set -- $figures
-  echo "SCD-FIGURE $name step_size_ns=$4 size_error_ns=$1 $key=$2 watch_window_ns=$3"
+  # The step lies between the samples: after the last one before it
+  # (instant_error_s) and before the first one after it (instant_after_s).
+  echo "SCD-FIGURE $name step_size_ns=$4 size_error_ns=$1 $key=$2 watch_window_ns=$3" \
+    "$(awk -v k="$key" -v ie="$2" -v w="$3" 'BEGIN { if (k == "instant_error_s") printf "instant_after_s=%.6f", ie + w / 1e9 }')"
   if awk -v se="$1" -v ie="$2" -v w="$3" -v st="$SIZE_TOLERANCE_NS" -v late="$late" \
        'BEGIN { exit !((se < 0 ? -se : se) <= st && ie + w / 1e9 >= 0 && ie <= late) }'; then
     result PASS "$name" "one step of $4 ns (shift ${shift_s} s, off by $1 ns) at $at_text $2 s (sampled every $3 ns)"
