@@ -7,6 +7,10 @@
 
 restore_localtime() { rm -f /etc/localtime && ln -s ../usr/share/zoneinfo/Etc/UTC /etc/localtime; }
 
+# localtime_copy ZONE: /etc/localtime a copy of the zone's file (the link
+# goes first, or the copy would overwrite the file it names).
+localtime_copy() { rm -f /etc/localtime && cp "/usr/share/zoneinfo/$1" /etc/localtime; }
+
 # starts_with_localtime NAME WHAT ARG...: the daemon (`env -i ARG...`,
 # logged) starts and falls asleep, half an hour before the default rule's
 # start of daylight time; then it is stopped.
@@ -23,7 +27,7 @@ starts_with_localtime() {
 localtime_guard() {
   local name=localtime-berlin watch_pid
   SCENARIOS=$((SCENARIOS + 1))
-  cp /usr/share/zoneinfo/Europe/Berlin /etc/localtime
+  localtime_copy Europe/Berlin
   set_clock "2024-04-07 00:59:57"
   $WATCH 5 >"/tmp/$name.watch" &
   watch_pid=$!
@@ -34,7 +38,7 @@ localtime_guard() {
     $KEEPS_LOCAL_TIME_VARIABLE=1 $DAEMON
   rm -f /etc/localtime
   starts_with_localtime localtime-absent "no /etc/localtime" $DAEMON
-  cp /usr/share/zoneinfo/Etc/UTC /etc/localtime
+  localtime_copy Etc/UTC
   starts_with_localtime localtime-utc-copy "/etc/localtime a copy of Etc/UTC" $DAEMON
   restore_localtime
   starts_with_localtime localtime-utc "/etc/localtime a link to Etc/UTC" $DAEMON
