@@ -33,6 +33,9 @@ wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds, run again o
   until "$@"; do [ "$(uptime_cs)" -ge $deadline ] && return 1; sleep 0.1; done
 }
 set_rule() { printf 'TZ=%s\n' "$1" > "$rule_file"; }
+# How long until the transition, as the start line gives it: seconds, or
+# days and h:mm:ss.
+span='([0-9]+ s|[0-9]+ d [0-9]+:[0-9]{2}:[0-9]{2})'
 unit_journal() { journalctl -u "$unit" -o cat --no-pager -q; }
 unit_journal_has() { unit_journal | grep -qE "$1"; }  # unit_journal_has REGEX
 # The RTC as the kernel reads it, in seconds since the epoch, through sysfs.
@@ -213,7 +216,7 @@ status_text='next: the start of daylight time at 2027-03-28 02:00:00; last step:
 [ "$(property StatusText)" = "$status_text" ] &&
   systemctl status --no-pager "$unit" 2>/dev/null | grep -qF "Status: \"$status_text\""
 result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null | grep -F 'Status:' | sed 's/^ *//')"
-started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in [0-9]+ s; step record in /var/lib/seasonal-clock-daemon$'
+started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in '"$span"'; step record in /var/lib/seasonal-clock-daemon$'
 wait_for 60 unit_journal_has "$started"
 result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
 
@@ -286,7 +289,7 @@ start=$(clocks)
 watch_step "$start" & sampler=$!
 systemctl start "$unit"; start_status=$?
 pid=$(property MainPID)
-zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the start at 2028-03-26 02:00:00, in [0-9]+ s;'
+zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the start at 2028-03-26 02:00:00, in '"$span"';'
 wait_for 60 unit_journal_has "$zone_line"
 result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F 'started: ' | tail -n 1)"
 judge_step zone_clock_stepped_at_transition "$sampler" "$start" "2028-03-26 02:00:00"
