@@ -1,7 +1,7 @@
 # The paths of the confined daemon under its system-call filter that need a
 # clock it may move (source it after lib.sh): an RTC it cannot write, a
-# record it cannot write, SIGHUP and SIGSTOP/SIGCONT during the sleep, and
-# SIGTERM. (Steps, RTC and record writes and clocks set by others are in the
+# record it cannot write, a syslog that goes away, SIGHUP and SIGSTOP/SIGCONT
+# during the sleep, and SIGTERM. (Steps, RTC and record writes and clocks set by others are in the
 # other scenarios; no_trapped_call looks over all of them.)
 
 RTC_NODE=/dev/rtc0
@@ -127,7 +127,47 @@ terminated_while_asleep() {
   fi
 }
 
+SYSLOG_FILE=/tmp/syslog.messages
+end_syslogd() { kill "$SYSLOGD_PID" && wait "$SYSLOGD_PID" 2>/dev/null; }
+# The socket file that syslogd leaves has no reader; the scenarios after
+# this one find no /dev/log, as before it.
+forget_syslog() { rm -f /dev/log; }
+
+# Without the journal the log lines go to syslog, where something listens on
+# /dev/log: busybox's syslogd here, with facility daemon. It ends while the
+# daemon sleeps, so the step's line meets no reader there: the step is made
+# all the same, and the daemon lives on.
+syslog_gone() {
+  local name=syslog-gone watch_pid status=running
+  SCENARIOS=$((SCENARIOS + 1))
+  rm -f $SYSLOG_FILE
+  syslogd -n -O $SYSLOG_FILE &
+  SYSLOGD_PID=$!
+  wait_until 5 test -S /dev/log
+  set_clock "2024-04-07 00:59:52"
+  $WATCH 11 >"/tmp/$name.watch" &
+  watch_pid=$!
+  env -i $DAEMON 2>"/tmp/$name.err" &
+  DAEMON_PID=$!
+  wait_until 5 grep -q 'started: ' $SYSLOG_FILE
+  pass_if $name "syslog has the start line, facility daemon: $(grep 'started: ' $SYSLOG_FILE | cut -c1-120)" \
+    grep -q 'daemon\.[a-z]* .*seasonal-clock-daemon.*started: ' $SYSLOG_FILE
+  end_syslogd
+  wait "$watch_pid"
+  check_one_step $name "/tmp/$name.watch" 3600 "2024-04-07 01:00:00"
+  if alive $DAEMON_PID && sleeping $DAEMON_PID && ! grep -q -- "$TRAP_TEXT" "/tmp/$name.err"; then
+    result PASS $name "alive and asleep 3 s after the step, syslogd gone: $(tr '\n' ';' <"/tmp/$name.err")"
+  else
+    ended $DAEMON_PID && { wait $DAEMON_PID; status=$?; }
+    result FAIL $name "3 s after the step, syslogd gone: status $status, stderr: $(tr '\n' ';' <"/tmp/$name.err")"
+  fi
+  check_rtc_follows_clock $name
+  stop_daemon $DAEMON_PID
+  forget_syslog
+}
+
 confined_paths() {
+  syslog_gone
   rtc_not_written
   record_not_written
   hangup_while_asleep
