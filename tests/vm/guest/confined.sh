@@ -149,8 +149,8 @@ syslog_gone() {
   watch_pid=$!
   env -i $DAEMON 2>"/tmp/$name.err" &
   DAEMON_PID=$!
-  wait_until 5 grep -q 'started: ' $SYSLOG_FILE
-  pass_if $name "syslog has the start line, facility daemon: $(grep 'started: ' $SYSLOG_FILE | cut -c1-120)" \
+  wait_until 5 grep -q 'seasonal-clock-daemon.*started: ' $SYSLOG_FILE
+  pass_if $name "syslog has the start line, facility daemon: $(grep 'seasonal-clock-daemon.*started: ' $SYSLOG_FILE | cut -c1-120)" \
     grep -q 'daemon\.[a-z]* .*seasonal-clock-daemon.*started: ' $SYSLOG_FILE
   end_syslogd
   wait "$watch_pid"
