@@ -61,6 +61,15 @@ check_hwclock() {
   [ $status -eq 0 ] && grep -q 'Using the rtc interface to the clock' <<<"$out"
   result "$1" $? "status $status: $(tail -n 1 <<<"$out")"
 }
+# check_step_from NAME INSTANT_TEXT: the step line of that transition says
+# the clock read the instant or later when it was moved (the reading the
+# step starts from): never before it.
+check_step_from() {
+  local from
+  from=$(unit_journal | grep -F "step: " | grep -F " at $2: " | tail -n 1 | sed -n 's/.*, from \([0-9-]* [0-9:.]*\) to .*/\1/p')
+  [ -n "$from" ] && [[ ! "$from" < "$2" ]]
+  result "$1" $? "the step at $2 moved the clock from ${from:-no step line}"
+}
 clock_set_lines() { unit_journal | grep -c 'clock set by someone else'; }
 clock_set_lines_above() { [ "$(clock_set_lines)" -gt "$1" ]; }
 voluntary_switches() { proc_field voluntary_ctxt_switches "$1"; }
@@ -242,6 +251,7 @@ judge_step clock_stepped_at_transition "$sampler" "$start" "2027-03-28 02:00:00"
 step_line='^step: start of daylight time at 2027-03-28 02:00:00: clock moved forward 3600 s, from 2027-03-28 [0-9:.]+ to 2027-03-28 [0-9:.]+; RTC written$'
 wait_for 60 unit_journal_has "$step_line"
 result step_line_in_journal $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
+check_step_from step_read_at_instant "2027-03-28 02:00:00"
 rtc_offset=none
 wait_for 30 rtc_follows_clock
 result rtc_written $? "RTC $(cat /sys/class/rtc/rtc0/date /sys/class/rtc/rtc0/time | tr '\n' ' ')clock $(date -u '+%F %T.%N' | cut -c1-23), clock minus RTC $rtc_offset s"
@@ -295,6 +305,7 @@ result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F '
 judge_step zone_clock_stepped_at_transition "$sampler" "$start" "2028-03-26 02:00:00"
 wait_for 60 unit_journal_has '^step: start of daylight time at 2028-03-26 02:00:00: clock moved forward 3600 s, .*; RTC written$'
 result zone_step_line_in_journal $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
+check_step_from zone_step_read_at_instant "2028-03-26 02:00:00"
 sleep 3
 running_as "$pid" && ! unit_journal_has 'forbidden system call'
 result zone_alive_after_step $? "3 s after the step line: $(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts), $(unit_journal | grep -F 'forbidden system call' | tail -n 1)"
