@@ -10,8 +10,9 @@ image=$work/debian-root.cpio
 mirror=${SCD_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
 # udev applies the package's rule for /dev/rtc0, as on any machine with
-# systemd. A root made with another list is made afresh.
-packages=systemd,systemd-sysv,dbus,udev
+# systemd; the zone files and util-linux's hwclock are there as on a user's
+# machine. A root made with another list is made afresh.
+packages=systemd,systemd-sysv,dbus,udev,tzdata,util-linux-extra
 
 if [ "$(cat "$root/.complete" 2>/dev/null)" != "$packages" ]; then
   rm -rf "$root" "$root.partial" "$image"

@@ -30,6 +30,10 @@ run=$work/run
 rm -rf "$run" && mkdir -p "$run/overlay/root" "$run/overlay/usr/local/sbin" \
   "$run/overlay/etc/systemd/system/multi-user.target.wants"
 cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
+# A machine whose clock keeps local time, as the daemon is for: /etc/localtime
+# names UTC (the guest checks it).
+mkdir -p "$run/overlay/etc"
+ln -s /usr/share/zoneinfo/Etc/UTC "$run/overlay/etc/localtime"
 install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-test"
 cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
 ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"

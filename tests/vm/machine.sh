@@ -38,6 +38,35 @@ vm_cpio() {
   (cd "$1" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null)
 }
 
+# The host's zone files (tzdata) and util-linux's hwclock (util-linux-extra),
+# which the machine gets as a user's machine has them.
+VM_ZONEINFO=/usr/share/zoneinfo
+VM_HWCLOCK=/sbin/hwclock
+
+# vm_add_program ROOT PROGRAM: PROGRAM and the shared libraries it loads
+# (as ldd names them), each at its own path under ROOT.
+vm_add_program() {
+  local root=$1 program=$2 library
+  install -D -m 0755 "$program" "$root$program" || return 1
+  for library in $(ldd "$program" | grep -o '/[^ ]*'); do
+    install -D -m 0755 "$library" "$root$library" || return 1
+  done
+}
+
+# vm_user_files ROOT: what a user's machine whose clock keeps local time
+# has: the zone files, /etc/localtime naming UTC, util-linux's hwclock.
+vm_user_files() {
+  local root=$1
+  if [ ! -e "$VM_ZONEINFO/Europe/Berlin" ] || [ ! -x "$VM_HWCLOCK" ]; then
+    echo "the machine needs $VM_ZONEINFO (tzdata) and $VM_HWCLOCK (util-linux-extra): scripts/packages/vm.txt" >&2
+    return 1
+  fi
+  mkdir -p "$root/usr/share" "$root/etc"
+  cp -a "$VM_ZONEINFO" "$root/usr/share/" || return 1
+  ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
+  vm_add_program "$root" "$VM_HWCLOCK"
+}
+
 # vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (vm_cpio). Each
 # helper goes to /bin under its own name.
 vm_initramfs() {
@@ -45,6 +74,7 @@ vm_initramfs() {
   shift 2
   root=$(mktemp -d)
   mkdir -p "$root"/{bin,guest,proc,sys,dev,tmp}
+  vm_user_files "$root" || { rm -rf "$root"; return 1; }
   install -m 0755 "$VM_BUSYBOX" "$root/bin/busybox"
   install -m 0755 "$daemon" "$root/bin/seasonal-clock-daemon"
   for helper in "$@"; do install -m 0755 "$helper" "$root/bin/$(basename "$helper")"; done
@@ -105,7 +135,7 @@ vm_qemu() {
   # shellcheck disable=SC2086
   exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp "$VM_CPUS" -m 256M \
     -nodefaults -no-user-config -display none $reboot_args -kernel "$VM_KERNEL" -initrd "$initrd" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode" "$@"
+    -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode scd.accel=$accel" "$@"
 }
 
 # vm_wait_for_boot LOG PID SECONDS [PATTERN]: 0 once a line of LOG matches

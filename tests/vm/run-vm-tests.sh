@@ -45,7 +45,7 @@ boot() {
   echo "$mode: $passed checks passed"
 }
 
-boot test "$work/console.log" 480
+boot test "$work/console.log" 720
 # The second run takes the accelerator that served the first: no new try of
 # KVM. The reboot of its guest boots it again in the same qemu.
 console=$work/console-reboot.log
@@ -54,5 +54,17 @@ boots=$(grep -c '^SCD-BEGIN' "$console")
 if [ "$boots" -ne 2 ] || ! grep -q '^SCD-REBOOTING' "$console" || ! grep -q '^SCD-RESULT PASS rtc-reboot' "$console"; then
   fail "reboot: expected a first boot that ends in SCD-REBOOTING and a second that passes rtc-reboot; saw $boots boots"
 fi
+# spread KEY: the smallest and largest value of KEY= over the steps that
+# both machines' scenarios measured.
+spread() {
+  cat "$work/console.log" "$console" | tr -d '\r' | grep '^SCD-FIGURE' | grep -o " $1=[-0-9.]*" | cut -d= -f2 |
+    awk -v key="$1" 'NR == 1 || $1 < min { min = $1 } NR == 1 || $1 > max { max = $1 }
+      END { printf "SCD-FIGURE spread %s steps=%d min=%s max=%s\n", key, NR, min, max }'
+}
+# Step minus instant, from the watch's last sample before the step and from
+# its first one after it; step size minus the shift.
+spread instant_error_s
+spread instant_after_s
+spread size_error_ns
 [ "$failures" -eq 0 ] || exit 1
 echo "All checks passed"

@@ -12,7 +12,9 @@ rule_file=/etc/default/seasonal-clock-daemon
 state_dir=/var/lib/seasonal-clock-daemon
 european='CET-1CES,3,-1,0,7200,10,-1,0,10800,3600'
 
-say() { echo "SCDVM $*"; }
+# Straight to the console, which the host reads: the test stops journald,
+# and with it the stream of this script's standard output.
+say() { echo "SCDVM $*" > /dev/console; }
 result() {  # result NAME CONDITION-STATUS DETAIL...
   local name=$1 status=$2; shift 2
   if [ "$status" -eq 0 ]; then say "RESULT $name ok $*"; else say "RESULT $name FAIL $*"; fi
@@ -31,10 +33,12 @@ wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds, run again o
   until "$@"; do [ "$(uptime_cs)" -ge $deadline ] && return 1; sleep 0.1; done
 }
 set_rule() { printf 'TZ=%s\n' "$1" > "$rule_file"; }
+# How long until the transition, as the start line gives it: seconds, or
+# days and h:mm:ss.
+span='([0-9]+ s|[0-9]+ d [0-9]+:[0-9]{2}:[0-9]{2})'
 unit_journal() { journalctl -u "$unit" -o cat --no-pager -q; }
 unit_journal_has() { unit_journal | grep -qE "$1"; }  # unit_journal_has REGEX
-# The RTC as the kernel reads it, in seconds since the epoch: sysfs, since
-# hwclock cannot open the device while the daemon holds it.
+# The RTC as the kernel reads it, in seconds since the epoch, through sysfs.
 rtc_seconds() { date -u -d "$(cat /sys/class/rtc/rtc0/date) $(cat /sys/class/rtc/rtc0/time)" +%s; }
 # The RTC counts whole seconds from the next whole second after the step:
 # it must read the system clock within 1.5 s.
@@ -49,7 +53,69 @@ proc_field() { awk -v f="$1:" '$1 == f { print $2 }' "/proc/$2/status"; }  # pro
 # them: "realtime uptime".
 clocks() { local up; read -r up _ < /proc/uptime; echo "$EPOCHREALTIME $up"; }
 
+# check_hwclock NAME: util-linux's hwclock reads the RTC through /dev/rtc0 (not
+# by direct port access) while the daemon runs.
+check_hwclock() {
+  local out status
+  out=$(hwclock -r --verbose 2>&1); status=$?
+  [ $status -eq 0 ] && grep -q 'Using the rtc interface to the clock' <<<"$out"
+  result "$1" $? "status $status: $(tail -n 1 <<<"$out")"
+}
+# check_step_from NAME INSTANT_TEXT: the step line of that transition says
+# the clock read the instant or later when it was moved (the reading the
+# step starts from): never before it.
+check_step_from() {
+  local from
+  from=$(unit_journal | grep -F "step: " | grep -F " at $2: " | tail -n 1 | sed -n 's/.*, from \([0-9-]* [0-9:.]*\) to .*/\1/p')
+  [ -n "$from" ] && [[ ! "$from" < "$2" ]]
+  result "$1" $? "the step at $2 moved the clock from ${from:-no step line}"
+}
+clock_set_lines() { unit_journal | grep -c 'clock set by someone else'; }
+clock_set_lines_above() { [ "$(clock_set_lines)" -gt "$1" ]; }
+voluntary_switches() { proc_field voluntary_ctxt_switches "$1"; }
+woke_since() { [ "$(voluntary_switches "$1")" != "$2" ]; }  # woke_since PID SWITCHES
+running_as() {  # running_as PID: the unit runs, with that main process, never restarted
+  [ "$(property ActiveState)/$(property SubState)" = active/running ] && [ "$(property MainPID)" = "$1" ] &&
+    [ "$(property NRestarts)" = 0 ]
+}
+# move_clock_a_minute: someone else sets the clock; the sleeping daemon logs it.
+move_clock_a_minute() { date -s "@$(($(date +%s) + 60))" >/dev/null; }
+
+# check_journald_away: with the unit asleep toward a transition (restarted
+# after its step), journald is restarted, then stopped; after each the clock
+# is set, which the daemon logs, and the unit must keep running. After the
+# restart the line must reach the journal.
+check_journald_away() {
+  local pid lines switches
+  systemctl restart "$unit"
+  wait_for 60 unit_journal_has '^started: .*next transition the end at 2028-10-29 03:00:00'
+  pid=$(property MainPID)
+  lines=$(clock_set_lines)
+  systemctl restart systemd-journald
+  move_clock_a_minute
+  wait_for 60 clock_set_lines_above "$lines"
+  result logs_after_journald_restart $? "$(unit_journal | grep 'clock set by someone else' | tail -n 1)"
+  running_as "$pid"
+  result runs_after_journald_restart $? "$(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts)"
+
+  systemctl stop systemd-journald.service
+  switches=$(voluntary_switches "$pid")
+  move_clock_a_minute
+  wait_for 30 woke_since "$pid" "$switches"
+  # The daemon has woken for the setting; its line goes out within moments.
+  sleep 2
+  running_as "$pid"
+  result runs_after_journald_stop $? "$(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts), journald $(systemctl show -p ActiveState --value systemd-journald.service)"
+  systemctl start systemd-journald.service
+}
+
 say "BEGIN kernel $(uname -r), $(systemctl --version | head -n 1)"
+
+# A machine whose clock keeps local time: /etc/localtime names UTC (else
+# programs would convert the clock twice).
+localtime=$(readlink -f /etc/localtime)
+[ "$localtime" = /usr/share/zoneinfo/Etc/UTC ]
+result localtime_utc $? "/etc/localtime is $localtime"
 
 # Install.
 out=$(dpkg -i /root/seasonal-clock-daemon.deb 2>&1); status=$?
@@ -121,6 +187,26 @@ watch_step() {  # watch_step START: "last sample before|first after|jump" into /
   done
   echo "$previous|$now|$stepped" > /run/scd-step
 }
+# judge_step NAME SAMPLER START INSTANT_TEXT: waits for watch_step, then
+# one finding: the clock moved by the shift at INSTANT_TEXT, never before it
+# (the first sample after the step, less the step, reads the instant or
+# later), and the sample before it lies within half a second after the
+# instant (the samples of a shell loop lie far apart on a loaded machine).
+judge_step() {
+  local name=$1 sampler=$2 start=$3 at=$4 instant previous now stepped before after total
+  instant=$(date -u -d "$at" +%s)
+  wait "$sampler"
+  IFS='|' read -r previous now stepped < /run/scd-step
+  before=$(date -u -d "@${previous%% *}" '+%F %T.%N' | cut -c1-23)
+  after=$(date -u -d "@${now%% *}" '+%F %T.%N' | cut -c1-23)
+  total=$(awk -v a="$start" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
+            printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
+  say "INFO step at $at: last_before=$before first_after=$after step_seconds=${stepped:-none} since_start=$total"
+  awk -v s="${stepped:-0}" -v t="$total" -v p="${previous%% *}" -v n="${now%% *}" -v i="$instant" \
+      'BEGIN { d1 = s - 3600; d2 = t - 3600;
+      exit !(d1 < 0.1 && d1 > -0.1 && d2 < 0.1 && d2 > -0.1 && n - s >= i && p <= i + 0.5) }'
+  result "$name" $? "$at: from $before to $after, step ${stepped:-none} s"
+}
 start=$(clocks)
 watch_step "$start" & sampler=$!
 # Type=notify: `systemctl start` comes back once READY=1 has come, and the
@@ -139,7 +225,7 @@ status_text='next: the start of daylight time at 2027-03-28 02:00:00; last step:
 [ "$(property StatusText)" = "$status_text" ] &&
   systemctl status --no-pager "$unit" 2>/dev/null | grep -qF "Status: \"$status_text\""
 result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null | grep -F 'Status:' | sed 's/^ *//')"
-started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in [0-9]+ s; step record in /var/lib/seasonal-clock-daemon$'
+started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in '"$span"'; step record in /var/lib/seasonal-clock-daemon$'
 wait_for 60 unit_journal_has "$started"
 result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
 
@@ -161,24 +247,11 @@ root_view=$(cd "$root" && find . -mindepth 1 -maxdepth 3 -not -path './proc/*' -
   [ ! -e "$root$rule_file" ] && [ ! -e "$root/usr/bin" ] && [ ! -e "$root/usr/lib" ]
 result own_root $? "$root_view"
 
-wait "$sampler"
-IFS='|' read -r previous now stepped < /run/scd-step
-before=$(date -u -d "@${previous%% *}" '+%F %T.%N' | cut -c1-23)
-after=$(date -u -d "@${now%% *}" '+%F %T.%N' | cut -c1-23)
-total=$(awk -v a="$start" -v b="$now" 'BEGIN { split(a, p, " "); split(b, q, " ");
-          printf "%.3f", (q[1] - p[1]) - (q[2] - p[2]) }')
-say "INFO step last_before=$before first_after=$after step_seconds=${stepped:-none} since_start=$total"
-# The daemon counts whole seconds from the clock rounded to the nearest, so the
-# shift comes within half a second of 02:00:00: the samples on either side of
-# the step (before it on the old clock, after it on the new) must leave room
-# for that. How close they lie depends on the machine's load, not the daemon.
-awk -v s="${stepped:-0}" -v t="$total" 'BEGIN { d1 = s - 3600; d2 = t - 3600;
-    exit !(d1 < 0.1 && d1 > -0.1 && d2 < 0.1 && d2 > -0.1) }' &&
-  [[ "$before" < "2027-03-28 02:00:00.5" ]] && [[ "$after" > "2027-03-28 02:59:59.5" ]]
-result clock_stepped_at_transition $? "from $before to $after, step ${stepped:-none} s"
+judge_step clock_stepped_at_transition "$sampler" "$start" "2027-03-28 02:00:00"
 step_line='^step: start of daylight time at 2027-03-28 02:00:00: clock moved forward 3600 s, from 2027-03-28 [0-9:.]+ to 2027-03-28 [0-9:.]+; RTC written$'
 wait_for 60 unit_journal_has "$step_line"
 result step_line_in_journal $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
+check_step_from step_read_at_instant "2027-03-28 02:00:00"
 rtc_offset=none
 wait_for 30 rtc_follows_clock
 result rtc_written $? "RTC $(cat /sys/class/rtc/rtc0/date /sys/class/rtc/rtc0/time | tr '\n' ' ')clock $(date -u '+%F %T.%N' | cut -c1-23), clock minus RTC $rtc_offset s"
@@ -190,6 +263,7 @@ result step_record_kept $? "$state_dir (owner $owner): $record"
 say "INFO status after the step: $(property StatusText)"
 [ "$(property ActiveState)/$(property SubState)" = active/running ]
 result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
+check_hwclock hwclock_beside_daemon
 
 # Stop: SIGTERM ends it, and the unit is inactive, not failed. A daemon that
 # outlived SIGTERM would be killed after the stop timeout, and the result
@@ -217,12 +291,28 @@ result bad_rule_message_in_journal $? "$journal"
 systemctl reset-failed "$unit"
 
 # A zone name: its file is read from the zone files bound into the
-# daemon's root.
+# daemon's root, and the step comes at its start of 2028 (the end of 2027
+# passed while the unit was stopped).
 set_rule Europe/Berlin
+date -s '2028-03-26 01:59:40' >/dev/null
+start=$(clocks)
+watch_step "$start" & sampler=$!
 systemctl start "$unit"; start_status=$?
-zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the end at 2027-10-31 03:00:00, in [0-9]+ s;'
+pid=$(property MainPID)
+zone_line='^started: (the changes the zone lists up to [0-9: -]+, then )?daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at 03:00:00, shift 3600 s; next transition the start at 2028-03-26 02:00:00, in '"$span"';'
 wait_for 60 unit_journal_has "$zone_line"
 result zone_rule_read $? "start status $start_status: $(unit_journal | grep -F 'started: ' | tail -n 1)"
+judge_step zone_clock_stepped_at_transition "$sampler" "$start" "2028-03-26 02:00:00"
+wait_for 60 unit_journal_has '^step: start of daylight time at 2028-03-26 02:00:00: clock moved forward 3600 s, .*; RTC written$'
+result zone_step_line_in_journal $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
+check_step_from zone_step_read_at_instant "2028-03-26 02:00:00"
+sleep 3
+running_as "$pid" && ! unit_journal_has 'forbidden system call'
+result zone_alive_after_step $? "3 s after the step line: $(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts), $(unit_journal | grep -F 'forbidden system call' | tail -n 1)"
+wait_for 30 rtc_follows_clock
+result zone_rtc_written $? "clock minus RTC $rtc_offset s"
+check_hwclock zone_hwclock_beside_daemon
+check_journald_away
 systemctl stop "$unit"
 
 # A clock it may not set (the right taken away by a drop-in): exit status 11

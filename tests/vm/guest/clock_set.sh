@@ -49,7 +49,7 @@ clock_set_back() {
   moved_while_asleep $name "2024-04-07 00:59:56" 28 move_clock -20
   check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
   check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00" 1
-  check_asleep $name $MOVED_PID "pausing after the step"
+  check_stepped $name $MOVED_PID
   stop_daemon $MOVED_PID
 }
 
@@ -61,7 +61,7 @@ clock_set_forward() {
   moved_while_asleep $name "2024-04-07 00:54:56" 9 move_clock 300
   check_one_step $name /tmp/$name.steps 3600 "2024-04-07 01:00:00"
   check_fresh_pass $name "start of daylight time at 2024-04-07 01:00:00" 1
-  check_asleep $name $MOVED_PID "pausing after the step"
+  check_stepped $name $MOVED_PID
   stop_daemon $MOVED_PID
 }
 
@@ -83,6 +83,7 @@ dead_battery() {
   set_clock "2027-10-31 01:59:57"
   $WATCH 6 >"/tmp/$name.watch"
   check_one_step $name /tmp/$name.watch -3600 "2027-10-31 02:00:00"
+  check_stepped $name $MOVED_PID dead-battery
   stop_daemon $MOVED_PID
 }
 
@@ -152,6 +153,6 @@ suspended_over_the_instant() {
   else
     result FAIL $name "suspended at 00:59:55 for 10 s: expected one step on resume; log: $(log_text $name)"
   fi
-  check_asleep $name $DAEMON_PID "pausing after the step"
+  check_stepped $name $DAEMON_PID
   stop_daemon $DAEMON_PID
 }

@@ -4,8 +4,12 @@
 #   SCD-RESULT PASS|FAIL SCENARIO: what was seen
 # and measurements in
 #   SCD-FIGURE SCENARIO name=value ...
-# The kernel clock is local wall time here, as the daemon expects: busybox
-# date without TZ works in it directly.
+# The kernel clock is local wall time here, as the daemon expects. The
+# machine is set up as a user's would be for that: /etc/localtime is UTC and
+# the zone files are under /usr/share/zoneinfo. The scenarios' own date and
+# hwclock read the clock as it stands (TZ=UTC0), whatever /etc/localtime a
+# scenario puts in place for a while.
+export TZ=UTC0
 
 DAEMON=/bin/seasonal-clock-daemon
 WATCH=/bin/scd-clock-watch
@@ -13,10 +17,18 @@ AS_NOBODY=/bin/scd-run-as-nobody
 RTC_OFFSET=/bin/scd-rtc-offset
 DEFAULT_RULE_FIELDS=4,1,0,3600,10,-1,0,7200,3600
 SCENARIOS=0
-# How far a step may lie from the instant of its transition: the cycle rounds
-# its reading of the clock to the nearest second (half a second either way),
-# plus 100 ms for waking up on a loaded, emulated machine.
-INSTANT_TOLERANCE_S=0.600
+# The accelerator the machine runs under (scd.accel= on the kernel command
+# line): kvm, or tcg for software emulation.
+ACCEL=$(sed -n 's/.*scd\.accel=\([a-z]*\).*/\1/p' /proc/cmdline)
+# A step comes at its instant, never before it; how late it may come after
+# it: the wakeup on a loaded machine, slower under software emulation.
+case $ACCEL in
+  kvm) INSTANT_TOLERANCE_S=0.100 ;;
+  *) INSTANT_TOLERANCE_S=0.500 ;;
+esac
+# The environment variable that lets the daemon move a clock although
+# /etc/localtime keeps an offset from UTC.
+KEEPS_LOCAL_TIME_VARIABLE=SCD_CLOCK_KEEPS_LOCAL_TIME
 # How far a step's size may be from the shift: the kernel adds the shift in
 # one call (ADJ_SETOFFSET), so what is left is the watch's own sampling.
 SIZE_TOLERANCE_NS=50000
@@ -61,6 +73,11 @@ proc_field() {  # proc_field PID FIELD: the first word after "FIELD:" in /proc/P
 alive() { kill -0 "$1" 2>/dev/null; }
 
 sleeping() { [ "$(proc_field "$1" State)" = S ]; }
+
+stopped() { [ "$(proc_field "$1" State)" = T ]; }
+
+# ended PID: the process is gone or a zombie (which kill -0 still finds).
+ended() { case $(proc_field "$1" State) in '' | Z) return 0 ;; esac; return 1; }
 
 stop_daemon() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
@@ -148,24 +165,31 @@ steps_of() {
     if (is_shift == (which == "shift")) print }' "$2"
 }
 
-# check_one_step SCENARIO WATCH_FILE SHIFT TRANSITION_TEXT [TOLERANCE_S]: one
-# step of SHIFT seconds, at the instant TRANSITION_TEXT within TOLERANCE_S
-# (else INSTANT_TOLERANCE_S).
+# check_one_step SCENARIO WATCH_FILE SHIFT TRANSITION_TEXT [SECONDS]: one
+# step of SHIFT seconds at the instant TRANSITION_TEXT: never before it (the
+# watch's first sample after the step, on the clock before the step, reads
+# the instant or later) and at most INSTANT_TOLERANCE_S after it (its last
+# sample before the step). With SECONDS the step is no transition's own (a
+# catch-up at start): it comes within SECONDS after TRANSITION_TEXT.
 check_one_step() {
-  local name=$1 file=$2 shift_s=$3 at_text=$4 tolerance=${5:-$INSTANT_TOLERANCE_S} count figures
+  local name=$1 file=$2 shift_s=$3 at_text=$4 late=${5:-$INSTANT_TOLERANCE_S} key=instant_error_s count figures
   count=$(steps_in "$file")
   if [ "$count" -ne 1 ]; then
     result FAIL "$name" "expected one step of ${shift_s} s at $at_text, saw $count: $(tr '\n' ';' <"$file")"
     return 1
   fi
+  [ -n "${5:-}" ] && key=since_setting_s
   figures=$(step_figures "$file" "$shift_s" "$(epoch_of "$at_text")")
   set -- $figures
-  echo "SCD-FIGURE $name step_size_ns=$4 size_error_ns=$1 instant_error_s=$2 watch_window_ns=$3"
-  if awk -v se="$1" -v ie="$2" -v st="$SIZE_TOLERANCE_NS" -v it="$tolerance" \
-       'BEGIN { exit !((se < 0 ? -se : se) <= st && (ie < 0 ? -ie : ie) <= it) }'; then
-    result PASS "$name" "one step of $4 ns (shift ${shift_s} s, off by $1 ns) at $at_text $2 s"
+  # The step lies between the samples: after the last one before it
+  # (instant_error_s) and before the first one after it (instant_after_s).
+  echo "SCD-FIGURE $name step_size_ns=$4 size_error_ns=$1 $key=$2 watch_window_ns=$3" \
+    "$(awk -v k="$key" -v ie="$2" -v w="$3" 'BEGIN { if (k == "instant_error_s") printf "instant_after_s=%.6f", ie + w / 1e9 }')"
+  if awk -v se="$1" -v ie="$2" -v w="$3" -v st="$SIZE_TOLERANCE_NS" -v late="$late" \
+       'BEGIN { exit !((se < 0 ? -se : se) <= st && ie + w / 1e9 >= 0 && ie <= late) }'; then
+    result PASS "$name" "one step of $4 ns (shift ${shift_s} s, off by $1 ns) at $at_text $2 s (sampled every $3 ns)"
   else
-    result FAIL "$name" "step of $4 ns at $at_text $2 s: off by more than ${SIZE_TOLERANCE_NS} ns or ${tolerance} s"
+    result FAIL "$name" "step of $4 ns at $at_text $2 s (sampled every $3 ns): off by more than ${SIZE_TOLERANCE_NS} ns, before the instant, or more than ${late} s after it"
     return 1
   fi
 }
@@ -200,18 +224,53 @@ check_ends_at_once() {
 }
 
 # After its shift the daemon pauses a whole day: it must be alive, asleep,
-# with no end message (standard error has its log lines, as no journal or
-# syslog takes them), and confined as it confines itself once started (as
-# root here).
-check_pausing() {  # check_pausing SCENARIO PID ERR_FILE
+# with no warning or failure in its log (start_logged LOG_NAME), and confined
+# as it confines itself once started (as root here).
+check_pausing() {  # check_pausing SCENARIO PID LOG_NAME
   local state
   state=$(proc_field "$2" State)
-  if alive "$2" && [ "$state" = S ] && ! grep -q '^seasonal-clock-daemon: ' "$3"; then
-    result PASS "$1" "daemon pausing after the shift (state $state), no end message"
+  if alive "$2" && [ "$state" = S ] && ! grep -q '^<[0-4]>' "/tmp/$3.log"; then
+    result PASS "$1" "daemon pausing after the shift (state $state), no warning in its log"
   else
-    result FAIL "$1" "daemon not pausing quietly: state '${state:-gone}', stderr '$(cat "$3")'"
+    result FAIL "$1" "daemon not pausing quietly: state '${state:-gone}', log: $(log_text "$3")"
   fi
   check_confined "$1" "$2"
+}
+
+# The line a daemon ends with when its system-call filter traps a call.
+TRAP_TEXT='forbidden system call'
+
+# check_after_step SCENARIO PID [LOG_NAME]: the daemon logged its step (in
+# /tmp/LOG_NAME.log, by default SCENARIO's), and 3 s after that line it is
+# alive, asleep, confined, and its log holds no trapped system call.
+check_after_step() {
+  local name=$1 pid=$2 log=${3:-$1} logged state status
+  if ! wait_until 5 log_has "$log" '^<[46]>step: '; then
+    alive "$pid" || { wait "$pid"; status=$?; }
+    result FAIL "$name" "no step line in the log within 5 s: status ${status:-running}, log: $(log_text "$log")"
+    return 1
+  fi
+  logged=$(uptime_ms)
+  while [ "$(uptime_ms)" -lt $((logged + 3000)) ]; do sleep 0.1; done
+  state=$(proc_field "$pid" State)
+  if alive "$pid" && [ "$state" = S ] && ! log_has "$log" "$TRAP_TEXT"; then
+    result PASS "$name" "alive and asleep 3 s after its step line (state $state), no trapped call: $(grep '^<[46]>step: ' "/tmp/$log.log")"
+  else
+    alive "$pid" || { wait "$pid"; status=$?; }
+    result FAIL "$name" "3 s after its step line: state '${state:-gone}', status ${status:-running}, log: $(log_text "$log")"
+  fi
+  check_confined "$name" "$pid"
+}
+
+# check_stepped SCENARIO PID [LOG_NAME]: check_after_step, the step line says
+# the RTC was written, the RTC reads the clock, and hwclock reads the RTC
+# beside the daemon (rtc.sh).
+check_stepped() {
+  local log=${3:-$1}
+  check_after_step "$@" || return 1
+  pass_if "$1" "the step line says the RTC was written" log_has "$log" '^<6>step: .*; RTC written$'
+  check_rtc_follows_clock "$1"
+  check_hwclock "$1"
 }
 
 # check_confined SCENARIO PID: only CAP_SYS_TIME, no new privileges, its own
@@ -239,3 +298,5 @@ check_asleep() {
     result FAIL "$1" "$3: daemon not asleep: state '${state:-gone}', status ${status:-none}, log: $(log_text "$1" 2>/dev/null)"
   fi
 }
+
+. /guest/rtc.sh

@@ -23,7 +23,7 @@ rtc_text() { echo "$(cat $RTC/date) $(cat $RTC/time)"; }
 rtc_set_clock_at_boot() { [ "$(cat $RTC/hctosys 2>/dev/null)" = 1 ]; }
 
 first_boot() {
-  local name=rtc-step daemon_pid figures offset busy
+  local name=rtc-step daemon_pid figures offset
   SCENARIOS=$((SCENARIOS + 1))
   echo "SCD-FIGURE rtc-boot boot=first rtc=$(cat $RTC/name 2>/dev/null) hctosys=$(cat $RTC/hctosys 2>/dev/null) clock=$(date '+%F %T')"
   if [ ! -c /dev/rtc0 ] || ! rtc_set_clock_at_boot; then
@@ -40,7 +40,7 @@ first_boot() {
   daemon_pid=$DAEMON_PID
   check_one_step $name "/tmp/$name.watch" 3600 "$STEP_DAY 01:00:00"
   # The step's log line comes after the RTC is written.
-  wait_until 5 log_has $name '<6>step: '
+  check_after_step $name "$daemon_pid"
   pass_if $name "the log says the RTC was written: $(log_text $name)" log_has $name 'RTC written'
 
   figures=$($RTC_OFFSET)
@@ -51,9 +51,7 @@ first_boot() {
   else
     result FAIL $name "the RTC is off the stepped clock by '$offset' s ($figures): $(rtc_text)"
   fi
-  # While the daemon runs it holds /dev/rtc0, which opens once at a time.
-  busy=$(hwclock -r -l 2>&1 | tr '\n' ' ')
-  echo "SCD-FIGURE $name hwclock_while_the_daemon_runs=$busy"
+  check_hwclock $name
   stop_daemon "$daemon_pid"
 
   echo "SCD-FIGURE rtc-reboot rebooting clock=$(date '+%F %T') rtc=$(rtc_text)"

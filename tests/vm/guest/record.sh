@@ -90,7 +90,7 @@ catch_up() {
   pass_if "$name" "the log tells the step" log_has $name \
     '<6>step: start of daylight time at 2025-04-06 01:00:00: clock moved forward 3600 s'
   pass_if "$name" "the record says 'made start 2025-04-06 01:00:00'" record_says $state "start 2025-04-06 01:00:00"
-  check_asleep "$name" "$daemon_pid" "pausing after the catch-up"
+  check_stepped "$name" "$daemon_pid"
   stop_daemon "$daemon_pid"
 
   name=catch-up-restart

@@ -7,39 +7,34 @@
 . /guest/lib.sh
 . /guest/record.sh
 . /guest/clock_set.sh
+. /guest/confined.sh
+. /guest/localtime.sh
 
-# shift_scenario NAME SET_TEXT TRANSITION_TEXT SHIFT COMMAND...: one step of
-# SHIFT seconds at the transition, then the daemon pauses.
+# shift_scenario NAME SET_TEXT TRANSITION_TEXT SHIFT ARG...: the daemon
+# (`env -i ARG...`, logged) makes one step of SHIFT seconds at the
+# transition, lives on after it, and the RTC follows (check_stepped).
 shift_scenario() {
-  local name=$1 set_text=$2 at_text=$3 shift_s=$4 watch_pid daemon_pid
+  local name=$1 set_text=$2 at_text=$3 shift_s=$4
   shift 4
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "$set_text"
-  $WATCH 6 >"/tmp/$name.watch" &
-  watch_pid=$!
-  "$@" 2>"/tmp/$name.err" &
-  daemon_pid=$!
-  wait "$watch_pid"
+  watched_start "$name" "$set_text" 6 "$@"
   check_one_step "$name" "/tmp/$name.watch" "$shift_s" "$at_text"
-  check_pausing "$name" "$daemon_pid" "/tmp/$name.err"
-  stop_daemon "$daemon_pid"
+  check_stepped "$name" "$DAEMON_PID"
+  stop_daemon "$DAEMON_PID"
 }
 
 # End of daylight time, then the repeated hour: the clock is set back before
 # 02:00 once more while the daemon pauses, and again after a restart of the
 # daemon on its state directory; no second step may follow.
 end_and_repeated_hour() {
-  local name=end-parameter rule=EST5EDT,4,1,0,3600,10,-1,0,7200,3600 watch_pid daemon_pid
+  local name=end-parameter rule=EST5EDT,4,1,0,3600,10,-1,0,7200,3600 daemon_pid
   local state=/tmp/state-end
   SCENARIOS=$((SCENARIOS + 1))
   make_state_directory end
-  set_clock "2024-10-27 01:59:57"
-  $WATCH 6 >"/tmp/$name.watch" &
-  watch_pid=$!
-  env -i STATE_DIRECTORY=$state $DAEMON "$rule" 2>"/tmp/$name.err" &
-  daemon_pid=$!
-  wait "$watch_pid"
+  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
+  daemon_pid=$DAEMON_PID
   check_one_step "$name" "/tmp/$name.watch" -3600 "2024-10-27 02:00:00"
+  check_stepped "$name" "$daemon_pid"
   pass_if "$name" "the step record says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
 
   name=repeated-hour
@@ -47,7 +42,7 @@ end_and_repeated_hour() {
   set_clock "2024-10-27 01:59:57"
   $WATCH 6 >"/tmp/$name.watch"
   check_no_step "$name" "/tmp/$name.watch" "02:00:00 came again"
-  check_pausing "$name" "$daemon_pid" "/tmp/end-parameter.err"
+  check_pausing "$name" "$daemon_pid" end-parameter
   stop_daemon "$daemon_pid"
 
   # Late in the repeated hour, as after `systemctl restart`: the new daemon
@@ -106,27 +101,30 @@ unusable_rules() {
 
 # measure_asleep SCENARIO PID ERR_FILE: over five seconds of its sleep the
 # daemon stays in state S and does not wake (its voluntary context switches
-# do not change), and prints no end message on ERR_FILE.
+# do not change), and adds nothing to ERR_FILE.
 measure_asleep() {
-  local name=$1 pid=$2 state switches_before switches_after rss
+  local name=$1 pid=$2 state switches_before switches_after rss printed_before printed_after
   switches_before=$(proc_field "$pid" voluntary_ctxt_switches)
+  printed_before=$(wc -c <"$3")
   sleep 5
   state=$(proc_field "$pid" State)
   switches_after=$(proc_field "$pid" voluntary_ctxt_switches)
+  printed_after=$(wc -c <"$3")
   # smaps_rollup walks the page tables; VmRSS can lag behind on small
   # processes (the kernel batches its per-task counters).
   rss=$(awk '$1 == "Rss:" { print $2 }' "/proc/$pid/smaps_rollup")
   echo "SCD-FIGURE $name state=$state voluntary_ctxt_switches=$switches_before..$switches_after wakeups=$((switches_after - switches_before)) rss_kib=$rss vmrss_kib=$(proc_field "$pid" VmRSS)"
-  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] && ! grep -q '^seasonal-clock-daemon: ' "$3"; then
+  if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] &&
+     [ "$printed_before" = "$printed_after" ]; then
     result PASS "$name" "state $state, voluntary context switches $switches_before over five seconds, resident set $rss KiB"
   else
-    result FAIL "$name" "state '$state', voluntary context switches $switches_before..$switches_after, stderr '$(cat "$3")'"
+    result FAIL "$name" "state '$state', voluntary context switches $switches_before..$switches_after, printed meanwhile: '$(tail -c +$((printed_before + 1)) "$3")'"
   fi
 }
 
-# Months before its transition the daemon sleeps: state S, no wakeups. Bare,
-# and as under systemd: with a state directory, a record and the journal.
-# One at a time: the RTC device opens for one process only.
+# Months before its transition the daemon sleeps: state S, no wakeups, and
+# hwclock reads the RTC beside it. Bare, and as under systemd: with a state
+# directory, a record and the journal.
 asleep() {
   local pid state=/tmp/state-asleep
   SCENARIOS=$((SCENARIOS + 2))
@@ -135,6 +133,7 @@ asleep() {
   pid=$!
   wait_until 5 sleeping $pid
   measure_asleep asleep $pid /tmp/asleep.err
+  check_hwclock asleep
   stop_daemon $pid
 
   make_state_directory asleep
@@ -142,10 +141,25 @@ asleep() {
   start_logged asleep-recorded STATE_DIRECTORY=$state $DAEMON
   pid=$DAEMON_PID
   until_asleep asleep-recorded $pid
-  # Its log holds the start line, and nothing after it.
-  grep -v '^<6>started: ' /tmp/asleep-recorded.log >/tmp/asleep-recorded.later
-  measure_asleep asleep-recorded $pid /tmp/asleep-recorded.later
+  measure_asleep asleep-recorded $pid /tmp/asleep-recorded.log
+  check_hwclock asleep-recorded
   stop_daemon $pid
+}
+
+# Started 0.3 s before an instant, the daemon steps at it (the reading is
+# not rounded up to the instant, which would count it as passed).
+just_before_the_instant() {
+  local name=just-before-the-instant watch_pid
+  SCENARIOS=$((SCENARIOS + 1))
+  set_clock "2024-04-07 00:59:59"
+  $WATCH 3 >"/tmp/$name.watch" &
+  watch_pid=$!
+  sleep 0.7
+  start_logged $name $DAEMON
+  wait $watch_pid
+  check_one_step $name /tmp/$name.watch 3600 "2024-04-07 01:00:00"
+  check_stepped $name $DAEMON_PID
+  stop_daemon $DAEMON_PID
 }
 
 # A system call outside the daemon's filter ends the process at once, with
@@ -164,12 +178,21 @@ forbidden_call() {
 unprivileged
 forbidden_call
 # Start of daylight time, default rule: no parameter, no TZ.
-shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 env -i $DAEMON
+shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 $DAEMON
+just_before_the_instant
 end_and_repeated_hour
 # The rule from TZ: the European rule, whose start is no transition of the
 # defaults.
 shift_scenario start-tz "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 \
-  env -i TZ=CET-1CES,3,-1,0,7200,10,-1,0,10800,3600 $DAEMON
+  TZ=CET-1CES,3,-1,0,7200,10,-1,0,10800,3600 $DAEMON
+# Names only, the native form: the defaults' transitions (a C library's
+# time-zone code would load posixrules for such a TZ).
+shift_scenario start-names-only "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 TZ=CET-1CES $DAEMON
+# A POSIX string: the United States' start, the second Sunday of March.
+shift_scenario start-posix "2024-03-10 01:59:57" "2024-03-10 02:00:00" 3600 TZ=EST5EDT,M3.2.0,M11.1.0 $DAEMON
+# Zone names, read from /usr/share/zoneinfo: as the parameter, and in TZ.
+shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
+shift_scenario end-zone-tz "2024-10-27 02:59:57" "2024-10-27 03:00:00" -3600 TZ=Europe/Berlin $DAEMON
 unusable_rules
 asleep
 killed_after_step
@@ -180,4 +203,8 @@ clock_set_forward
 clock_set_past
 dead_battery
 suspended_over_the_instant
+localtime_guard
+confined_paths
+# Last: no daemon of any scenario before ended on a trapped system call.
+no_trapped_call
 echo "SCD-DONE scenarios=$SCENARIOS"
