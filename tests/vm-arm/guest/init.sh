@@ -91,7 +91,11 @@ sleep 2
 asleep() { [ "$(proc_field "$pid" State)" = S ]; }
 wait_until 10 asleep
 pass_if alive "the confined daemon lives on after its step, asleep (state $(proc_field "$pid" State))" asleep
-pass_if quiet "the daemon said nothing: '$(cat /tmp/daemon.err)'" test -z "$(cat /tmp/daemon.err)"
+# With no journal or syslog here its log lines go to standard error: a step
+# line, and no end message and no trapped call.
+pass_if logged "the step in its log, no end message: '$(cat /tmp/daemon.err)'" \
+  sh -c 'grep -q "^step: " /tmp/daemon.err && ! grep -q "^seasonal-clock-daemon: " /tmp/daemon.err'
+
 pass_if confined "CapEff=$(proc_field "$pid" CapEff) NoNewPrivs=$(proc_field "$pid" NoNewPrivs) Seccomp=$(proc_field "$pid" Seccomp)" \
   sh -c '[ "$1" = 0000000002000000 ] && [ "$2" = 1 ] && [ "$3" = 2 ]' - \
   "$(proc_field "$pid" CapEff)" "$(proc_field "$pid" NoNewPrivs)" "$(proc_field "$pid" Seccomp)"
@@ -100,7 +104,9 @@ holds_rtc() {
   for fd in /proc/"$1"/fd/*; do [ "$(readlink "$fd")" = /dev/rtc0 ] && return 0; done
   return 1
 }
-pass_if rtc-open "the daemon holds /dev/rtc0 open" holds_rtc "$pid"
+# It opens the RTC for each setting only, so hwclock can reach it meanwhile.
+rtc_free() { ! holds_rtc "$1"; }
+pass_if rtc-free "the sleeping daemon holds /dev/rtc0 closed" rtc_free "$pid"
 echo "SCD-FIGURE first-boot VmRSS_kB=$(proc_field "$pid" VmRSS) uptime_s=$(cut -d' ' -f1 /proc/uptime)"
 kill -TERM "$pid"
 wait "$pid"
