@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -43,6 +44,7 @@ class SimulatedPlatform final : public Platform {
   void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
   bool reports_wanted() override { return reports_wanted_; }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
+  LocalTimeFile local_time_file() override { return local_time_; }
 
   // Test controls.
   // Log lines and states are not kept (and so not written), as in the plan tool.
@@ -65,6 +67,8 @@ class SimulatedPlatform final : public Platform {
   // wait for the clock (one setting; each call adds one).
   void set_clock_during_wait(WallTime at, WallTime to) { other_settings_.push_back({at, to}); }
   void put_state_file(const std::string& name, const std::string& content) { files_[name] = content; }
+  // The machine has no /etc/localtime unless a test gives it one.
+  void put_local_time_file(LocalTimeFile file) { local_time_ = std::move(file); }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
@@ -103,6 +107,7 @@ class SimulatedPlatform final : public Platform {
   std::vector<std::string> notifications_;
   std::optional<std::string> state_directory_;
   std::map<std::string, std::string> files_;
+  LocalTimeFile local_time_;
 };
 
 }  // namespace scd
