@@ -3,6 +3,7 @@
 # of the case, so this machine's own /etc/localtime is never touched. The
 # daemon runs without CAP_SYS_TIME: a start it allows ends with status 11.
 source "$(dirname "$0")/lib.sh"
+unset SCD_CLOCK_KEEPS_LOCAL_TIME
 
 [ "$(id -u)" -eq 0 ] || { echo "not root: no mount namespace of its own, skipped"; exit 77; }
 unshare -m --propagation private mount -t tmpfs none /etc 2>/dev/null ||
