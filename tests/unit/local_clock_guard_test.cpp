@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,52 @@ TEST(LocalClockGuard, StartingAgainstTheZoneIsLogged) {
       << platform.log()[0];
   EXPECT_NE(platform.log()[0].find("started all the same, since SCD_CLOCK_KEEPS_LOCAL_TIME=1"), std::string::npos)
       << platform.log()[0];
+}
+
+// /etc/localtime as the Linux platform reads it, in a folder of crafted
+// files: the zone its link names, and the bytes behind the link.
+TEST(LocalClockGuard, TheLocalTimeFileIsReadThroughItsLink) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/scd-localtime-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  test::write_file(root / "usr/share/zoneinfo/Europe/Berlin", berlin);
+  test::write_file(root / "copy", berlin);
+  test::write_file(root / "srv/zone", berlin);
+  fs::create_directories(root / "etc");
+  fs::create_symlink("../usr/share/zoneinfo/Europe/Berlin", root / "etc/relative");
+  fs::create_symlink(root / "srv/zone", root / "etc/elsewhere");
+  fs::create_symlink("../usr/share/zoneinfo/Nowhere", root / "etc/dangling");
+  fs::create_symlink("../usr/share/zoneinfo/Europe", root / "etc/directory");
+  struct Case {
+    const char* path;
+    bool present;
+    std::string zone_name;
+    const char* failure;  // nullptr: the bytes are Berlin's
+    int system_errno;
+  };
+  const Case cases[] = {
+      {"etc/none", false, "", nullptr, 0},
+      {"etc/relative", true, "Europe/Berlin", nullptr, 0},
+      {"copy", true, "", nullptr, 0},
+      {"etc/elsewhere", true, (root / "srv/zone").string(), nullptr, 0},
+      {"etc/dangling", true, "Nowhere", "its link leads to no file", ENOENT},
+      {"etc/directory", true, "Europe", "its file is not a regular file", 0},
+  };
+  for (const Case& c : cases) {
+    const LocalTimeFile local = read_local_time_file((root / c.path).c_str());
+    EXPECT_EQ(local.present, c.present) << c.path;
+    EXPECT_EQ(local.zone_name, c.zone_name) << c.path;
+    if (!c.present) continue;
+    if (c.failure == nullptr) {
+      EXPECT_EQ(local.file.failure, nullptr) << c.path << ": " << local.file.failure;
+      EXPECT_EQ(local.file.bytes, berlin) << c.path;
+    } else {
+      EXPECT_STREQ(local.file.failure, c.failure) << c.path;
+      EXPECT_EQ(local.file.system_errno, c.system_errno) << c.path;
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
