@@ -83,7 +83,7 @@ std::string utc_clock_finding(const LocalTimeFile& local) {
            ", so it may keep a zone that shows the kernel clock as UTC";
   }
   const TzifFile zone = read_tzif_file(local.file.bytes);
-  if (zone.failure) return where + " but it is no zone file the daemon can read, so it may keep a zone that shows the kernel clock as UTC";
+  if (zone.failure || zone.types.empty()) return where + " but it is no zone file the daemon can read, so it may keep a zone that shows the kernel clock as UTC";
   const std::vector<LocalType> offsets = offsets_of(zone);
   if (offsets.empty()) return {};
   return where + " (" + offsets_in_words(offsets) +

@@ -68,6 +68,8 @@ TEST(LocalClockGuard, AZoneWithAnOffsetOrDaylightTimeEndsTheDaemonAtStart) {
        "/etc/localtime names Europe/Berlin but its link leads to no file (No such file or directory)" + may_keep_utc},
       {"no zone file", link_to("", {'n', 'o', 'n', 'e'}), nullptr,
        "/etc/localtime but it is no zone file the daemon can read" + may_keep_utc},
+      {"a zone file without local times", link_to("", test::tzif_zone({}, {}, "")), nullptr,
+       "/etc/localtime but it is no zone file the daemon can read" + may_keep_utc},
       {"Europe/Berlin, told the clock keeps local time", link_to("Europe/Berlin", berlin), "1", ""},
       {"unreadable, told the clock keeps local time", unreadable("its file cannot be opened", EACCES), "1", ""},
       {"told anything but 1", link_to("Europe/Berlin", berlin), "yes",
