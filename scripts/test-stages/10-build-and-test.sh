@@ -2,4 +2,4 @@
 set -euo pipefail
 cmake --preset ci >/dev/null
 cmake --build --preset ci
-ctest --preset ci -j"$(nproc)"
+ctest --preset ci -j"$(nproc)" ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/build-and-test.xml"}

@@ -3,11 +3,11 @@
 # systemd suites are left out there). Any report fails the run.
 set -euo pipefail
 if ! command -v clang++ >/dev/null; then
-  echo "skipped: clang++ is not installed (scripts/packages/robustness.txt)"
-  exit 0
+  echo "FAILED: clang++ is not installed (scripts/packages/robustness.txt; scripts/test installs it as root)"
+  exit 1
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
-ctest --preset sanitize -j"$(nproc)"
+ctest --preset sanitize -j"$(nproc)" ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/sanitizers.xml"}

@@ -7,8 +7,8 @@
 # build-fuzz/fuzz-artifacts/<target>/ and printed in base64.
 set -euo pipefail
 if ! command -v clang++ >/dev/null || ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
-  echo "skipped: clang++ or libFuzzer (libclang-rt-14-dev) is not installed (scripts/packages/robustness.txt)"
-  exit 0
+  echo "FAILED: clang++ or libFuzzer (libclang-rt-14-dev) is not installed (scripts/packages/robustness.txt; scripts/test installs them as root)"
+  exit 1
 fi
 seconds="${SCD_FUZZ_SECONDS:-$([ "${CI:-}" = true ] && echo 60 || echo 20)}"
 mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
@@ -17,7 +17,7 @@ build="$root/build-fuzz"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-ctest --preset fuzz
+ctest --preset fuzz ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/fuzz.xml"}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -64,7 +64,7 @@ fi
 
 [ "${SCD_FUZZ_COVERAGE:-1}" = 1 ] || exit 0
 if ! command -v llvm-profdata >/dev/null || ! command -v llvm-cov >/dev/null; then
-  echo "coverage skipped: llvm-profdata/llvm-cov are not installed (package llvm)"
-  exit 0
+  echo "FAILED: llvm-profdata/llvm-cov are not installed (package llvm, scripts/packages/robustness.txt)"
+  exit 1
 fi
 bash tests/fuzz/coverage.sh "$build/fuzz-coverage" "$build/fuzz-corpus"

@@ -3,8 +3,8 @@
 set -euo pipefail
 for tool in clang++ clang-tidy run-clang-tidy cppcheck; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/packages/robustness.txt)"
-    exit 0
+    echo "FAILED: $tool is not installed (scripts/packages/robustness.txt; scripts/test installs it as root)"
+    exit 1
   fi
 done
 cmake --preset sanitize >/dev/null  # for build-sanitize/compile_commands.json (clang's flags)

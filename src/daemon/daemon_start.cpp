@@ -6,6 +6,7 @@
 #include <string>
 
 #include "daemon/daemon_cycle.hpp"
+#include "daemon/local_clock_guard.hpp"
 #include "daemon/next_transition.hpp"
 #include "daemon/step_under_way.hpp"
 #include "runtime/checked_arithmetic.hpp"
@@ -76,6 +77,7 @@ std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
 }  // namespace
 
 StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
+  refuse_clock_that_keeps_utc(platform);
   check_clock_settable(platform);
   open_rtc(platform);
   StepMemory memory = StepMemory::open(rule, platform);

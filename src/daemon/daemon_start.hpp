@@ -1,6 +1,8 @@
 #pragma once
 // What the daemon does once its rule is read and before its first pass:
 //
+//   0. ends with status 2 when /etc/localtime says the clock keeps UTC
+//      (local_clock_guard.hpp);
 //   1. ends with status 11 when it may not set the clock (not months later);
 //   2. opens the battery-backed clock, when the machine has one;
 //   3. opens and locks its state directory and reads its step record;

@@ -40,8 +40,11 @@ const char usage[] =
     "A POSIX TZ string (CET-1CEST,M3.5.0,M10.5.0/3) or a zone name of the tz\n"
     "database (Europe/Berlin, :Europe/Berlin) is read into the same rule.\n"
     "\n"
-    "Never run it on a machine whose clock keeps UTC. Check a rule first with\n"
-    "seasonal-clock-plan. Exit status: 2 unusable rule, 11 clock not read or set,\n"
+    "Never run it on a machine whose clock keeps UTC: where /etc/localtime names a\n"
+    "zone with an offset from UTC or daylight time, it ends at start with status 2\n"
+    "(SCD_CLOCK_KEEPS_LOCAL_TIME=1 says the clock keeps local time all the same).\n"
+    "Check a rule first with seasonal-clock-plan.\n"
+    "Exit status: 2 unusable rule or a clock that keeps UTC, 11 clock not read or set,\n"
     "12 arithmetic overflow, 13 state directory unusable or in use, 70 internal\n"
     "failure; it never ends on its own otherwise.\n";
 

@@ -53,6 +53,7 @@ class LinuxPlatform final : public Platform {
   void log_line(std::string_view line) override;
   void notify_service_manager(std::string_view state) override;
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
+  LocalTimeFile local_time_file() override { return read_local_time_file(local_time_path); }
 
   // Opens now what the waits and the log need later, before the
   // system-call filter (linux_confinement.hpp) forbids opening it; 0 or the

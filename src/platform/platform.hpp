@@ -113,6 +113,8 @@ class Platform {
 
   // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
   virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;
+  // The machine's own zone, /etc/localtime (see zoneinfo_file.hpp).
+  virtual LocalTimeFile local_time_file() = 0;
 };
 
 }  // namespace scd

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -52,6 +53,7 @@ class SimulatedPlatform final : public Platform {
   void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
   bool reports_wanted() override { return reports_wanted_; }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
+  LocalTimeFile local_time_file() override { return local_time_; }
 
   // Test controls.
   // Log lines and states are not kept (and so not written), as in the plan tool.
@@ -86,6 +88,8 @@ class SimulatedPlatform final : public Platform {
     boot_from_rtc(down_seconds);
     boot_id_ = boot_id;
   }
+  // The machine has no /etc/localtime unless a test gives it one.
+  void put_local_time_file(LocalTimeFile file) { local_time_ = std::move(file); }
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
@@ -135,6 +139,7 @@ class SimulatedPlatform final : public Platform {
   std::vector<std::string> notifications_;
   std::optional<std::string> state_directory_;
   std::map<std::string, std::string> files_;
+  LocalTimeFile local_time_;
 };
 
 }  // namespace scd

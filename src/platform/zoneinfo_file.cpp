@@ -55,7 +55,52 @@ ZoneFile read_open_file(int fd, const struct stat& checked) {
   file.bytes.resize(got);
   return file;
 }
+// The zone a link's target names: the part after its last "zoneinfo/", else
+// the whole target ("../usr/share/zoneinfo/Europe/Berlin": "Europe/Berlin").
+std::string zone_named_by(std::string_view target) {
+  constexpr std::string_view marker = "zoneinfo/";
+  const std::size_t at = target.rfind(marker);
+  return std::string(at == std::string_view::npos ? target : target.substr(at + marker.size()));
+}
+
+std::string link_target(const char* path) {
+  std::string target(4096, '\0');
+  const ssize_t n = readlink(path, target.data(), target.size());
+  target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return target;
+}
 }  // namespace
+
+LocalTimeFile read_local_time_file(const char* path) {
+  LocalTimeFile local;
+  struct stat link {};
+  if (lstat(path, &link) != 0) {
+    if (errno == ENOENT) return local;
+    local.present = true;
+    local.file = failed("it cannot be examined", errno);
+    return local;
+  }
+  local.present = true;
+  if (S_ISLNK(link.st_mode)) local.zone_name = zone_named_by(link_target(path));
+
+  struct stat status {};
+  if (stat(path, &status) != 0) {
+    local.file = failed(errno == ENOENT ? "its link leads to no file" : "its file cannot be read", errno);
+    return local;
+  }
+  if (!is_usable(status)) {
+    local.file = failed(unusable_reason(status));
+    return local;
+  }
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    local.file = failed("its file cannot be opened", errno);
+    return local;
+  }
+  local.file = read_open_file(fd, status);
+  close(fd);
+  return local;
+}
 
 ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
   const ResolvedPath real_directory(realpath(directory, nullptr));

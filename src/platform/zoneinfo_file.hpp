@@ -5,9 +5,9 @@
 // file of at most 1 MiB; the open itself follows no further link.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
-
 
 namespace scd {
 
@@ -23,5 +23,17 @@ struct ZoneFile {
 // `name` is a zone name, the name of another file of the directory (its
 // index, tzdata.zi), or an absolute path, which must resolve inside it.
 ZoneFile read_zoneinfo_file(const char* directory, std::string_view name);
+
+// The machine's own zone, which programs use to show the kernel clock.
+constexpr const char* local_time_path = "/etc/localtime";
+
+struct LocalTimeFile {
+  bool present = false;   // false: nothing at that path, not even a link
+  std::string zone_name;  // what the link names ("Europe/Berlin"), empty for a file of its own
+  ZoneFile file;          // its bytes (the link followed), or why they cannot be had
+};
+
+// Reads the file at `path`, following links, as a zone's file is read.
+LocalTimeFile read_local_time_file(const char* path);
 
 }  // namespace scd

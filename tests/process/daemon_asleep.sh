@@ -17,16 +17,18 @@ else
   rule="AAA0BBB,$start_month,0,1,7200,$end_month,0,1,7200,3600"
   for variant in "parameter" "tz"; do
     cases=$((cases + 1))
-    mkdir -p "$WORK/state-$variant"
+    run="$WORK/asleep-$variant"
+    mkdir -p "$WORK/state-$variant" "$run"
     if [ "$variant" = parameter ]; then
-      env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$WORK/out" 2>"$WORK/err" &
+      env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$run/out" 2>"$run/err" &
     else
-      env -u SCD_CATCH_UP TZ="$rule" STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" >"$WORK/out" 2>"$WORK/err" &
+      env -u SCD_CATCH_UP TZ="$rule" STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" >"$run/out" 2>"$run/err" &
     fi
     pid=$!
-    sleep 0.5
-    if ! kill -0 "$pid" 2>/dev/null; then
-      fail "$variant: the daemon ended: $(cat "$WORK/err")"
+    if ! asleep "$pid"; then
+      fail "$variant: the daemon ended or never slept: $(cat "$run/err")"
+      kill -9 "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
       continue
     fi
     state=$(awk '/^State:/ {print $2}' "/proc/$pid/status")
@@ -45,18 +47,19 @@ else
     [ "$switches_after" = "$switches_before" ] || fail "$variant: the daemon woke up while asleep"
     # A second daemon on the same state directory ends at once.
     cases=$((cases + 1))
-    env -u TZ STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$WORK/out2" 2>"$WORK/err2"
+    env -u TZ STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$run/out2" 2>"$run/err2"
     second=$?
-    [ "$second" -eq 13 ] && grep -q 'another seasonal-clock-daemon is running' "$WORK/err2" ||
-      fail "$variant: a second daemon beside the first: status $second, $(cat "$WORK/err2")"
+    [ "$second" -eq 13 ] && grep -q 'another seasonal-clock-daemon is running' "$run/err2" ||
+      fail "$variant: a second daemon beside the first: status $second, $(cat "$run/err2")"
     kill "$pid"
     wait "$pid" 2>/dev/null
-    [ -s "$WORK/out" ] && fail "$variant: wrote to standard output"
+    [ -s "$run/out" ] && fail "$variant: wrote to standard output"
     # Standard error (no journal) has the start's log line, unless syslog
     # listens on this machine and has it; never more.
-    grep -qv '^started: ' "$WORK/err" && fail "$variant: more than the start on standard error: $(cat "$WORK/err")"
+    grep -qv '^started: ' "$run/err" && fail "$variant: more than the start on standard error: $(cat "$run/err")"
   done
   sleep 100 &
+  asleep $! "$(command -v sleep)"
   echo "for comparison, sleep 100: VmRSS $(awk '/^VmRSS:/ {print $2}' "/proc/$!/status") kB"
   kill $!
 fi

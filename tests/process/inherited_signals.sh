@@ -12,29 +12,15 @@ start_month=$(( (month + 5) % 12 + 1 ))
 end_month=$(( start_month % 12 + 1 ))
 rule="AAA0BBB,$start_month,0,1,3600,$end_month,0,1,7200,3600"
 
-status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
-
 # start_ignoring COMMAND...: runs it in the background with SIGINT and SIGQUIT
-# ignored; sets pid.
+# ignored, its output in a folder of its own; sets pid and run.
+starts=0
 start_ignoring() {
-  (trap '' INT QUIT; ulimit -c 1; exec "$@") >"$WORK/out" 2>"$WORK/err" &
+  starts=$((starts + 1))
+  run="$WORK/run-$starts"
+  mkdir -p "$run"
+  (trap '' INT QUIT; ulimit -c 1; exec "$@") >"$run/out" 2>"$run/err" &
   pid=$!
-}
-
-# asleep PID: waits up to 20 s for the process to be the daemon (past the
-# execs of env and setpriv) and asleep; fails at once when it ends (a
-# zombie, or gone).
-daemon_exe=$(readlink -f "$DAEMON")
-asleep() {
-  local tries
-  for tries in $(seq 200); do
-    case $(status_field "$1" State) in
-      S) [ "$(readlink "/proc/$1/exe")" = "$daemon_exe" ] && return 0 ;;
-      Z | "") return 1 ;;
-    esac
-    sleep 0.1
-  done
-  return 1
 }
 
 # The way the daemon is started: without CAP_SYS_TIME when it then sleeps.
@@ -50,17 +36,19 @@ start_daemon
 if ! asleep "$pid"; then
   wait "$pid"
   status=$?
-  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$WORK/err")"; finish; exit; }
-  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$WORK/err")): run with it, next step months away"
+  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$run/err")"; finish; exit; }
+  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$run/err")): run with it, next step months away"
   with_sys_time=yes
 else
   kill -9 "$pid"
   wait "$pid" 2>/dev/null
 fi
 
-# The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2).
+# The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2), read
+# once sleep runs: the subshell sets them before its exec.
 cases=$((cases + 1))
 start_ignoring sleep 60
+asleep "$pid" "$(command -v sleep)" || fail "sleep 60 did not start"
 ignored=$(status_field "$pid" SigIgn)
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
@@ -70,7 +58,7 @@ for signal in INT QUIT TERM; do
   cases=$((cases + 1))
   start_daemon
   if ! asleep "$pid"; then
-    fail "$signal: the daemon is not asleep: $(cat -v "$WORK/err")"
+    fail "$signal: the daemon is not asleep: $(cat -v "$run/err")"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     continue
@@ -85,10 +73,10 @@ for signal in INT QUIT TERM; do
   kill -HUP "$pid"
   if [ ! -S /dev/log ]; then
     for tries in $(seq 200); do
-      grep -q '^SIGHUP ignored' "$WORK/err" && break
+      grep -q "^SIGHUP ignored" "$run/err" && break
       sleep 0.1
     done
-    grep -q '^SIGHUP ignored: a new rule takes a restart' "$WORK/err" || problems+=("SIGHUP not logged: $(cat -v "$WORK/err")")
+    grep -q "^SIGHUP ignored: a new rule takes a restart" "$run/err" || problems+=("SIGHUP not logged: $(cat -v "$run/err")")
   fi
   asleep "$pid" || problems+=("not asleep after SIGHUP")
   [ "$blocked" = 0000000000000000 ] || problems+=("SigBlk $blocked, expected 0")
@@ -106,7 +94,7 @@ for signal in INT QUIT TERM; do
   status=$?
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" -eq "$expected" ] || problems+=("status $status, expected $expected (ended by SIG$signal)")
-  [ -s "$WORK/out" ] && problems+=("wrote to standard output")
+  [ -s "$run/out" ] && problems+=("wrote to standard output")
   [ ${#problems[@]} -eq 0 ] || fail "$signal: ${problems[*]}"
 done
 finish

@@ -8,10 +8,33 @@ cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
+# These tests judge the daemon on any machine, also one whose /etc/localtime
+# names a zone with an offset (which the daemon refuses at start unless told
+# that the clock keeps local time); local_time_guard.sh unsets it.
+export SCD_CLOCK_KEEPS_LOCAL_TIME=1
+
 # The daemon with CAP_SYS_TIME gone from every capability set: even as root
 # it cannot move this machine's clock. An array, so that env and timeout can
 # run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
+
+status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+# asleep PID [PROGRAM]: waits up to 20 s for the process to run PROGRAM (the
+# daemon by default: past the execs of subshells, env and setpriv) and to be
+# asleep; 1 at once when it ends first (a zombie, or gone).
+asleep() {
+  local exe tries
+  exe=$(readlink -f "${2:-$DAEMON}")
+  for tries in $(seq 200); do
+    case $(status_field "$1" State) in
+      S) [ "$(readlink "/proc/$1/exe")" = "$exe" ] && return 0 ;;
+      Z | "") return 1 ;;
+    esac
+    sleep 0.1
+  done
+  return 1
+}
 
 fail() {
   echo "FAIL: $*"
@@ -21,18 +44,22 @@ fail() {
 # run_case NAME EXPECTED_STATUS STDERR_PATTERN COMMAND...: stdout must be
 # empty, and the last line of stderr, the end message, match the pattern;
 # the lines before it can only be log lines (standard error is the log
-# where no journal or syslog takes it), never a second end message.
+# where no journal or syslog takes it), never a second end message. Each
+# case writes into a folder of its own, so nothing an earlier case started
+# can reach its files.
 run_case() {
   local name=$1 expected=$2 pattern=$3
   shift 3
   cases=$((cases + 1))
-  "$@" >"$WORK/out" 2>"$WORK/err"
+  local dir="$WORK/case-$cases"
+  mkdir -p "$dir" || { fail "$name: cannot make its work folder $dir"; return; }
+  "$@" >"$dir/out" 2>"$dir/err"
   local status=$?
-  [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(head -c 300 "$WORK/err"))"
-  [ -s "$WORK/out" ] && fail "$name: wrote to standard output: $(head -c 200 "$WORK/out")"
-  [ "$(grep -c '^seasonal-clock-[a-z]*: ' "$WORK/err")" -eq 1 ] ||
-    fail "$name: not one end message: $(head -c 300 "$WORK/err")"
-  tail -n 1 "$WORK/err" | grep -qE -- "$pattern" || fail "$name: message '$(cat "$WORK/err")' does not match '$pattern'"
+  [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected ($(head -c 300 "$dir/err"))"
+  [ -s "$dir/out" ] && fail "$name: wrote to standard output: $(head -c 200 "$dir/out")"
+  [ "$(grep -c '^seasonal-clock-[a-z]*: ' "$dir/err")" -eq 1 ] ||
+    fail "$name: not one end message: $(head -c 300 "$dir/err")"
+  tail -n 1 "$dir/err" | grep -qE -- "$pattern" || fail "$name: message '$(cat "$dir/err")' does not match '$pattern'"
 }
 
 finish() {

@@ -7,7 +7,11 @@ set -euo pipefail
 work=$1
 root=$work/debian-root
 image=$work/debian-root.cpio
-mirror=${SCD_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The mirror this machine's apt uses (SCD_DEBIAN_MIRROR overrides it).
+if ! mirror=$("$(dirname "$0")/../../scripts/debian-mirror"); then
+  echo "SKIP: no Debian mirror known here (set SCD_DEBIAN_MIRROR)"
+  exit 77
+fi
 
 # udev applies the package's rule for /dev/rtc0, as on any machine with
 # systemd; the zone files and util-linux's hwclock are there as on a user's

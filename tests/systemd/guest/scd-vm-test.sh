@@ -221,8 +221,12 @@ result synchroniser_stopped $? "systemd-timesyncd.service $synchroniser_before b
 rm /etc/systemd/system/systemd-timesyncd.service
 systemctl daemon-reload
 
-status_text='next: the start of daylight time at 2027-03-28 02:00:00; last step: none made'
-[ "$(property StatusText)" = "$status_text" ] &&
+# Before the step or, on a machine slow enough that the step came first,
+# after it: either way the status names the next transition and the last step.
+status_before='next: the start of daylight time at 2027-03-28 02:00:00; last step: none made'
+status_after='next: the end of daylight time at 2027-10-31 03:00:00; last step: the start of daylight time at 2027-03-28 02:00:00'
+status_text=$(property StatusText)
+{ [ "$status_text" = "$status_before" ] || [ "$status_text" = "$status_after" ]; } &&
   systemctl status --no-pager "$unit" 2>/dev/null | grep -qF "Status: \"$status_text\""
 result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null | grep -F 'Status:' | sed 's/^ *//')"
 started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in '"$span"'; step record in /var/lib/seasonal-clock-daemon$'
