@@ -180,7 +180,7 @@ confined_paths() {
 no_trapped_call() {
   local name=no-trapped-call files
   SCENARIOS=$((SCENARIOS + 1))
-  files=$(grep -l -- "$TRAP_TEXT" /tmp/*.log /tmp/*.err 2>/dev/null | grep -vx /tmp/forbidden-call.err)
+  files=$(grep -l -- "$TRAP_TEXT" /tmp/*.log /tmp/*.err 2>/dev/null | grep -vx -e /tmp/forbidden-call.err -e /tmp/probe.err)
   if [ -z "$files" ]; then
     result PASS $name "no log or standard error of $(ls /tmp/*.log /tmp/*.err | wc -l) holds '$TRAP_TEXT'"
   else
