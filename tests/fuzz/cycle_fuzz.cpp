@@ -67,7 +67,7 @@ RuleSide take_side(FuzzBytes& in, bool posix) {
   return side;
 }
 
-scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift, bool posix) {
+scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift) {
   scd::TimeZoneRule rule = scd::default_time_zone_rule;
   rule.start.month = static_cast<std::uint16_t>(start.month);
   rule.start.week = static_cast<std::int8_t>(start.week);
@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RuleSide start = take_side(in, posix);
   const RuleSide end = take_side(in, posix);
   const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
-  scd::TimeZoneRule rule = rule_of(start, end, shift, posix);
+  scd::TimeZoneRule rule = rule_of(start, end, shift);
   if (!posix) {
     if (const scd::RuleFailure failure = scd::check_native_ranges(rule)) {
       fail("the start-up checks refused a rule in range: %s", failure.reason.data());

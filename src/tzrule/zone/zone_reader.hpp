@@ -35,6 +35,9 @@ struct ZoneData {
   ZoneData() = default;
   ZoneData(const ZoneData&) = delete;
   ZoneData& operator=(const ZoneData&) = delete;
+  ZoneData(ZoneData&&) = delete;
+  ZoneData& operator=(ZoneData&&) = delete;
+  ~ZoneData() = default;
 
   ZoneFile file;
   TzifFile tzif;
