@@ -11,6 +11,8 @@ struct TransitionDate {
   std::int8_t week;     // 1 .. 9: the n-th; -1 .. -9: the n-th last; 0: `day` is a day of the month
   std::int8_t day;      // weekday (acts modulo 7), or day of the month 1 .. 31 when `week` is 0
   std::int32_t time;    // seconds from midnight of that day; outside 0 .. 86'399 it carries into the days around
+
+  bool operator==(const TransitionDate&) const = default;
 };
 
 }  // namespace scd

@@ -54,7 +54,7 @@ scd::TrimmedCopy trimmed_copy;
 scd::TimeZoneRule rule;
 
 [[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
-  scd::read_rule_at_entry(parameter, trimmed_copy, rule, platform, scd::read_clock(platform));
+  rule = scd::read_rule_at_entry(parameter, trimmed_copy, platform, scd::read_clock(platform)).read.rule;
   scd::StepMemory memory = scd::start_daemon(rule, platform);
   // From here on the process holds only the right to set the clock.
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {

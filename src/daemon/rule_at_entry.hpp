@@ -1,18 +1,24 @@
 #pragma once
 // What the daemon does with its parameter before the first pass, shared with
-// seasonal-clock-plan so that both read a rule exactly alike: trim, read the
-// rule (from the parameter, or else TZ, or else the defaults), check its
-// ranges and that the cycle can serve it. `reading` is the clock the cycle
-// starts from (the daemon's clock, the plan tool's --from): a zone's listed
-// changes are judged from it on.
+// seasonal-clock-plan so that both read a rule exactly alike: trim, choose
+// the rule text (the parameter, or else TZ, or else the defaults:
+// rule_text.hpp), read it, and check that the cycle can serve it.
+// `reading` is the clock the cycle starts from (the daemon's clock, the plan
+// tool's --from): a zone's listed changes are judged from it on.
 
 #include "daemon/parameter_text.hpp"
+#include "daemon/rule_text.hpp"
 #include "platform/platform.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 
-void read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, TimeZoneRule& rule, Platform& platform,
-                        const WallTime& reading);
+struct RuleAtEntry {
+  RuleText text;  // views into `copy` or the environment
+  RuleReading read;
+};
+
+RuleAtEntry read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, Platform& platform,
+                               const WallTime& reading);
 
 }  // namespace scd

@@ -195,8 +195,8 @@ std::string offset_text(const ClockOffset& offset) {
 std::string step_rule_line(const TimeZoneRule& rule) {
   char items[128] = "-";
   if (rule.listed.yearly_rule_follows) {
-    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start_month, rule.start_week, rule.start_day,
-                  rule.start_time, rule.end_month, rule.end_week, rule.end_day, rule.end_time, rule.shift);
+    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start.month, rule.start.week, rule.start.day,
+                  rule.start.time, rule.end.month, rule.end.week, rule.end.day, rule.end.time, rule.shift);
   }
   char listed[64] = "";
   if (rule.listed.count != 0) {

@@ -20,9 +20,11 @@ std::string_view form_name(RuleForm form) {
 
 std::string_view field_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
 
-// Tenths of an hour as a decimal with one place: 50 -> "5.0", -5 -> "-0.5".
-void write_offset(JsonWriter& json, std::int16_t tenths) {
-  const int magnitude = std::abs(static_cast<int>(tenths));
+// The standard offset as the native form writes it, hours west of UTC with
+// one decimal, cut toward zero: -18'000 -> "5.0", 1800 -> "-0.5".
+void write_offset(JsonWriter& json, std::int32_t seconds_east) {
+  const std::int32_t tenths = -seconds_east / 360;
+  const int magnitude = std::abs(tenths);
   char text[8];
   std::size_t length = 0;
   if (tenths < 0) text[length++] = '-';
@@ -37,16 +39,16 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.begin_object();
   json.key("STD_NAME").string(field_text(rule.std_name));
   json.key("STD_OFFSET");
-  write_offset(json, rule.std_offset);
+  write_offset(json, rule.std_utc_offset);
   json.key("DST_NAME").string(field_text(rule.dst_name));
-  json.newline(11).key("START_MONTH").number(rule.start_month);
-  json.key("START_WEEK").number(rule.start_week);
-  json.key("START_DAY").number(rule.start_day);
-  json.key("START_TIME").number(rule.start_time);
-  json.newline(11).key("END_MONTH").number(rule.end_month);
-  json.key("END_WEEK").number(rule.end_week);
-  json.key("END_DAY").number(rule.end_day);
-  json.key("END_TIME").number(rule.end_time);
+  json.newline(11).key("START_MONTH").number(rule.start.month);
+  json.key("START_WEEK").number(rule.start.week);
+  json.key("START_DAY").number(rule.start.day);
+  json.key("START_TIME").number(rule.start.time);
+  json.newline(11).key("END_MONTH").number(rule.end.month);
+  json.key("END_WEEK").number(rule.end.week);
+  json.key("END_DAY").number(rule.end.day);
+  json.key("END_TIME").number(rule.end.time);
   json.newline(11).key("SHIFT").number(rule.shift);
   json.end_object();
 }
@@ -57,7 +59,7 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
 void PlanJson::rule_read(const RuleRead& read) {
   begin();
   json_.newline(2).key("text").string(read.text);
-  json_.key("form").plain_string(form_name(read.rule.form));
+  json_.key("form").plain_string(form_name(read.form));
   if (!read.note.empty()) json_.newline(2).key("note").string(read.note);
   json_.newline(2).key("rule");
   write_rule(json_, read.rule);

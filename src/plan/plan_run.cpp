@@ -5,7 +5,6 @@
 
 #include "daemon/rule_at_entry.hpp"
 #include "plan/zone_file_note.hpp"
-#include "tzrule/parse_time_zone.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/local_timestamp.hpp"
 
@@ -48,11 +47,9 @@ std::optional<std::string> empty_range_note(const PlanOptions& options, const Pl
   return note;
 }
 
-RuleRead read_of_text(const TimeZoneRule& rule, const TrimmedCopy& copy, Platform& host, const WallTime& start) {
-  RuleRead read{rule, std::string(rule_text_of(copy.bytes.data(), host).text), false, {}, {}};
-  read.from_tz = copy.count == 0 && !read.text.empty();
-  read.names = rule_names(rule, read.text, host);
-  read.note = zone_file_note(rule, read.text, host, start);
+RuleRead read_of_entry(const RuleAtEntry& entry, Platform& host, const WallTime& start) {
+  RuleRead read{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
+  read.note = zone_file_note(read, read.text, host, start);
   return read;
 }
 
@@ -74,7 +71,12 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 
 // For the tests and the fuzz target, which keep whole plans.
 // cppcheck-suppress unusedFunction
-RuleRead read_of_fields(const TimeZoneRule& rule) { return {rule, {}, false, names_of_fields(rule), {}}; }
+RuleRead read_of_fields(const TimeZoneRule& rule) {
+  RuleRead read;
+  read.rule = rule;
+  names_from_fields(read);
+  return read;
+}
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   try {
@@ -82,11 +84,11 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     auto parameter = std::make_unique<ParameterText>();
     auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
-    TimeZoneRule rule;
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
-    read_rule_at_entry(*parameter, *copy, rule, host, bounds.start);
-    sink.rule_read(read_of_text(rule, *copy, host, bounds.start));
+    const RuleRead read = read_of_entry(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
+    const TimeZoneRule& rule = read.rule;
+    sink.rule_read(read);
     if (const std::optional<std::string> note = empty_range_note(options, bounds)) sink.note(*note);
 
     SimulatedPlatform simulated(bounds.start);

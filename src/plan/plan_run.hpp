@@ -16,20 +16,18 @@
 
 #include "daemon/daemon_cycle.hpp"
 #include "plan/plan_options.hpp"
-#include "plan/rule_names.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 
 // The rule with what the output says of it: for TZ=CET-1CEST,M3.5.0,M10.5.0/3
-// and no rule words, text "CET-1CEST,M3.5.0,M10.5.0/3", from_tz, names "CET"
-// and "CEST".
-struct RuleRead {
-  TimeZoneRule rule;
+// and no rule words, the rule, form posix_tz, names "CET" and "CEST"
+// (rule_reading.hpp), text "CET-1CEST,M3.5.0,M10.5.0/3", from_tz.
+struct RuleRead : RuleReading {
   std::string text;      // the rule text read, the parameter's or TZ's; empty when the defaults stand
   bool from_tz = false;  // the text is TZ's
-  RuleNames names;
   std::string note;      // what the reader should know of the text's reading; empty when nothing (zone_file_note.hpp)
 };
 

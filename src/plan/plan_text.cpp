@@ -34,12 +34,12 @@ void put_rule_line(OutputStream& out, const RuleRead& read) {
   }
   put_printable(out, read.text);
   out.put(" (");
-  out.put(form_words(read.rule.form));
+  out.put(form_words(read.form));
   if (read.from_tz) out.put(", from TZ");
   out.put(")\n");
-  if (!read.names.zone_rule.empty()) {
+  if (!read.zone_rule.empty()) {
     out.put("          its file's yearly rule: ");
-    put_printable(out, read.names.zone_rule);
+    put_printable(out, read.zone_rule);
     out.put('\n');
   }
   if (!read.note.empty()) {
@@ -73,14 +73,14 @@ void PlanText::rule_read(const RuleRead& read) {
   const bool listed = !rule.listed.changes.empty();
   put_rule_line(out_, read);
   out_.put("Standard: ");
-  put_quoted(out_, read.names.std_name);
+  put_quoted(out_, read.std_name);
   out_.put(", ");
-  put_utc_offset(out_, read.names.std_utc_offset);
+  put_utc_offset(out_, rule.std_utc_offset);
   if (rule.listed.yearly_rule_follows) {
     out_.put("\nDaylight: ");
-    put_quoted(out_, read.names.dst_name);
+    put_quoted(out_, read.dst_name);
     out_.put(", ");
-    put_utc_offset(out_, read.names.dst_utc_offset);
+    put_utc_offset(out_, rule.std_utc_offset + rule.shift);
     out_.put(", clocks ");
     put_shift_words(out_, rule.shift);
     out_.put(" ahead");

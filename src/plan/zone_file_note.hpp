@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 
-// The note for `rule` read from `text`, or empty. `reading` is the clock the
-// cycle starts at, as for the zone's own reading.
-std::string zone_file_note(const TimeZoneRule& rule, std::string_view text, Platform& platform, const WallTime& reading);
+// The note for `read` from `text`, or empty; the zone's file is read once.
+// `reading` is the clock the cycle starts at, as for the zone's own reading.
+std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform, const WallTime& reading);
 
 }  // namespace scd

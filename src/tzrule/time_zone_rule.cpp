@@ -3,12 +3,11 @@
 namespace scd {
 
 const TimeZoneRule default_time_zone_rule = {
-    {'E', 'S', 'T'}, 50, {'E', 'D', 'T'}, 4, 1, 0, 3600, 10, -1, 0, 7200, 3600,
+    {'E', 'S', 'T'}, -18'000, {'E', 'D', 'T'}, {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600,
 };
 
-TransitionDate transition_date(const TimeZoneRule& rule, Transition which) {
-  if (which == Transition::start) return {rule.start_month, rule.start_week, rule.start_day, rule.start_time};
-  return {rule.end_month, rule.end_week, rule.end_day, rule.end_time};
+const TransitionDate& transition_date(const TimeZoneRule& rule, Transition which) {
+  return which == Transition::start ? rule.start : rule.end;
 }
 
 std::int32_t signed_shift(const TimeZoneRule& rule, Transition which) {

@@ -50,7 +50,7 @@
 #include "platform/simulated_platform.hpp"
 #include "rule_instants.hpp"
 #include "runtime/conditions.hpp"
-#include "tzrule/check_rule.hpp"
+#include "tzrule/native/native_ranges.hpp"
 
 namespace {
 
@@ -67,17 +67,16 @@ RuleSide take_side(FuzzBytes& in, bool posix) {
   return side;
 }
 
-scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift, bool posix) {
+scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift) {
   scd::TimeZoneRule rule = scd::default_time_zone_rule;
-  rule.form = posix ? scd::RuleForm::posix_tz : scd::RuleForm::native;
-  rule.start_month = static_cast<std::uint16_t>(start.month);
-  rule.start_week = static_cast<std::int8_t>(start.week);
-  rule.start_day = static_cast<std::int8_t>(start.day);
-  rule.start_time = start.time;
-  rule.end_month = static_cast<std::uint16_t>(end.month);
-  rule.end_week = static_cast<std::int8_t>(end.week);
-  rule.end_day = static_cast<std::int8_t>(end.day);
-  rule.end_time = end.time;
+  rule.start.month = static_cast<std::uint16_t>(start.month);
+  rule.start.week = static_cast<std::int8_t>(start.week);
+  rule.start.day = static_cast<std::int8_t>(start.day);
+  rule.start.time = start.time;
+  rule.end.month = static_cast<std::uint16_t>(end.month);
+  rule.end.week = static_cast<std::int8_t>(end.week);
+  rule.end.day = static_cast<std::int8_t>(end.day);
+  rule.end.time = end.time;
   rule.shift = static_cast<std::uint16_t>(shift);
   return rule;
 }
@@ -160,7 +159,6 @@ Listed take_listed(FuzzBytes& in, const scd::WallTime& now) {
 }
 
 scd::TimeZoneRule with_listed(scd::TimeZoneRule rule, const Listed& listed) {
-  rule.form = scd::RuleForm::zone_name;
   rule.listed.changes = listed.changes;
   rule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
   rule.listed.digest = 1;
@@ -244,11 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RuleSide start = take_side(in, posix);
   const RuleSide end = take_side(in, posix);
   const int shift = static_cast<int>(in.in_range(2, 0, 32'767));
-  scd::TimeZoneRule rule = rule_of(start, end, shift, posix);
-  try {
-    scd::check_rule(rule);
-  } catch (const scd::ProgramEnd& refused) {
-    fail("the start-up checks refused a rule in range: %s", refused.message());
+  scd::TimeZoneRule rule = rule_of(start, end, shift);
+  if (!posix) {
+    if (const scd::RuleFailure failure = scd::check_native_ranges(rule)) {
+      fail("the start-up checks refused a rule in range: %s", failure.reason.data());
+    }
   }
 
   const int year = static_cast<int>(in.in_range(2, 1, 9999));

@@ -20,6 +20,7 @@
 
 #include "daemon/rule_at_entry.hpp"
 #include "fuzz_check.hpp"
+#include "rule_ranges.hpp"
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
 #include "tzrule/rule_form.hpp"
@@ -30,28 +31,12 @@ using scd::fuzz::fail;
 
 struct Entry {
   bool ended = false;
-  scd::TimeZoneRule rule{};
+  scd::RuleReading read{};
   int status = 0;
   std::string message;
 };
 
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::min(text.find('\0'), text.size())); }
-
-// Times run 0 .. 86'399 in the native form; the POSIX and zone-name forms
-// count them from midnight of the day, -604'799 .. 604'799.
-void check_rule_ranges(const scd::TimeZoneRule& r) {
-  const std::int32_t earliest = r.form == scd::RuleForm::native ? 0 : -604'799;
-  const std::int32_t latest = r.form == scd::RuleForm::native ? 86'399 : 604'799;
-  const auto transition_ok = [&](std::uint16_t month, std::int8_t week, std::int8_t day, std::int32_t time) {
-    if (month < 1 || month > 12 || time < earliest || time > latest || week < -9 || week > 9) return false;
-    return week == 0 ? day >= 1 && day <= 31 : day >= -9 && day <= 9;
-  };
-  if (!transition_ok(r.start_month, r.start_week, r.start_day, r.start_time) ||
-      !transition_ok(r.end_month, r.end_week, r.end_day, r.end_time) || r.shift > 32'767 || r.std_offset < -999 ||
-      r.std_offset > 999) {
-    fail("a rule that passed the checks holds a value out of range");
-  }
-}
 
 // The rule is in the form of its text; a word without a comma or a digit may
 // also be read as the zone it names. In the native form the names are the
@@ -60,14 +45,15 @@ void check_rule_ranges(const scd::TimeZoneRule& r) {
 // rule items leaves the nine item fields at their defaults. A native text
 // without a comma and without room for two names is no rule, nor is a word
 // of no digit other than six capitals (ESTEDT): never read.
-void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_text) {
+void check_names_and_items(const scd::RuleReading& read, std::string_view rule_text) {
+  const scd::TimeZoneRule& rule = read.rule;
   const scd::RuleForm form = scd::rule_form_of(rule_text);
   const bool has_comma = rule_text.find(',') != std::string_view::npos;
   const bool zone_word = form == scd::RuleForm::native && !has_comma &&
                          rule_text.find_first_of("0123456789") == std::string_view::npos &&
-                         rule.form == scd::RuleForm::zone_name;
-  if (rule.form != form && !zone_word) fail("the rule is not in the form of its text");
-  if (rule.form != scd::RuleForm::native) return;
+                         read.form == scd::RuleForm::zone_name;
+  if (read.form != form && !zone_word) fail("the rule is not in the form of its text");
+  if (read.form != scd::RuleForm::native) return;
   if (!has_comma && !rule_text.empty() && rule_text.size() < 6) fail("a text too short for two names was read as a rule");
   const bool six_capitals =
       rule_text.size() == 6 && std::ranges::all_of(rule_text, [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -83,12 +69,12 @@ void check_names_and_items(const scd::TimeZoneRule& rule, std::string_view rule_
   const bool names_ok = zone.size() >= 6 ? name_is(rule.std_name, zone.substr(0, 3)) &&
                                                name_is(rule.dst_name, zone.substr(zone.size() - 3))
                                          : rule.std_name == d.std_name && rule.dst_name == d.dst_name &&
-                                               rule.std_offset == d.std_offset;
+                                               rule.std_utc_offset == d.std_utc_offset;
   if (!names_ok) fail("the names are not those of the zone part");
   if (zone.size() + 1 >= rule_text.size()) {
     scd::TimeZoneRule items = rule;
     items.std_name = d.std_name;
-    items.std_offset = d.std_offset;
+    items.std_utc_offset = d.std_utc_offset;
     items.dst_name = d.dst_name;
     if (!(items == d)) fail("a text without rule items changed a rule item");
   }
@@ -107,7 +93,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;
   try {
-    scd::read_rule_at_entry(parameter, *copy, entry.rule, platform, platform.clock());
+    entry.read = scd::read_rule_at_entry(parameter, *copy, platform, platform.clock()).read;
   } catch (const scd::ProgramEnd& end) {
     entry.ended = true;
     entry.status = end.exit_status();
@@ -130,15 +116,17 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
     }
     return entry;
   }
-  check_rule_ranges(entry.rule);
+  if (!scd::fuzz::rule_in_ranges(entry.read.rule, entry.read.form == scd::RuleForm::native)) {
+    fail("a rule that passed the checks holds a value out of range");
+  }
   // The rule text ends at its first NUL (a command line holds none; a
   // counted string may); an empty one gives way to TZ.
   const std::string_view rule_text = up_to_nul(trimmed);
   if (!rule_text.empty()) {
-    check_names_and_items(entry.rule, rule_text);
+    check_names_and_items(entry.read, rule_text);
   } else if (tz != nullptr) {
-    check_names_and_items(entry.rule, without_outer_blanks(*tz));
-  } else if (!(entry.rule == scd::default_time_zone_rule)) {
+    check_names_and_items(entry.read, without_outer_blanks(*tz));
+  } else if (!(entry.read.rule == scd::default_time_zone_rule)) {
     fail("a blank parameter without TZ does not give the defaults");
   }
   return entry;
@@ -191,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tz_set && up_to_nul(parameter->view()).find_first_not_of(' ') != std::string_view::npos) {
     const Entry without_tz = run_entry(*parameter, nullptr);
     if (without_tz.ended != entry.ended || without_tz.status != entry.status || without_tz.message != entry.message ||
-        (!entry.ended && !(without_tz.rule == entry.rule))) {
+        (!entry.ended && !(without_tz.read.rule == entry.read.rule))) {
       fail("TZ changed the outcome of a non-blank parameter");
     }
   }

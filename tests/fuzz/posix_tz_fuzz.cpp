@@ -10,19 +10,20 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
+#include "rule_ranges.hpp"
 #include "runtime/conditions.hpp"
-#include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  scd::TimeZoneRule rule = scd::default_time_zone_rule;
-  if (const scd::RuleFailure failure = scd::rule_from_posix_tz(text, rule)) {
+  scd::RuleReading read;
+  const scd::TimeZoneRule& rule = read.rule;
+  if (const scd::RuleFailure failure = scd::rule_from_posix_tz(text, read)) {
     if (!(rule == scd::default_time_zone_rule)) fail("a string that does not serve changed the rule");
     if (failure.position > text.size() + 1) fail("the failure's position %zu lies past the text", failure.position);
-    const scd::RuleFailure named = scd::read_posix_tz(rule, text);
+    const scd::RuleFailure named = scd::read_posix_tz(read, text);
     if (!named) fail("read_posix_tz accepted what rule_from_posix_tz refused");
     try {
       scd::refuse_rule(named);
@@ -35,13 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (rule.form != scd::RuleForm::posix_tz || rule.shift < 1 || rule.shift > 32'767) {
-    fail("a rule from a POSIX string has form %d and shift %d", static_cast<int>(rule.form), rule.shift);
-  }
-  try {
-    scd::check_rule(rule);
-  } catch (const scd::ProgramEnd& refused) {
-    fail("a rule from a POSIX string fails the start-up checks: %s", refused.message());
-  }
+  if (rule.shift < 1 || rule.shift > 32'767) fail("a rule from a POSIX string has shift %d", rule.shift);
+  if (!scd::fuzz::rule_in_ranges(rule, false)) fail("a rule from a POSIX string holds a value out of range");
   return 0;
 }

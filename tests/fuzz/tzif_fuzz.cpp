@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
+#include "rule_ranges.hpp"
 #include "runtime/conditions.hpp"
-#include "tzrule/check_rule.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
@@ -51,12 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (change.instant < -62'135'596'800 || change.instant >= 253'402'300'800) fail("a change outside the years 1 .. 9999");
   }
 
-  scd::TimeZoneRule rule = scd::default_time_zone_rule;
-  if (scd::rule_from_posix_tz(footer.tz, rule)) return 0;
-  try {
-    scd::check_rule(rule);
-  } catch (const scd::ProgramEnd& refused) {
-    fail("a rule read from a footer fails the start-up checks: %s", refused.message());
-  }
+  scd::RuleReading read;
+  if (scd::rule_from_posix_tz(footer.tz, read)) return 0;
+  if (!scd::fuzz::rule_in_ranges(read.rule, false)) fail("a rule read from a footer holds a value out of range");
   return 0;
 }

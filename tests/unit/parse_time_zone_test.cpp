@@ -10,6 +10,7 @@
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "daemon/rule_at_entry.hpp"
+#include "tzrule/native/rule_items.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -25,12 +26,12 @@ TimeZoneRule rule_with(void (*change)(TimeZoneRule&)) {
 }
 
 TEST(ParseTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
-  TimeZoneRule rule;
-  rule.start_month = 99;  // whatever the record held before
+  RuleReading read;
+  read.rule.start.month = 99;  // whatever the record held before
   SimulatedPlatform platform;
-  parse_time_zone(rule, "", platform, platform.clock());
-  const TimeZoneRule expected = {{'E', 'S', 'T'}, 50, {'E', 'D', 'T'}, 4, 1, 0, 3600, 10, -1, 0, 7200, 3600};
-  EXPECT_EQ(rule, expected);
+  EXPECT_FALSE(parse_time_zone("", platform, platform.clock(), read));
+  const TimeZoneRule expected = {{'E', 'S', 'T'}, -18'000, {'E', 'D', 'T'}, {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600};
+  EXPECT_EQ(read.rule, expected);
 }
 
 TEST(ParseTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
@@ -38,15 +39,15 @@ TEST(ParseTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
   platform.set_environment("TZ", "AAA3BBB,5");
   EXPECT_EQ(parsed("", platform), rule_with([](TimeZoneRule& r) {
               r.std_name = {'A', 'A', 'A'};
-              r.std_offset = 30;
+              r.std_utc_offset = -10'800;
               r.dst_name = {'B', 'B', 'B'};
-              r.start_month = 5;
+              r.start.month = 5;
             }));
   EXPECT_EQ(parsed("CCC2DDD,6", platform), rule_with([](TimeZoneRule& r) {
               r.std_name = {'C', 'C', 'C'};
-              r.std_offset = 20;
+              r.std_utc_offset = -7'200;
               r.dst_name = {'D', 'D', 'D'};
-              r.start_month = 6;
+              r.start.month = 6;
             }));
   platform.set_environment("TZ", "");
   EXPECT_EQ(parsed("", platform), default_time_zone_rule);
@@ -56,10 +57,10 @@ TEST(ParseTimeZone, WorkedExamples) {
   EXPECT_EQ(parsed("EST5EDT,4,1,0,3600,10,-1,0,7200,3600"), default_time_zone_rule);
   EXPECT_EQ(parsed("AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"), rule_with([](TimeZoneRule& r) {
               r.std_name = {'A', 'A', 'A'};
-              r.std_offset = -15;
+              r.std_utc_offset = 5'400;
               r.dst_name = {'B', 'B', 'B'};
-              r.start_month = 3;
-              r.start_week = -1;
+              r.start.month = 3;
+              r.start.week = -1;
             }));
 }
 
@@ -67,7 +68,7 @@ TEST(ParseTimeZone, ZonePart) {
   struct Case {
     std::string text;
     std::string std_name;
-    std::int16_t std_offset;  // tenths
+    std::int16_t std_offset;  // tenths of an hour west of UTC, as the form writes them
     std::string dst_name;
   };
   const Case cases[] = {
@@ -90,7 +91,7 @@ TEST(ParseTimeZone, ZonePart) {
   for (const Case& c : cases) {
     const TimeZoneRule rule = parsed(c.text);
     EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
-    EXPECT_EQ(rule.std_offset, c.std_offset) << c.text;
+    EXPECT_EQ(rule.std_utc_offset, -c.std_offset * 360) << c.text;
     EXPECT_EQ(std::string(rule.dst_name.data(), 3), c.dst_name) << c.text;
   }
 }
@@ -110,26 +111,26 @@ TEST(ParseTimeZone, RuleItems) {
       {"EST5EDT", default_time_zone_rule},
       {"EST5EDT,", default_time_zone_rule},
       {"EST5EDT,3,2", rule_with([](TimeZoneRule& r) {
-         r.start_month = 3;
-         r.start_week = 2;
+         r.start.month = 3;
+         r.start.week = 2;
        })},
       {"EST5EDT,,,,,,,,,1800", rule_with([](TimeZoneRule& r) { r.shift = 1800; })},
       {"EST5EDT, 3 ,  , -1 ,7200 ", rule_with([](TimeZoneRule& r) {
-         r.start_month = 3;
-         r.start_day = -1;
-         r.start_time = 7200;
+         r.start.month = 3;
+         r.start.day = -1;
+         r.start.time = 7200;
        })},
       {"EST5EDT,4,0,26,3600,10,0,3,7200,1800", rule_with([](TimeZoneRule& r) {
-         r.start_week = 0;
-         r.start_day = 26;
-         r.end_week = 0;
-         r.end_day = 3;
+         r.start.week = 0;
+         r.start.day = 26;
+         r.end.week = 0;
+         r.end.day = 3;
          r.shift = 1800;
        })},
       {"EST5EDT,+4,-0,7,0,10,-1,0,7200,0", rule_with([](TimeZoneRule& r) {
-         r.start_week = 0;
-         r.start_day = 7;
-         r.start_time = 0;
+         r.start.week = 0;
+         r.start.day = 7;
+         r.start.time = 0;
          r.shift = 0;
        })},
       // Past the ninth item nothing is looked at, a colon included.
@@ -137,15 +138,20 @@ TEST(ParseTimeZone, RuleItems) {
          r.std_name = {'A', 'A', 'A'};
          r.dst_name = {'B', 'B', 'B'};
        })},
-      // Values out of the day or the year are stored as read; the checks at start refuse them.
-      {"EST5EDT,13,1,0,86400,0,-1,0,7200,40000", rule_with([](TimeZoneRule& r) {
-         r.start_month = 13;
-         r.start_time = 86'400;
-         r.end_month = 0;
-         r.shift = 40'000;
-       })},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
+}
+
+TEST(ParseTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
+  // The ranges of the rule are checked once all items are read (native_ranges.hpp).
+  TimeZoneRule rule = default_time_zone_rule;
+  EXPECT_FALSE(read_rule_items(rule, {"13,1,0,86400,0,-1,0,7200,40000", 9}));
+  EXPECT_EQ(rule, rule_with([](TimeZoneRule& r) {
+              r.start.month = 13;
+              r.start.time = 86'400;
+              r.end.month = 0;
+              r.shift = 40'000;
+            }));
 }
 
 TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
@@ -214,13 +220,15 @@ class RuleTexts : public ::testing::Test {
 
 enum class Source { parameter, tz, rule_file };
 
-// The rule in a line: its form, names, standard offset in tenths and the nine items.
-std::string reading_of(const TimeZoneRule& r) {
+// The rule in a line: its form, names, standard offset in tenths of an hour
+// west of UTC (as the native form writes it) and the nine items.
+std::string reading_of(const RuleReading& read) {
+  const TimeZoneRule& r = read.rule;
   const char* const forms[] = {"native", "posix", "zone"};
   char line[160];
-  std::snprintf(line, sizeof line, "%s %.3s %d %.3s %d,%d,%d,%d,%d,%d,%d,%d,%d", forms[static_cast<int>(r.form)],
-                r.std_name.data(), r.std_offset, r.dst_name.data(), r.start_month, r.start_week, r.start_day,
-                r.start_time, r.end_month, r.end_week, r.end_day, r.end_time, r.shift);
+  std::snprintf(line, sizeof line, "%s %.3s %d %.3s %d,%d,%d,%d,%d,%d,%d,%d,%d", forms[static_cast<int>(read.form)],
+                r.std_name.data(), -r.std_utc_offset / 360, r.dst_name.data(), r.start.month, r.start.week, r.start.day,
+                r.start.time, r.end.month, r.end.week, r.end.day, r.end.time, r.shift);
   return line;
 }
 
@@ -298,13 +306,11 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
     if (c.source == Source::rule_file) platform.set_environment("SCD_RULE_FILE", "/etc/default/scd");
     std::string reading;
     const auto end = test::end_of([&] {
-      TimeZoneRule rule{};
       ParameterText parameter;
       TrimmedCopy copy;
       const char* const words[] = {c.text.c_str()};
       join_arguments(parameter, c.source == Source::parameter ? 1 : 0, words, 0);
-      read_rule_at_entry(parameter, copy, rule, platform, test::at(2027, 1, 1, 0, 0, 0));
-      reading = reading_of(rule);
+      reading = reading_of(read_rule_at_entry(parameter, copy, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
     });
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;
@@ -333,8 +339,7 @@ TEST_F(RuleTexts, TheNativeTextOfAZoneFileIsNoted) {
       {"CET-1CES", ""},  // no such file
   };
   for (const Case& c : cases) {
-    const TimeZoneRule rule = test::rule_of(c.text, platform);
-    EXPECT_EQ(zone_file_note(rule, c.text, platform, reading), c.note) << c.text;
+    EXPECT_EQ(zone_file_note(test::reading_of(c.text, platform), c.text, platform, reading), c.note) << c.text;
   }
 }
 

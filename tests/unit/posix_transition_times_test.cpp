@@ -4,7 +4,6 @@
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "runtime/time_span.hpp"
-#include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -15,12 +14,8 @@ const char* const gaza = "EET-2EEST,M3.4.4/50,M10.4.4/50";     // Saturday 02:00
 const char* const nuuk = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";    // Saturday 23:00 before the last Sunday
 const char* const santiago = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
 
-// The rule read from a POSIX text, which must pass the checks at start.
-TimeZoneRule rule_of(const char* text) {
-  TimeZoneRule rule = test::rule_of(text);
-  check_rule(rule);
-  return rule;
-}
+// The rule read from a POSIX text, as the daemon reads it.
+TimeZoneRule rule_of(const char* text) { return test::rule_of(text); }
 
 using test::text_of;
 WallTime stamp(std::int64_t year, int month, int day, int hour, int minute, int second) {

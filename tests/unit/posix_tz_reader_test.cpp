@@ -4,7 +4,7 @@
 
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "tzrule/check_rule.hpp"
+#include "tzrule/native/native_ranges.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/rule_form.hpp"
 
@@ -13,23 +13,10 @@ namespace {
 
 TimeZoneRule parsed(const std::string& text) { return test::rule_of(text); }
 
-TimeZoneRule posix_rule(const char (&std_name)[4], std::int16_t offset, const char (&dst_name)[4],
-                          std::uint16_t start_month, std::int8_t start_week, std::int8_t start_day,
-                          std::int32_t start_time, std::uint16_t end_month, std::int8_t end_week, std::int8_t end_day,
-                          std::int32_t end_time, std::uint16_t shift) {
-  return {{std_name[0], std_name[1], std_name[2]},
-          offset,
-          {dst_name[0], dst_name[1], dst_name[2]},
-          start_month,
-          start_week,
-          start_day,
-          start_time,
-          end_month,
-          end_week,
-          end_day,
-          end_time,
-          shift,
-          RuleForm::posix_tz};
+TimeZoneRule posix_rule(const char (&std_name)[4], std::int32_t std_utc_offset, const char (&dst_name)[4],
+                        TransitionDate start, TransitionDate end, std::uint16_t shift) {
+  return {{std_name[0], std_name[1], std_name[2]}, std_utc_offset, {dst_name[0], dst_name[1], dst_name[2]}, start, end,
+          shift};
 }
 
 TEST(RuleForm, IsDecidedOnTheWholeText) {
@@ -66,30 +53,30 @@ TEST(PosixTzReader, FillsTheRule) {
     TimeZoneRule expected;
   };
   const Case cases[] = {
-      {"CET-1CEST,M3.5.0,M10.5.0/3", posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600)},
-      {"EST5EDT,M3.2.0,M11.1.0", posix_rule("EST", 50, "EDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
-      {"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00", posix_rule("EST", 50, "EDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
-      {"NST3:30NDT,M3.2.0,M11.1.0", posix_rule("NST", 35, "NDT", 3, 2, 0, 7200, 11, 1, 0, 7200, 3600)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", posix_rule("CET", 3600, "CES", {3, -1, 0, 7200}, {10, -1, 0, 10800}, 3600)},
+      {"EST5EDT,M3.2.0,M11.1.0", posix_rule("EST", -18'000, "EDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
+      {"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00", posix_rule("EST", -18'000, "EDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
+      {"NST3:30NDT,M3.2.0,M11.1.0", posix_rule("NST", -12'600, "NDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
       // Southern hemisphere: the start is late in the year.
-      {"AEST-10AEDT,M10.1.0,M4.1.0/3", posix_rule("AES", -100, "AED", 10, 1, 0, 7200, 4, 1, 0, 10800, 3600)},
-      // Quoted names, a 30-minute and a two-hour shift, offsets cut to one decimal.
-      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", posix_rule("+10", -105, "+11", 10, 1, 0, 7200, 4, 1, 0, 7200, 1800)},
-      {"<+00>0<+02>-2,M3.5.0/1,M10.5.0/3", posix_rule("+00", 0, "+02", 3, -1, 0, 3600, 10, -1, 0, 10800, 7200)},
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", posix_rule("AES", 36'000, "AED", {10, 1, 0, 7200}, {4, 1, 0, 10800}, 3600)},
+      // Quoted names, a 30-minute and a two-hour shift, offsets to the second.
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", posix_rule("+10", 37'800, "+11", {10, 1, 0, 7200}, {4, 1, 0, 7200}, 1800)},
+      {"<+00>0<+02>-2,M3.5.0/1,M10.5.0/3", posix_rule("+00", 0, "+02", {3, -1, 0, 3600}, {10, -1, 0, 10800}, 7200)},
       {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
-       posix_rule("+12", -127, "+13", 9, -1, 0, 9900, 4, 1, 0, 13500, 3600)},
+       posix_rule("+12", 45'900, "+13", {9, -1, 0, 9900}, {4, 1, 0, 13500}, 3600)},
       {"AAA+3:15:30BBB+2:15:30,M2.2.6/23:59:59,M11.4.3/0:00:01",
-       posix_rule("AAA", 32, "BBB", 2, 2, 6, 86399, 11, 4, 3, 1, 3600)},
+       posix_rule("AAA", -11'730, "BBB", {2, 2, 6, 86399}, {11, 4, 3, 1}, 3600)},
       // Times outside the day, kept as written.
-      {"EET-2EEST,M3.4.4/50,M10.4.4/50", posix_rule("EET", -20, "EES", 3, 4, 4, 180000, 10, 4, 4, 180000, 3600)},
-      {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", posix_rule("-02", 20, "-01", 3, -1, 0, -3600, 10, -1, 0, 0, 3600)},
+      {"EET-2EEST,M3.4.4/50,M10.4.4/50", posix_rule("EET", 7200, "EES", {3, 4, 4, 180000}, {10, 4, 4, 180000}, 3600)},
+      {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", posix_rule("-02", -7200, "-01", {3, -1, 0, -3600}, {10, -1, 0, 0}, 3600)},
       {"Abc5Def,M5.1.6/-167,M9.5.5/+167:59:59",
-       posix_rule("Abc", 50, "Def", 5, 1, 6, -601200, 9, -1, 5, 604799, 3600)},
+       posix_rule("Abc", -18'000, "Def", {5, 1, 6, -601200}, {9, -1, 5, 604799}, 3600)},
       // Negative daylight saving: dates, names and offsets swap.
-      {"IST-1GMT0,M10.5.0,M3.5.0/1", posix_rule("GMT", 0, "IST", 3, -1, 0, 3600, 10, -1, 0, 7200, 3600)},
-      {"WIN2SUM3,M10.1.0/1,M4.1.0/2", posix_rule("SUM", 30, "WIN", 4, 1, 0, 7200, 10, 1, 0, 3600, 3600)},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", posix_rule("GMT", 0, "IST", {3, -1, 0, 3600}, {10, -1, 0, 7200}, 3600)},
+      {"WIN2SUM3,M10.1.0/1,M4.1.0/2", posix_rule("SUM", -10'800, "WIN", {4, 1, 0, 7200}, {10, 1, 0, 3600}, 3600)},
       // The largest shift.
       {"LONGNAME0LONGERNAME-9:06:07,M3.5.0,M10.5.0",
-       posix_rule("LON", 0, "LON", 3, -1, 0, 7200, 10, -1, 0, 7200, 32767)},
+       posix_rule("LON", 0, "LON", {3, -1, 0, 7200}, {10, -1, 0, 7200}, 32767)},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
 }
@@ -140,34 +127,25 @@ TEST(PosixTzReader, RefusesWhatItCannotFollow) {
 TEST(PosixTzReader, TzHoldsTheStringWhenTheParameterIsEmpty) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-  TimeZoneRule rule{};
-  parse_time_zone(rule, "", platform, platform.clock());
-  EXPECT_EQ(rule, posix_rule("CET", -10, "CES", 3, -1, 0, 7200, 10, -1, 0, 10800, 3600));
+  EXPECT_EQ(test::rule_of("", platform), posix_rule("CET", 3600, "CES", {3, -1, 0, 7200}, {10, -1, 0, 10800}, 3600));
 }
 
-TEST(CheckRule, TimesReachAWeekEitherSideOnlyOutsideTheNativeForm) {
+// A POSIX time reaches a week either side (the grammar keeps it within
+// 167:59:59, as FillsTheRule shows); a native one stays within the day.
+TEST(NativeRanges, TimesStayWithinTheDay) {
   struct Case {
-    RuleForm form;
     std::int32_t time;
     bool accepted;
   };
-  const Case cases[] = {
-      {RuleForm::native, 0, true},           {RuleForm::native, 86'399, true},
-      {RuleForm::native, -1, false},         {RuleForm::native, 86'400, false},
-      {RuleForm::posix_tz, -604'799, true},  {RuleForm::posix_tz, 604'799, true},
-      {RuleForm::posix_tz, -604'800, false}, {RuleForm::posix_tz, 604'800, false},
-      {RuleForm::zone_name, -3600, true},    {RuleForm::zone_name, 180'000, true},
-      {RuleForm::zone_name, 604'800, false},
-  };
+  const Case cases[] = {{0, true}, {86'399, true}, {-1, false}, {86'400, false}};
   for (const Case& c : cases) {
     for (bool at_start : {true, false}) {
       TimeZoneRule rule = default_time_zone_rule;
-      rule.form = c.form;
-      (at_start ? rule.start_time : rule.end_time) = c.time;
-      const auto end = test::end_of([&] { check_rule(rule); });
-      EXPECT_EQ(!end, c.accepted) << static_cast<int>(c.form) << " " << c.time;
-      if (end) {
-        EXPECT_NE(std::string(end->message()).find(at_start ? "START_TIME" : "END_TIME"), std::string::npos);
+      (at_start ? rule.start.time : rule.end.time) = c.time;
+      const RuleFailure failure = check_native_ranges(rule);
+      EXPECT_EQ(!failure, c.accepted) << c.time;
+      if (failure) {
+        EXPECT_NE(std::string(failure.reason.data()).find(at_start ? "START_TIME" : "END_TIME"), std::string::npos);
       }
     }
   }

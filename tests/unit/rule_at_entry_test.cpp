@@ -19,7 +19,7 @@ struct Entry {
   void read(const std::string& text) {
     text.copy(parameter->characters.data(), text.size());
     parameter->count = static_cast<std::uint16_t>(text.size());
-    read_rule_at_entry(*parameter, *copy, rule, platform, platform.clock());
+    rule = read_rule_at_entry(*parameter, *copy, platform, platform.clock()).read.rule;
   }
 };
 
@@ -27,11 +27,11 @@ TEST(RuleAtEntry, BlankParameterFallsBackToTz) {
   Entry entry;
   entry.platform.set_environment("TZ", "AAA0BBB,3,-1,0,7200");
   entry.read("     ");
-  EXPECT_EQ(entry.rule.start_month, 3);
-  EXPECT_EQ(entry.rule.start_time, 7200);
+  EXPECT_EQ(entry.rule.start.month, 3);
+  EXPECT_EQ(entry.rule.start.time, 7200);
   entry.read("  EST5EDT,5  ");
-  EXPECT_EQ(entry.rule.start_month, 5);
-  EXPECT_EQ(entry.rule.start_time, 3600);
+  EXPECT_EQ(entry.rule.start.month, 5);
+  EXPECT_EQ(entry.rule.start.time, 3600);
 }
 
 TEST(RuleAtEntry, UsableEdgesPass) {

@@ -137,7 +137,6 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
 // zone with no yearly rule after them has "-" for the nine items.
 TimeZoneRule zone_rule(std::uint32_t count, std::uint64_t digest, bool yearly) {
   TimeZoneRule rule = test::rule_of(berlin_text);
-  rule.form = RuleForm::zone_name;
   rule.listed.changes = {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}};
   rule.listed.count = count;
   rule.listed.digest = digest;

@@ -13,7 +13,7 @@
 #include "platform/simulated_platform.hpp"
 #include "runtime/conditions.hpp"
 #include "runtime/local_timestamp.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "daemon/rule_text.hpp"
 
 namespace scd::test {
 
@@ -27,11 +27,15 @@ inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes
 // A wall time as the programs write it: "1996-04-07 01:00:00.250".
 inline std::string text_of(WallTime time) { return timestamp_text(time).data(); }
 
-// The rule parse_time_zone reads from `text`, with TZ as the platform has it.
+// What the daemon reads from the (trimmed) parameter `text`, with TZ as the
+// platform has it.
+inline RuleReading reading_of(const std::string& text, SimulatedPlatform& platform) {
+  return read_chosen_rule(choose_rule_text(text.c_str(), platform), platform, platform.clock());
+}
+
+// Its rule.
 inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
-  TimeZoneRule rule{};
-  parse_time_zone(rule, text.c_str(), platform, platform.clock());
-  return rule;
+  return reading_of(text, platform).rule;
 }
 
 // The same with no TZ.
@@ -43,7 +47,6 @@ inline TimeZoneRule rule_of(const std::string& text) {
 // The rule with changes listed ahead of its yearly part, as a zone's file
 // lists them; `yearly` false: no yearly rule after the last of them.
 inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
-  rule.form = RuleForm::zone_name;
   rule.listed.count = static_cast<std::uint32_t>(changes.size());
   rule.listed.digest = 0x5eed;
   rule.listed.changes = std::move(changes);

@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 
 const std::string berlin_tz = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-const TimeZoneRule berlin_rule = {
-    {'C', 'E', 'T'}, -10, {'C', 'E', 'S'}, 3, -1, 0, 7200, 10, -1, 0, 10800, 3600, RuleForm::zone_name};
-const TimeZoneRule dublin_rule = {
-    {'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, 3, -1, 0, 3600, 10, -1, 0, 7200, 3600, RuleForm::zone_name};
+const TimeZoneRule berlin_rule = {{'C', 'E', 'T'}, 3600, {'C', 'E', 'S'}, {3, -1, 0, 7200}, {10, -1, 0, 10800}, 3600};
+const TimeZoneRule dublin_rule = {{'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, {3, -1, 0, 3600}, {10, -1, 0, 7200}, 3600};
 
 // Zones whose files list changes ahead (UT instants of 2027 and 2028).
 using test::ramadan_ends;
@@ -95,18 +93,15 @@ class ZoneReader : public ::testing::Test {
   TimeZoneRule parsed(const std::string& text, const std::string& tzdir) {
     SimulatedPlatform platform;
     platform.set_environment("TZDIR", tzdir);
-    TimeZoneRule rule{};
-    parse_time_zone(rule, text.c_str(), platform, platform.clock());
-    return rule;
+    return test::rule_of(text, platform);
   }
   TimeZoneRule parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
   // Read with the clock at `reading`, as the cycle would start there.
-  TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) {
+  TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) { return read_at(text, reading).rule; }
+  RuleReading read_at(const std::string& text, const WallTime& reading) {
     SimulatedPlatform platform(reading);
     platform.set_environment("TZDIR", zoneinfo_.string());
-    TimeZoneRule rule{};
-    parse_time_zone(rule, text.c_str(), platform, reading);
-    return rule;
+    return test::reading_of(text, platform);
   }
 
   fs::path root_;
@@ -129,9 +124,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   SimulatedPlatform platform;
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
-  TimeZoneRule rule{};
-  parse_time_zone(rule, "", platform, platform.clock());
-  EXPECT_EQ(rule, dublin_rule);
+  EXPECT_EQ(test::rule_of("", platform), dublin_rule);
 }
 
 TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
@@ -188,31 +181,32 @@ TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
     std::uint32_t count;
     bool yearly;
     const char* std_name;
-    std::int16_t std_offset;
+    std::int32_t std_utc_offset;
   };
   const Case cases[] = {
       {"Ramadan/Zone",
-       {{test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}}, 2, false, "+01", -10},
+       {{test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}}, 2, false, "+01", 3600},
       // Changes outside the years 1 .. 9999 are counted, not kept.
       {"Ramadan/Far",
        {{0, 3600}, {test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}},
-       4, false, "+01", -10},
+       4, false, "+01", 3600},
       // A move of the standard offset for good: one step forward.
-      {"Moves/East", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "+04", -40},
-      {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "   ", -40},
+      {"Moves/East", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "+04", 14'400},
+      {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "   ", 14'400},
       {"Listed/Berlin",
        {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, {test::at(2027, 10, 31, 3, 0, 0).seconds, -3600}}, 2, true, "CET",
-       -10},
+       3600},
   };
   for (const Case& c : cases) {
-    const TimeZoneRule rule = parsed_at(c.text, new_year);
+    const RuleReading read = read_at(c.text, new_year);
+    const TimeZoneRule& rule = read.rule;
     EXPECT_EQ(rule.listed.changes, c.changes) << c.text;
     EXPECT_EQ(rule.listed.count, c.count) << c.text;
     EXPECT_NE(rule.listed.digest, 0u) << c.text;
     EXPECT_EQ(rule.listed.yearly_rule_follows, c.yearly) << c.text;
     EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
-    EXPECT_EQ(rule.std_offset, c.std_offset) << c.text;
-    EXPECT_EQ(rule.form, RuleForm::zone_name) << c.text;
+    EXPECT_EQ(rule.std_utc_offset, c.std_utc_offset) << c.text;
+    EXPECT_EQ(read.form, RuleForm::zone_name) << c.text;
   }
   // The yearly part of a zone with a rule is the footer's, as without changes.
   TimeZoneRule berlin = parsed_at("Listed/Berlin", new_year);
@@ -286,11 +280,9 @@ TEST(SystemZones, BerlinAndDublin) {
   if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin") || !fs::exists("/usr/share/zoneinfo/Europe/Dublin")) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
-  SimulatedPlatform platform;  // no TZDIR: the default directory
-  TimeZoneRule rule{};
-  const WallTime reading = test::at(2027, 1, 1, 0, 0, 0);
+  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));  // no TZDIR: the default directory
   for (const auto& [name, expected] : {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
-    parse_time_zone(rule, name, platform, reading);
+    TimeZoneRule rule = test::rule_of(name, platform);
     // The tz database's files list their changes, here at least back to 1996, then the same rule.
     EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;
     EXPECT_GT(rule.listed.count, 50u) << name;
@@ -305,9 +297,8 @@ TEST(SystemZones, CasablancaIsFollowedThroughItsListedChanges) {
   if (!fs::exists("/usr/share/zoneinfo/Africa/Casablanca")) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
-  SimulatedPlatform platform;
-  TimeZoneRule rule{};
-  parse_time_zone(rule, "Africa/Casablanca", platform, test::at(2027, 1, 1, 0, 0, 0));
+  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
+  const TimeZoneRule rule = test::rule_of("Africa/Casablanca", platform);
   EXPECT_FALSE(rule.listed.yearly_rule_follows);
   const auto ahead = std::count_if(rule.listed.changes.begin(), rule.listed.changes.end(), [](const ListedChange& c) {
     return c.instant > test::at(2027, 1, 1, 0, 0, 0).seconds;

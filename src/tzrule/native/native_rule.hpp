@@ -16,7 +16,8 @@
 
 namespace scd {
 
-// The failure is that of the first item that cannot serve. An offset whose
+// The failure is that of the first item that cannot serve, else that of the
+// ranges the rule must keep (native_ranges.hpp). An offset whose
 // minutes carry it beyond 99.9 hours raises the overflow condition.
 RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text);
 

@@ -57,17 +57,15 @@ std::optional<std::int64_t> read_integer(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
+// Items 1 .. 4 are the start's, 5 .. 8 the end's, 9 the shift.
 void store_item(TimeZoneRule& rule, int index, std::int64_t value) {
-  switch (index) {
-    case 0: rule.start_month = static_cast<std::uint16_t>(value); break;
-    case 1: rule.start_week = static_cast<std::int8_t>(value); break;
-    case 2: rule.start_day = static_cast<std::int8_t>(value); break;
-    case 3: rule.start_time = static_cast<std::int32_t>(value); break;
-    case 4: rule.end_month = static_cast<std::uint16_t>(value); break;
-    case 5: rule.end_week = static_cast<std::int8_t>(value); break;
-    case 6: rule.end_day = static_cast<std::int8_t>(value); break;
-    case 7: rule.end_time = static_cast<std::int32_t>(value); break;
-    default: rule.shift = static_cast<std::uint16_t>(value); break;
+  TransitionDate& date = index < 4 ? rule.start : rule.end;
+  switch (item_fields[index].kind) {
+    case ItemKind::month: date.month = static_cast<std::uint16_t>(value); break;
+    case ItemKind::week: date.week = static_cast<std::int8_t>(value); break;
+    case ItemKind::day: date.day = static_cast<std::int8_t>(value); break;
+    case ItemKind::time: date.time = static_cast<std::int32_t>(value); break;
+    case ItemKind::shift: rule.shift = static_cast<std::uint16_t>(value); break;
   }
 }
 
@@ -76,7 +74,7 @@ RuleFailure read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
   const std::string_view text = trim_blanks(item.text);
   if (text.empty()) return {};
   const ItemField& field = item_fields[index];
-  const Range range = range_of(field.kind, index < 4 ? rule.start_week : rule.end_week);
+  const Range range = range_of(field.kind, (index < 4 ? rule.start : rule.end).week);
   const std::optional<std::int64_t> value = read_integer(text);
   if (value && *value >= range.lowest && *value <= range.highest) {
     store_item(rule, index, *value);

@@ -15,24 +15,22 @@ constexpr std::int32_t largest_minutes = 99;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::int32_t seconds_per_tenth = 360;
+
 // offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
-// character of the text, so "-0:30" gives -0.5.
-void read_offset(TimeZoneRule& rule, std::string_view offset) {
+// character of the text, so "-0:30" gives -0.5. The offset is read in tenths
+// of an hour, west of UTC positive, as the form writes it.
+std::int32_t read_offset_tenths(std::string_view offset, std::int32_t tenths) {
   const std::size_t colon = offset.find(':');
-  if (colon == std::string_view::npos) {
-    if (auto hours = read_decimal(offset, 1, largest_offset_tenths)) rule.std_offset = static_cast<std::int16_t>(*hours);
-    return;
-  }
-  if (auto hours = read_decimal(offset.substr(0, colon), 1, largest_offset_tenths)) {
-    rule.std_offset = static_cast<std::int16_t>(*hours);
-  }
+  if (auto hours = read_decimal(offset.substr(0, colon), 1, largest_offset_tenths)) tenths = *hours;
+  if (colon == std::string_view::npos) return tenths;
   const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, largest_minutes).value_or(0);
   const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
-  const std::int32_t tenths = offset.front() == '-' ? rule.std_offset - share_tenths : rule.std_offset + share_tenths;
+  tenths = offset.front() == '-' ? tenths - share_tenths : tenths + share_tenths;
   if (tenths < -largest_offset_tenths || tenths > largest_offset_tenths) {
     raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
   }
-  rule.std_offset = static_cast<std::int16_t>(tenths);
+  return tenths;
 }
 }  // namespace
 
@@ -41,7 +39,9 @@ void read_zone_part(TimeZoneRule& rule, std::string_view zone) {
   rule.std_name = fit_name(zone.substr(0, name_length));
   rule.dst_name = fit_name(zone.substr(zone.size() - name_length));
   const std::string_view offset = zone.substr(name_length, zone.size() - 2 * name_length);
-  if (!offset.empty()) read_offset(rule, offset);
+  if (!offset.empty()) {
+    rule.std_utc_offset = -read_offset_tenths(offset, -rule.std_utc_offset / seconds_per_tenth) * seconds_per_tenth;
+  }
 }
 
 std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest) {

@@ -3,7 +3,7 @@
 //
 //   AAA-1:30BBB
 //   \_/\___/\_/
-//   std_name "AAA", std_offset -15 (-1.5 h), dst_name "BBB"
+//   std_name "AAA", std_utc_offset 5400 (the offset -1.5 h, west of UTC positive, is UTC+01:30), dst_name "BBB"
 //
 //   zone   = std offset dst      std and dst the first and the last three characters
 //   offset = [+|-]hours[:minutes]
@@ -20,7 +20,8 @@
 
 namespace scd {
 
-// Fills std_name, dst_name and std_offset. An offset whose minutes carry it
+// Fills std_name, dst_name and std_utc_offset (a whole number of tenths of
+// an hour, as the form writes it). An offset whose minutes carry it
 // beyond 99.9 hours raises the overflow condition.
 void read_zone_part(TimeZoneRule& rule, std::string_view zone);
 

@@ -11,18 +11,8 @@ constexpr std::int32_t largest_shift = 32'767;
 // week 1 .. 4 as they are; 5 is the last of the month.
 std::int8_t week_selector(std::uint8_t week) { return week == 5 ? std::int8_t{-1} : static_cast<std::int8_t>(week); }
 
-void fill_start(TimeZoneRule& rule, const PosixTransition& t) {
-  rule.start_month = t.month;
-  rule.start_week = week_selector(t.week);
-  rule.start_day = static_cast<std::int8_t>(t.weekday);
-  rule.start_time = t.time;
-}
-
-void fill_end(TimeZoneRule& rule, const PosixTransition& t) {
-  rule.end_month = t.month;
-  rule.end_week = week_selector(t.week);
-  rule.end_day = static_cast<std::int8_t>(t.weekday);
-  rule.end_time = t.time;
+TransitionDate date_of(const PosixTransition& t) {
+  return {t.month, week_selector(t.week), static_cast<std::int8_t>(t.weekday), t.time};
 }
 
 }  // namespace
@@ -34,14 +24,17 @@ void order_seasons(PosixTz& tz) {
   std::swap(tz.start, tz.end);
 }
 
-std::int16_t offset_tenths(std::int32_t seconds) { return static_cast<std::int16_t>(seconds * 10 / 3600); }
-
 void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule) {
   rule.std_name = rule.dst_name = fit_name(tz.std_name);
-  rule.std_offset = offset_tenths(tz.std_offset);
+  rule.std_utc_offset = -tz.std_offset;
 }
 
-RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
+void names_in_full(const PosixTz& ordered, RuleReading& read) {
+  read.std_name = ordered.std_name;
+  read.dst_name = ordered.dst_name;
+}
+
+RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
   PosixTz tz;
   if (RuleFailure failure = read_posix_tz_grammar(text, tz)) return failure;
   if (!tz.has_dst || tz.std_offset == tz.dst_offset) return {"keeps no daylight-saving time"};
@@ -50,20 +43,19 @@ RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule) {
   const std::int32_t shift = tz.std_offset - tz.dst_offset;
   if (shift > largest_shift) return {"the daylight-saving shift is more than 32767 seconds"};
 
-  TimeZoneRule filled = rule;
-  filled.std_name = fit_name(tz.std_name);
-  filled.std_offset = offset_tenths(tz.std_offset);
-  filled.dst_name = fit_name(tz.dst_name);
-  fill_start(filled, tz.start);
-  fill_end(filled, tz.end);
-  filled.shift = static_cast<std::uint16_t>(shift);
-  filled.form = RuleForm::posix_tz;
-  rule = filled;
+  TimeZoneRule& rule = read.rule;
+  rule.std_name = fit_name(tz.std_name);
+  rule.std_utc_offset = -tz.std_offset;
+  rule.dst_name = fit_name(tz.dst_name);
+  rule.start = date_of(tz.start);
+  rule.end = date_of(tz.end);
+  rule.shift = static_cast<std::uint16_t>(shift);
+  names_in_full(tz, read);
   return {};
 }
 
-RuleFailure read_posix_tz(TimeZoneRule& rule, std::string_view text) {
-  RuleFailure failure = rule_from_posix_tz(text, rule);
+RuleFailure read_posix_tz(RuleReading& read, std::string_view text) {
+  RuleFailure failure = rule_from_posix_tz(text, read);
   if (failure) {
     char quoted[96];
     failure.name_subject("POSIX rule \"%s\"", quote_for_message(text, quoted).data());

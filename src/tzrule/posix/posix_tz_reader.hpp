@@ -2,32 +2,35 @@
 // Filling TimeZoneRule from a POSIX TZ string (posix_tz_grammar.hpp):
 //
 //   std_name, dst_name  the first three characters of each name, blank-padded
-//   std_offset          the standard offset in hours as written, cut to one
-//                       decimal (CET-1 gives -1.0)
-//   START_*, END_*      Mm.w.d/time: month m, week w (5 as -1, the last),
-//                       weekday d, time in seconds (default 7200)
+//   std_utc_offset      the standard offset with its sign turned, seconds east
+//                       of UTC (CET-1 gives 3600, <+1245>-12:45 gives 45'900)
+//   start, end          Mm.w.d/time: month m, week w (5 as -1, the last),
+//                       weekday d, time in seconds (default 7200); the grammar
+//                       keeps them in their ranges
 //   shift               standard offset minus daylight offset, 1 .. 32'767 s
 //
 // A daylight offset west of the standard one (IST-1GMT0,M10.5.0,M3.5.0/1)
 // swaps the two transitions, the two names and the two offsets, so that the
 // clock still moves forward at the start, at the same instants.
 //
-// CET-1CEST,M3.5.0,M10.5.0/3 gives CET -1.0 CES, 3,-1,0,7200, 10,-1,0,10800, 3600.
+// CET-1CEST,M3.5.0,M10.5.0/3 gives {"CET", 3600, "CES", {3, -1, 0, 7200}, {10, -1, 0, 10800}, 3600}.
 
 #include <string_view>
 
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_reading.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
 
-// The rule is written only when the string serves; `form` becomes posix_tz.
-// The failure gives the reason and its position in `text`, no subject.
-RuleFailure rule_from_posix_tz(std::string_view text, TimeZoneRule& rule);
+// The rule and the names in full are written only when the string serves
+// (the rule's listed changes and the form are left as they are). The
+// failure gives the reason and its position in `text`, no subject.
+RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read);
 
 // The names and the standard offset of a string that keeps no daylight-saving
-// time (<+01>-1 gives "+01" for both names and -1.0), for a zone whose file
+// time (<+01>-1 gives "+01" for both names and 3600), for a zone whose file
 // lists its changes ahead of it; the rest of the rule stays as it was.
 void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule);
 
@@ -35,11 +38,11 @@ void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule);
 // winter one, so the names, the offsets and the transitions swap.
 void order_seasons(PosixTz& tz);
 
-// Seconds west of UTC as hours in tenths, cut toward zero: -12:45 gives -127.
-std::int16_t offset_tenths(std::int32_t seconds);
+// The names of a string whose seasons are in order, in full.
+void names_in_full(const PosixTz& ordered, RuleReading& read);
 
 // As rule_from_posix_tz, for a rule text in the POSIX form: the failure
 // names the string as its subject.
-RuleFailure read_posix_tz(TimeZoneRule& rule, std::string_view text);
+RuleFailure read_posix_tz(RuleReading& read, std::string_view text);
 
 }  // namespace scd

@@ -21,21 +21,28 @@ const char* zoneinfo_directory(Platform& platform) {
 }
 
 namespace {
+// The zone's name as the failure's subject.
+RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
+  char quoted[96];
+  failure.name_subject("zone \"%s\"", quote_for_message(name, quoted).data());
+  return failure;
+}
 
-// The zone's file, read; `tzif` views into `file`. A path to the file
-// (/usr/share/zoneinfo/Europe/Berlin) is spelled as a name is after its '/',
-// and the platform reads it only when it resolves inside the directory.
-RuleFailure zone_file(std::string_view name, Platform& platform, ZoneFile& file, TzifFile& tzif) {
+}  // namespace
+
+RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone) {
   const bool path = !name.empty() && name.front() == '/';
   if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
     if (path && failure.position != 0) ++failure.position;
-    return failure;
+    return with_zone_subject(failure, name);
   }
-  file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
-  if (file.failure != nullptr) return {file.failure, 0, file.system_errno};
-  tzif = read_tzif_file(file.bytes);
-  return tzif.failure;
+  zone.file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+  if (zone.file.failure != nullptr) return with_zone_subject({zone.file.failure, 0, zone.file.system_errno}, name);
+  zone.tzif = read_tzif_file(zone.file.bytes);
+  return zone.tzif.failure ? with_zone_subject(zone.tzif.failure, name) : RuleFailure{};
 }
+
+namespace {
 
 // The reason a zone's POSIX string cannot serve, with the string.
 RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) {
@@ -90,63 +97,64 @@ RuleFailure disagreement(const TzifFile& tzif, const ListedChanges& listed, std:
 }
 
 // A zone whose rule keeps daylight-saving time: the rule, after the changes.
-RuleFailure yearly_zone_rule(TimeZoneRule& rule, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed) {
-  if (RuleFailure failure = rule_from_posix_tz(tzif.tz, rule)) return failure;
+RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed) {
+  if (RuleFailure failure = rule_from_posix_tz(tzif.tz, read)) return failure;
+  read.zone_rule = tzif.tz;
   const std::size_t n = tzif.transition_count();
-  const std::optional<std::int32_t> offset = n == 0 ? std::nullopt : yearly_offset_at(rule, tz, tzif.transition_time(n - 1));
+  const std::optional<std::int32_t> offset =
+      n == 0 ? std::nullopt : yearly_offset_at(read.rule, tz, tzif.transition_time(n - 1));
   return disagreement(tzif, listed, offset);
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
 // offset: the changes alone, then that offset for good.
-RuleFailure changes_only(TimeZoneRule& rule, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed,
+RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, const ListedChanges& listed,
                          const WallTime& reading) {
+  TimeZoneRule& rule = read.rule;
   const char* no_dst = tzif.tz.empty() ? "has no rule for future years" : "keeps no daylight-saving time";
   if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
   if (tzif.tz.empty()) {
     // Nothing names the times: the offset the last change leads to.
     rule.std_name = rule.dst_name = fit_name("");
-    rule.std_offset = offset_tenths(-tzif.offset_after(tzif.transition_count() - 1));
+    rule.std_utc_offset = tzif.offset_after(tzif.transition_count() - 1);
   } else {
     if (RuleFailure failure = disagreement(tzif, listed, -tz.std_offset)) return failure;
     standard_time_from_posix_tz(tz, rule);
   }
   rule.shift = 0;
+  names_from_fields(read);
+  if (tz.has_dst) {
+    // Daylight time at the standard offset: the string still names both.
+    order_seasons(tz);
+    names_in_full(tz, read);
+    read.zone_rule = tzif.tz;
+  }
   return {};
 }
 }  // namespace
 
-bool names_zone_file(std::string_view name, Platform& platform) {
-  if (zone_name_problem(name)) return false;
-  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
-  return file.failure == nullptr && !read_tzif_file(file.bytes).failure;
+RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read) {
+  const TzifFile& tzif = zone.tzif;
+  ListedChanges listed = listed_changes_of(tzif);
+  PosixTz tz;
+  RuleFailure failure;
+  if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
+  const bool yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
+  if (!failure) failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
+  // The string is shown instead of a position in it, which means little to
+  // the reader of the message.
+  if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
+  if (failure) return with_zone_subject(failure, name);
+  read.form = RuleForm::zone_name;
+  listed.yearly_rule_follows = yearly;
+  read.rule.listed = std::move(listed);
+  return {};
 }
 
-RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform, const WallTime& reading) {
-  ZoneFile file;
-  TzifFile tzif;
-  RuleFailure failure = zone_file(name, platform, file, tzif);
-  ListedChanges listed;
-  PosixTz tz;
-  bool yearly = false;
-  if (!failure) {
-    listed = listed_changes_of(tzif);
-    if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
-    yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
-    if (!failure) failure = yearly ? yearly_zone_rule(rule, tzif, tz, listed) : changes_only(rule, tzif, tz, listed, reading);
-    // The string is shown instead of a position in it, which means little to
-    // the reader of the message.
-    if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
-  }
-  if (failure) {
-    char quoted[96];
-    failure.name_subject("zone \"%s\"", quote_for_message(name, quoted).data());
-    return failure;
-  }
-  rule.form = RuleForm::zone_name;
-  listed.yearly_rule_follows = yearly;
-  rule.listed = std::move(listed);
-  return {};
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading) {
+  ZoneData zone;
+  if (RuleFailure failure = read_zone_data(name, platform, zone)) return failure;
+  return zone_rule_of(zone, name, reading, read);
 }
 
 }  // namespace scd

@@ -20,7 +20,8 @@
 
 #include "platform/platform.hpp"
 #include "tzrule/rule_failure.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/rule_reading.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
 
@@ -28,13 +29,32 @@ namespace scd {
 // /usr/share/zoneinfo.
 const char* zoneinfo_directory(Platform& platform);
 
-// A name that may be looked up and whose file in the zoneinfo directory is
-// a TZif file: "Poland", "NZ", "CET" name zones; "ESTEDT" names none.
-bool names_zone_file(std::string_view name, Platform& platform);
+// A zone's file, read once: its bytes and the TZif data, which views into
+// them (so it is neither copied nor moved).
+struct ZoneData {
+  ZoneData() = default;
+  ZoneData(const ZoneData&) = delete;
+  ZoneData& operator=(const ZoneData&) = delete;
+  ZoneData(ZoneData&&) = delete;
+  ZoneData& operator=(ZoneData&&) = delete;
+  ~ZoneData() = default;
 
-// A name that cannot serve ("unknown zone", "keeps no daylight-saving time",
-// "has no rule for future years", ...) is the failure, with the name as its
-// subject; `form` becomes zone_name when it serves.
-RuleFailure read_zone_rule(TimeZoneRule& rule, std::string_view name, Platform& platform, const WallTime& reading);
+  ZoneFile file;
+  TzifFile tzif;
+};
+
+// Reads the file a name may be looked up as; the failure says why the name
+// names no TZif file of the directory ("Poland", "NZ", "CET" name zones;
+// "ESTEDT" names none), with the name as its subject.
+RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone);
+
+// The rule of the zone read into `zone`: the rule, its names and its file's
+// POSIX string, and the form zone_name. A zone that cannot serve ("keeps no
+// daylight-saving time", "has no rule for future years", ...) is the
+// failure, with the name as its subject.
+RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read);
+
+// Both: the zone's file read, and its rule.
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading);
 
 }  // namespace scd
