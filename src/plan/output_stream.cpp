@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/conditions.hpp"
+
 namespace scd {
 
 void OutputStream::put_long(std::string_view text) {
@@ -14,6 +16,10 @@ void OutputStream::put_long(std::string_view text) {
     used_ += fits;
     text.remove_prefix(fits);
   }
+}
+
+void OutputStream::overrun(std::size_t length, std::size_t most) {
+  raise_internal_failure("the plan's output wrote %zu bytes into room for %zu", length, most);
 }
 
 void OutputStream::put_digits(std::uint32_t value, int width) {

@@ -90,8 +90,7 @@ char* write_wall_time(char* at, WallTime time, bool milliseconds) {
 }
 
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
-  char* at = out.room(longest_wall_time);
-  out.wrote(static_cast<std::size_t>(write_wall_time(at, time, milliseconds) - at));
+  out.put_in_place(longest_wall_time, [&](char* at) { return write_wall_time(at, time, milliseconds); });
 }
 
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {
