@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "plan/output_stream.hpp"
-#include "plan/plan_format.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -76,10 +76,10 @@ class JsonWriter {
   }
   // A wall time as the programs write it, in quotes.
   JsonWriter& wall_time(WallTime time, bool milliseconds) {
-    out_.put_in_place(4 + longest_wall_time, [&](char* at) {
+    out_.put_in_place(4 + longest_timestamp, [&](char* at) {
       at = comma_at(at);
       *at++ = '"';
-      at = write_wall_time(at, time, milliseconds);
+      at = write_timestamp(at, time, milliseconds);
       *at++ = '"';
       return at;
     });

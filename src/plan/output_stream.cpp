@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/conditions.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -23,12 +24,7 @@ void OutputStream::overrun(std::size_t length, std::size_t most) {
 }
 
 void OutputStream::put_digits(std::uint32_t value, int width) {
-  char digits[10];
-  for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  put(std::string_view(digits, static_cast<std::size_t>(width)));
+  put_in_place(10, [&](char* at) { return write_digits(at, value, width); });
 }
 
 void OutputStream::put_padded(std::string_view text, std::size_t width) {

@@ -58,7 +58,7 @@ class OutputStream {
   void put_integer(std::int64_t value) {
     put_in_place(longest_integer, [value](char* at) { return std::to_chars(at, at + longest_integer, value).ptr; });
   }
-  // `value` zero-filled to `width` digits; value 0 .. 10^width - 1.
+  // write_digits: `value` zero-filled to `width` digits (1 .. 10).
   void put_digits(std::uint32_t value, int width);
   void put_padded(std::string_view text, std::size_t width);
 
