@@ -2,12 +2,12 @@
 
 #include "runtime/civil_time.hpp"
 #include "runtime/local_timestamp.hpp"
+#include "runtime/printable_byte.hpp"
 #include "runtime/time_span.hpp"
 
 namespace scd {
 
 namespace {
-constexpr char hex_digits[] = "0123456789abcdef";
 constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // from 1970-01-01
 
 void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
@@ -45,14 +45,8 @@ void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {
 
 void put_printable(OutputStream& out, std::string_view text) {
   for (const char character : text) {
-    const auto c = static_cast<unsigned char>(character);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      out.put(character);
-    } else {
-      out.put("\\x");
-      out.put(hex_digits[c >> 4]);
-      out.put(hex_digits[c & 0xf]);
-    }
+    char piece[4];
+    out.put(std::string_view(piece, printable_byte(static_cast<unsigned char>(character), piece)));
   }
 }
 
