@@ -38,10 +38,7 @@ class JsonWriter {
   JsonWriter& key(const char (&name)[Size]) {
     constexpr std::size_t length = Size - 1;
     out_.put_in_place(length + 6, [&](char* at) {
-      if (need_comma_) {
-        std::memcpy(at, ", ", 2);
-        at += 2;
-      }
+      at = comma_at(at);
       *at++ = '"';
       std::memcpy(at, name, length);
       std::memcpy(at + length, "\": ", 3);
@@ -113,7 +110,8 @@ class JsonWriter {
   }
   char* comma_at(char* at) const {
     if (!need_comma_) return at;
-    std::memcpy(at, ", ", 2);
+    at[0] = ',';
+    at[1] = ' ';
     return at + 2;
   }
   // A line break and `indent` (0 .. 15) blanks: a copy of fixed size is a few
