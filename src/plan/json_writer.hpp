@@ -41,8 +41,11 @@ class JsonWriter {
       at = comma_at(at);
       *at++ = '"';
       std::memcpy(at, name, length);
-      std::memcpy(at + length, "\": ", 3);
-      return at + length + 3;
+      at += length;
+      at[0] = '"';
+      at[1] = ':';
+      at[2] = ' ';
+      return at + 3;
     });
     need_comma_ = false;
     return *this;
