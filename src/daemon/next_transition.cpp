@@ -11,8 +11,6 @@
 namespace scd {
 
 namespace {
-constexpr std::int64_t first_year = 1;
-constexpr std::int64_t last_four_digit_year = 9999;
 constexpr Transition both[] = {Transition::end, Transition::start};  // on a tie the end comes first
 
 // A whole-second instant is at or before the reading exactly when it is at
@@ -72,8 +70,8 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
 // the end, on a tie the earlier year, then the end.
 std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   const std::int64_t base_year = year_of(after);
-  const std::int64_t first = std::max(base_year - 1, first_year);
-  const std::int64_t last = std::min(base_year + 2, last_four_digit_year);
+  const std::int64_t first = std::max(base_year - 1, std::int64_t{first_clock_year});
+  const std::int64_t last = std::min(base_year + 2, std::int64_t{last_clock_year});
   std::optional<YearlyCandidate> next;
   for (const Transition which : both) {
     const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, after, base_year, first, last);
@@ -84,7 +82,7 @@ std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t 
     }
   }
   if (!next) {
-    if (base_year + 2 > last_four_digit_year) none = NoneAfter::past_year_9999;
+    if (base_year + 2 > last_clock_year) none = NoneAfter::past_year_9999;
     return std::nullopt;
   }
   return next->at;

@@ -29,7 +29,6 @@ constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 constexpr std::size_t nanosecond_digits = 9;
 constexpr std::int64_t largest_offset_seconds = 1'000'000'000'000;  // past the clock's years 1 .. 9999
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
 
 // digits = digit {digit}

@@ -1,6 +1,8 @@
 #pragma once
-// A small JSON writer onto an OutputStream: objects and arrays with keys in
-// the order written, laid out by the caller's line breaks.
+// The plan's JSON writer, streaming onto an OutputStream: objects and arrays
+// with keys in the order written, laid out by the caller's line breaks. Each
+// piece goes through the stream's checked puts, so no piece can run past the
+// stream's block.
 //
 // Strings may hold any bytes. Text that is valid UTF-8 is written as it is;
 // a control byte, DEL, and each byte that is not part of a well-formed UTF-8
@@ -12,10 +14,13 @@
 //   "\xe9t\x01"       ->  "\u00e9t\u0001" (a lone E9 is no UTF-8)
 
 #include <cstddef>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "plan/output_stream.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -28,10 +33,20 @@ class JsonWriter {
   JsonWriter& begin_array();
   JsonWriter& end_array();
   // `name` is printable ASCII without quotes or backslashes, as our keys are.
-  JsonWriter& key(std::string_view name) {
-    out_.put(need_comma_ ? std::string_view(", \"") : std::string_view("\""));
-    out_.put(name);
-    out_.put("\": ");
+  // Each piece below goes out in one checked put of a bound known here.
+  template <std::size_t Size>
+  JsonWriter& key(const char (&name)[Size]) {
+    constexpr std::size_t length = Size - 1;
+    out_.put_in_place(length + 6, [&](char* at) {
+      at = comma_at(at);
+      *at++ = '"';
+      std::memcpy(at, name, length);
+      at += length;
+      at[0] = '"';
+      at[1] = ':';
+      at[2] = ' ';
+      return at + 3;
+    });
     need_comma_ = false;
     return *this;
   }
@@ -46,8 +61,28 @@ class JsonWriter {
     return *this;
   }
   JsonWriter& number(std::int64_t value) {
+    out_.put_in_place(2 + longest_integer, [&](char* at) {
+      at = comma_at(at);
+      return std::to_chars(at, at + longest_integer, value).ptr;
+    });
+    need_comma_ = true;
+    return *this;
+  }
+  JsonWriter& boolean(bool value) {
     before_value();
-    out_.put_integer(value);
+    out_.put(value ? std::string_view("true") : std::string_view("false"));
+    need_comma_ = true;
+    return *this;
+  }
+  // A wall time as the programs write it, in quotes.
+  JsonWriter& wall_time(WallTime time, bool milliseconds) {
+    out_.put_in_place(4 + longest_timestamp, [&](char* at) {
+      at = comma_at(at);
+      *at++ = '"';
+      at = write_timestamp(at, time, milliseconds);
+      *at++ = '"';
+      return at;
+    });
     need_comma_ = true;
     return *this;
   }
@@ -55,22 +90,39 @@ class JsonWriter {
   // Starts the next element of the innermost container on a line of its own;
   // `indent` is 0 .. 15.
   JsonWriter& newline(int indent) {
-    if (need_comma_) out_.put(',');
-    line_break(indent);
+    const bool comma = need_comma_;
+    out_.put_in_place(1 + longest_break, [&](char* at) {
+      if (comma) *at++ = ',';
+      return break_at(at, indent);
+    });
     need_comma_ = false;
     return *this;
   }
   // A line break before a closing bracket.
   JsonWriter& line_break(int indent) {
-    // A line break and up to 16 blanks, padded to the length put_short reads.
-    static constexpr char blanks[OutputStream::longest_short + 1] = "\n                       ";
-    out_.put_short(blanks, static_cast<std::size_t>(indent) + 1);
+    out_.put_in_place(longest_break, [&](char* at) { return break_at(at, indent); });
     return *this;
   }
 
  private:
+  static constexpr std::size_t longest_integer = OutputStream::longest_integer;
+  static constexpr std::size_t longest_break = 24;    // copied whole, kept in part
+
   void before_value() {
     if (need_comma_) out_.put(", ");
+  }
+  char* comma_at(char* at) const {
+    if (!need_comma_) return at;
+    at[0] = ',';
+    at[1] = ' ';
+    return at + 2;
+  }
+  // A line break and `indent` (0 .. 15) blanks: a copy of fixed size is a few
+  // moves, where a copy of the exact length is a loop or a call.
+  static char* break_at(char* at, int indent) {
+    static constexpr char blanks[longest_break + 1] = "\n                       ";
+    std::memcpy(at, blanks, longest_break);
+    return at + 1 + indent;
   }
   void string_bytes(std::string_view value);
   OutputStream& out_;

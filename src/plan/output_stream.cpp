@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/conditions.hpp"
+#include "runtime/local_timestamp.hpp"
+
 namespace scd {
 
 void OutputStream::put_long(std::string_view text) {
@@ -16,13 +19,12 @@ void OutputStream::put_long(std::string_view text) {
   }
 }
 
+void OutputStream::overrun(std::size_t length, std::size_t most) {
+  raise_internal_failure("the plan's output wrote %zu bytes into room for %zu", length, most);
+}
+
 void OutputStream::put_digits(std::uint32_t value, int width) {
-  char digits[10];
-  for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  put(std::string_view(digits, static_cast<std::size_t>(width)));
+  put_in_place(10, [&](char* at) { return write_digits(at, value, width); });
 }
 
 void OutputStream::put_padded(std::string_view text, std::size_t width) {

@@ -8,6 +8,7 @@
 //   put_digits(7, 2)          "07"
 //   put_padded("end", 5)      "end  "
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -42,27 +43,22 @@ class OutputStream {
     std::memcpy(block_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
-  // A short piece whose length is known only at run time (digits, blanks),
-  // at most `longest_short` bytes, read from a buffer that holds at least
-  // that many: a copy of fixed size is a few moves, where a copy of the
-  // exact length is a loop or a call.
-  static constexpr std::size_t longest_short = 24;
-  void put_short(const char* text, std::size_t length) {
-    std::memcpy(room(longest_short), text, longest_short);
-    wrote(length);
+  // At most `most` bytes written in place by `write`, which is given where to
+  // write and returns the end of what it wrote. Room for `most` is made
+  // first; a writer that claims more than that ends the program.
+  template <class Write>
+  void put_in_place(std::size_t most, const Write& write) {
+    if (block_.size() - used_ < most) hand_on();
+    char* const at = block_.data() + used_;
+    const auto length = static_cast<std::size_t>(write(at) - at);
+    if (length > most) overrun(length, most);
+    used_ += length;
   }
-  // Room for `length` bytes, written in place: the bytes go at the pointer
-  // returned, then wrote() counts those kept (`length` or fewer).
-  char* room(std::size_t length) {
-    if (block_.size() - used_ < length) hand_on();
-    return block_.data() + used_;
-  }
-  void wrote(std::size_t length) { used_ += length; }
+  static constexpr std::size_t longest_integer = 20;  // "-9223372036854775808"
   void put_integer(std::int64_t value) {
-    char* at = room(longest_integer);
-    wrote(static_cast<std::size_t>(std::to_chars(at, at + longest_integer, value).ptr - at));
+    put_in_place(longest_integer, [value](char* at) { return std::to_chars(at, at + longest_integer, value).ptr; });
   }
-  // `value` zero-filled to `width` digits; value 0 .. 10^width - 1.
+  // write_digits: `value` zero-filled to `width` digits (1 .. 10).
   void put_digits(std::uint32_t value, int width);
   void put_padded(std::string_view text, std::size_t width);
 
@@ -74,9 +70,8 @@ class OutputStream {
   const std::string& kept();
 
  private:
-  static constexpr std::size_t longest_integer = 20;  // "-9223372036854775808"
-
   void put_long(std::string_view text);
+  [[noreturn]] static void overrun(std::size_t length, std::size_t most);
   void hand_on();
 
   std::FILE* file_;

@@ -18,14 +18,8 @@
 
 namespace scd {
 
-// "YYYY-MM-DD HH:MM:SS", and ".mmm" when asked for (the milliseconds cut,
-// never rounded). Years outside 0 .. 9999 are written with their sign.
+// write_timestamp's "YYYY-MM-DD HH:MM:SS", and ".mmm" when asked for.
 void put_wall_time(OutputStream& out, WallTime time, bool milliseconds);
-
-// The same written at `at`, which has room for longest_wall_time bytes;
-// returns the end of what it wrote.
-constexpr std::size_t longest_wall_time = 32;  // "-32767-01-01 00:00:00.000" and room to spare
-char* write_wall_time(char* at, WallTime time, bool milliseconds);
 
 // hh:mm[:ss] of a count of seconds of 0 or more: the hours in at least
 // `hour_width` digits (more when they need them), the seconds always or only

@@ -71,48 +71,28 @@ void PlanJson::rule_read(const RuleRead& read) {
 
 void PlanJson::pass_made(const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
-  PassWriter& w = pass_writer_;
-  w.begin(pass_room);
-  if (any_pass_) w.text(",");
   any_pass_ = true;
-  w.text("\n    {\"now\": ");
-  w.wall_time(outcome.reading, true);
-  if (outcome.next.transition == Transition::start) {
-    w.text(", \"transition\": \"start\",\n     \"instant\": ");
-  } else {
-    w.text(", \"transition\": \"end\",\n     \"instant\": ");
-  }
-  w.wall_time({outcome.next.instant, 0}, false);
-  w.text(", \"wait_seconds\": ");
-  w.number(seconds_until(outcome.reading, outcome.next.instant));
-  w.text(",\n     \"sleep_ms\": [");
-  bool first = true;
-  for (const std::int64_t ms : pass.sleep_ms) {
-    if (!first) w.text(", ");
-    first = false;
-    w.number(ms);
-  }
-  w.text("]");
+  json_.newline(4).begin_object();
+  json_.key("now").wall_time(outcome.reading, true);
+  json_.key("transition").plain_string(outcome.next.transition == Transition::start ? "start" : "end");
+  json_.newline(5).key("instant").wall_time({outcome.next.instant, 0}, false);
+  json_.key("wait_seconds").number(seconds_until(outcome.reading, outcome.next.instant));
+  json_.newline(5).key("sleep_ms").begin_array();
+  for (const std::int64_t ms : pass.sleep_ms) json_.number(ms);
+  json_.end_array();
   if (pass.clock_after_setting) {
     // Someone else set the clock during the sleep: no step, no pause.
-    w.text(",\n     \"clock_set_to\": ");
-    w.wall_time(*pass.clock_after_setting, true);
-    w.text(", \"restarted\": true}");
-    w.end();
+    json_.newline(5).key("clock_set_to").wall_time(*pass.clock_after_setting, true);
+    json_.key("restarted").boolean(true).end_object();
     return;
   }
-  w.text(",\n     \"shift_seconds\": ");
-  w.number(outcome.next.shift);
+  json_.newline(5).key("shift_seconds").number(outcome.next.shift);
   if (pass.clock_shift) {
-    w.text(",\n     \"clock_before\": ");
-    w.wall_time(pass.clock_shift->before, true);
-    w.text(",\n     \"clock_after\": ");
-    w.wall_time(pass.clock_shift->after, true);
+    json_.newline(5).key("clock_before").wall_time(pass.clock_shift->before, true);
+    json_.newline(5).key("clock_after").wall_time(pass.clock_shift->after, true);
   }
-  w.text(",\n     \"pause_ms\": ");
-  w.number(pass.pause_ms);
-  w.text("}");
-  w.end();
+  json_.newline(5).key("pause_ms").number(pass.pause_ms);
+  json_.end_object();
 }
 
 void PlanJson::plan_ended(const ProgramEnd* end) {

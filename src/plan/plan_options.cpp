@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "runtime/civil_time.hpp"
 #include "runtime/integer_text.hpp"
 #include "tzrule/rule_failure.hpp"
 
@@ -116,7 +117,7 @@ void take_option(PlanOptions& options, int code, const char* value) {
     case option_count: options.count = read_number("--count", value, 0, largest_count); break;
     case option_from: options.from = read_time("--from", value); break;
     case option_until: options.until = read_time("--until", value); break;
-    case option_year: options.year = static_cast<std::int32_t>(read_number("--year", value, 1, 9999)); break;
+    case option_year: options.year = static_cast<std::int32_t>(read_number("--year", value, first_clock_year, last_clock_year)); break;
     case option_json: options.json = true; break;
     case 'h': options.help = true; break;
     case 'V': options.version = true; break;

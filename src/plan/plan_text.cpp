@@ -1,9 +1,9 @@
 #include "plan/plan_text.hpp"
 
 #include "plan/plan_format.hpp"
-#include "plan/transition_words.hpp"
 #include "runtime/civil_time.hpp"
 #include "runtime/time_span.hpp"
+#include "tzrule/rule_words.hpp"
 
 namespace scd {
 
@@ -98,9 +98,9 @@ void PlanText::rule_read(const RuleRead& read) {
   }
   if (listed) out_.put(", then each year:");
   out_.put("\nStarts:   ");
-  put_transition_words(out_, transition_date(rule, Transition::start));
+  out_.put(transition_in_words(transition_date(rule, Transition::start)));
   out_.put("\nEnds:     ");
-  put_transition_words(out_, transition_date(rule, Transition::end));
+  out_.put(transition_in_words(transition_date(rule, Transition::end)));
   out_.put('\n');
 }
 

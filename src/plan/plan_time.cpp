@@ -9,13 +9,10 @@
 namespace scd {
 
 namespace {
-constexpr std::int64_t first_day = -719'162;  // days_from_civil(1, 1, 1)
-constexpr std::int64_t days_to_10000 = 2'932'897;  // days_from_civil(10000, 1, 1)
-constexpr std::int64_t first_second = first_day * seconds_per_day;
-constexpr std::int64_t last_second = days_to_10000 * seconds_per_day - 1;
-
 // raw = "@" ["-"] digit {digit}   seconds of the clock
 std::optional<PlanTime> read_raw(std::string_view text) {
+  const std::int64_t first_second = days_from_civil(first_clock_year, 1, 1) * seconds_per_day;
+  const std::int64_t last_second = days_from_civil(last_clock_year + 1, 1, 1) * seconds_per_day - 1;
   const bool negative = text.size() > 1 && text[1] == '-';
   const std::size_t digits = negative ? 2 : 1;
   const IntegerText number = read_integer_text(text, digits, last_second);

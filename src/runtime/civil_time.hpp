@@ -12,6 +12,10 @@ namespace scd {
 
 constexpr std::int64_t seconds_per_day = 86'400;
 
+// The years a clock reading and a planned time may name: four digits.
+constexpr std::int32_t first_clock_year = 1;
+constexpr std::int32_t last_clock_year = 9999;
+
 // Days in the month, for months 1 .. 12 only.
 int days_in_month(std::int64_t year, int month);
 

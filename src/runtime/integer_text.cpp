@@ -3,7 +3,6 @@
 namespace scd {
 
 namespace {
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether value * 10 + digit stays within largest, without computing it.
 bool fits(std::int64_t value, std::int64_t digit, std::int64_t largest) {

@@ -17,6 +17,9 @@
 
 namespace scd {
 
+// digit = "0" .. "9"
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 struct IntegerText {
   std::int64_t value = 0;  // 0 .. largest; 0 when too_large
   std::size_t length = 0;  // the digits taken, 0 when the text has none at that point

@@ -19,7 +19,7 @@ std::optional<WallTime> read_local_time_text(std::string_view text) {
   std::optional<int> millisecond = 0;
   if (text.size() == 23) millisecond = text[19] == '.' ? read_fixed_digits(text, 20, 3) : std::nullopt;
   if (!year || !month || !day || !hour || !minute || !second || !millisecond) return std::nullopt;
-  if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
+  if (*year < first_clock_year || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
       *minute > 59 || *second > 59) {
     return std::nullopt;
   }

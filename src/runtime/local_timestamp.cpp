@@ -1,17 +1,78 @@
 #include "runtime/local_timestamp.hpp"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "runtime/civil_time.hpp"
 
 namespace scd {
 
-std::array<char, 32> timestamp_text(WallTime time) {
-  const CivilTime t = civil_time_of(time);
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%04" PRId64 "-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second, static_cast<int>(t.nanosecond / 1'000'000));
+namespace {
+// "00" .. "99", so that two digits take one look-up.
+constexpr std::array<char, 200> two_digit_table = [] {
+  std::array<char, 200> table{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    table[2 * i] = static_cast<char>('0' + i / 10);
+    table[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}();
+
+// Two digits of 0 .. 99 at `to`, in one move.
+char* two_digits(char* to, std::uint32_t value) {
+  std::memcpy(to, two_digit_table.data() + 2 * std::size_t{value}, 2);
+  return to + 2;
+}
+
+// "-MM-DD HH:MM:SS" with ".mmm" when asked for, after a year.
+char* write_after_year(char* text, const CivilTime& t, bool milliseconds) {
+  text[0] = '-';
+  two_digits(text + 1, static_cast<std::uint32_t>(t.month));
+  text[3] = '-';
+  two_digits(text + 4, static_cast<std::uint32_t>(t.day));
+  text[6] = ' ';
+  text = write_time_of_day(text + 7, t.hour * 3600 + t.minute * 60 + t.second);
+  if (!milliseconds) return text;
+  *text++ = '.';
+  return write_digits(text, static_cast<std::uint32_t>(t.nanosecond / 1'000'000), 3);
+}
+}  // namespace
+
+char* write_digits(char* at, std::uint32_t value, int width) {
+  char* const end = at + width;
+  char* to = end;
+  while (to - at >= 2) {
+    to -= 2;
+    two_digits(to, value % 100);
+    value /= 100;
+  }
+  if (to != at) *at = static_cast<char>('0' + value % 10);
+  return end;
+}
+
+char* write_time_of_day(char* at, std::int32_t second_of_day) {
+  const auto seconds = static_cast<std::uint32_t>(second_of_day);
+  const std::uint32_t minute_of_day = seconds / 60;
+  at = two_digits(at, minute_of_day / 60);
+  *at++ = ':';
+  at = two_digits(at, minute_of_day % 60);
+  *at++ = ':';
+  return two_digits(at, seconds - minute_of_day * 60);
+}
+
+char* write_timestamp(char* at, WallTime time, bool milliseconds) {
+  const CivilTime t = civil_time_of(time);  // beyond -32767 .. 32767: the overflow condition
+  if (t.year >= 0 && t.year <= 9999) {
+    at = write_digits(at, static_cast<std::uint32_t>(t.year), 4);
+  } else {
+    at = std::to_chars(at, at + 6, t.year).ptr;
+  }
+  return write_after_year(at, t, milliseconds);
+}
+
+std::array<char, longest_timestamp> timestamp_text(WallTime time) {
+  std::array<char, longest_timestamp> text{};
+  *write_timestamp(text.data(), time, true) = '\0';
   return text;
 }
 

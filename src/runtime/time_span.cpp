@@ -1,9 +1,10 @@
 #include "runtime/time_span.hpp"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "runtime/civil_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -14,10 +15,13 @@ std::int64_t seconds_until(WallTime from, std::int64_t instant) { return instant
 
 std::array<char, 32> duration_text(std::int64_t seconds) {
   const std::uint64_t magnitude = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
-  const std::uint64_t second_of_day = magnitude % static_cast<std::uint64_t>(seconds_per_day);
+  const auto per_day = static_cast<std::uint64_t>(seconds_per_day);
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%s%" PRIu64 " d %02" PRIu64 ":%02" PRIu64 ":%02" PRIu64, seconds < 0 ? "-" : "",
-                magnitude / static_cast<std::uint64_t>(seconds_per_day), second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  char* at = text.data();
+  if (seconds < 0) *at++ = '-';
+  at = std::to_chars(at, text.data() + 20, magnitude / per_day).ptr;
+  std::memcpy(at, " d ", 3);
+  *write_time_of_day(at + 3, static_cast<std::int32_t>(magnitude % per_day)) = '\0';
   return text;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/printable_byte.hpp"
+
 namespace scd {
 
 RuleFailure::RuleFailure(const char* fixed_reason, std::size_t at, int errno_value)
@@ -39,12 +41,9 @@ std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
       buffer[out++] = '.';
       break;
     }
-    const auto c = static_cast<unsigned char>(character);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      buffer[out++] = static_cast<char>(c);
-    } else {
-      out += static_cast<std::size_t>(std::snprintf(buffer + out, sizeof buffer - out, "\\x%02x", c));
-    }
+    char piece[4];
+    const std::size_t length = printable_byte(static_cast<unsigned char>(character), piece);
+    for (std::size_t i = 0; i < length; ++i) buffer[out++] = piece[i];
   }
   buffer[out] = '\0';
   return {buffer, out};

@@ -1,9 +1,9 @@
 #include "tzrule/rule_words.hpp"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "runtime/civil_time.hpp"
+#include "runtime/local_timestamp.hpp"
 
 namespace scd {
 
@@ -19,9 +19,8 @@ std::string time_of_day(std::int32_t seconds) {
   const DaysAndSeconds split = split_days(seconds);
   const std::int64_t days = split.days;
   const std::int32_t second_of_day = split.second_of_day;
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
-  std::string words = text;
+  char text[8];
+  std::string words(text, write_time_of_day(text, second_of_day));
   if (days != 0) {
     const std::int64_t count = days < 0 ? -days : days;
     words += ", " + std::to_string(count) + (count == 1 ? " day " : " days ") + (days < 0 ? "earlier" : "later");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/zone/zone_index.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
@@ -17,7 +18,6 @@ constexpr std::size_t native_name_length = 3;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool has_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 // ESTEDT: the two names of the native form, and nothing else.

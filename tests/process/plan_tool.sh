@@ -17,7 +17,7 @@ check_output "typical year, five passes" '"clock_before": "1998-04-05 01:00:00.0
 check_output "rule from TZ" '"START_MONTH": 3, "START_WEEK": 2' env TZ='EST5EDT,3,2,0,7200,11,1,0,7200,3600' "$PLAN" --count 0 --json
 check_output "argument wins over TZ" '"START_MONTH": 5' env TZ='EST5EDT,3' "$PLAN" --count 0 --json EST5EDT,5
 check_output "words joined by blanks" '"START_TIME": 7200' env -u TZ "$PLAN" --count 0 --json -- 'EST5EDT,4,1,' 0 ,7200
-check_output "text output" 'Starts:   at 02:00 on the second Sunday of March' \
+check_output "text output" 'Starts:   the second Sunday of March at 02:00:00' \
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'
 check_output "a transition's line" 'Sun 2027-03-14 02:00:00 -> 03:00:00  start  +1 h  in 72 d 02:00:00' \
   "$PLAN" --from '2027-01-01 00:00:00' --count 1 'EST5EDT,3,2,0,7200,11,1,0,7200,3600'

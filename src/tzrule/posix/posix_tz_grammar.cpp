@@ -39,7 +39,6 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_quoted_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-'; }
 
