@@ -63,6 +63,10 @@ class JsonWriter {
   JsonWriter& number(std::int64_t value) {
     out_.put_in_place(2 + longest_integer, [&](char* at) {
       at = comma_at(at);
+      // Most of a plan's numbers fit 32 bits, whose digits come quicker.
+      if (value >= INT32_MIN && value <= INT32_MAX) {
+        return std::to_chars(at, at + longest_integer, static_cast<std::int32_t>(value)).ptr;
+      }
       return std::to_chars(at, at + longest_integer, value).ptr;
     });
     need_comma_ = true;
