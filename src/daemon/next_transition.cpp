@@ -121,6 +121,9 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
     }
     raise_overflow_condition("the next transition, which lies beyond the years looked at");
   }
+  // A transition of 9999 that its time or day carries into the year 10000
+  // has no four-digit year either.
+  if (year_of(next->instant) > last_clock_year) raise_overflow_condition("the year after 9999");
   return *next;
 }
 

@@ -219,6 +219,11 @@ TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {
   auto end = test::end_of([] { next_transition(rule_of(defaults), at(9999, 11, 1, 0, 0, 0, 0)); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
+  // A transition of 9999 carried into the year 10000 by its time: the last
+  // Friday of December 9999 is the 31st.
+  end = test::end_of([] { next_transition(rule_of("AAA3BBB,M6.1.0,M12.5.5/25"), at(9999, 12, 20, 0, 0, 0, 0)); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 12);
 }
 
 }  // namespace
