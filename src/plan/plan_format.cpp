@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "runtime/civil_time.hpp"
-#include "runtime/time_span.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/time_span.hpp"
 
 namespace scd {
 

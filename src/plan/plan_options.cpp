@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

@@ -18,7 +18,7 @@
 #include "plan/plan_options.hpp"
 #include "plan/rule_names.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 namespace scd {
 

@@ -2,8 +2,8 @@
 
 #include "plan/plan_format.hpp"
 #include "plan/transition_words.hpp"
-#include "runtime/civil_time.hpp"
-#include "runtime/time_span.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/time_span.hpp"
 
 namespace scd {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "plan/plan_format.hpp"
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {

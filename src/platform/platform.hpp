@@ -5,7 +5,7 @@
 // the operator's log, and a zone's file from the tz database. The Linux
 // implementation talks to the kernel; the simulated one keeps a virtual clock
 // for the tests and for seasonal-clock-plan. All other code sees only this
-// interface, and reaches the clock only through runtime/clock.hpp.
+// interface, and reaches the clock only through clock/clock.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -82,7 +82,7 @@ class Platform {
   // that others (hwclock) can use it between steps. open_rtc checks at start
   // that it opens (ENOENT when the machine has none); write_rtc_at waits
   // until the clock reads `second` and sets the RTC to `time`, that second
-  // broken down (see runtime/rtc_write.hpp).
+  // broken down (see clock/rtc_write.hpp).
   virtual int open_rtc() = 0;
   virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

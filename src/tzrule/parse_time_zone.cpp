@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/native/native_rule.hpp"
 #include "tzrule/native/text_piece.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 

@@ -21,7 +21,7 @@
 #include "daemon/rule_at_entry.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/rule_form.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/check_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/check_rule.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"

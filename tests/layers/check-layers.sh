@@ -2,7 +2,7 @@
 # Checks that every include of a project file under SRC_DIR follows the layer
 # order
 #
-#   platform <- runtime <- calendar <- tzrule <- daemon <- plan
+#   platform <- base <- calendar <- tzrule <- clock <- daemon <- plan
 #
 # A file includes only files of its own layer and of the layers to its left.
 # A layer is the first folder under SRC_DIR, so tzrule/zone/x.hpp belongs to
@@ -20,8 +20,8 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 src=$(realpath "$1")
 
-layers=(platform runtime calendar tzrule daemon plan)
-order="platform <- runtime <- calendar <- tzrule <- daemon <- plan"
+layers=(platform base calendar tzrule clock daemon plan)
+order="platform <- base <- calendar <- tzrule <- clock <- daemon <- plan"
 simulated=platform/simulated_platform.hpp
 simulated_own=platform/simulated_platform.cpp
 

@@ -34,9 +34,9 @@
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/operator_log.hpp"
-#include "runtime/rtc_write.hpp"
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
+#include "clock/rtc_write.hpp"
 
 namespace {
 

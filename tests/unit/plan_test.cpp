@@ -12,8 +12,8 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/standard_output.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/standard_output.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {

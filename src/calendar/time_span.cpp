@@ -1,9 +1,9 @@
-#include "runtime/time_span.hpp"
+#include "calendar/time_span.hpp"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 
