@@ -14,7 +14,7 @@
 
 #include "platform/rtc_time.hpp"
 #include "platform/wall_time.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/zone_file.hpp"
 
 namespace scd {
 
@@ -111,7 +111,7 @@ class Platform {
   // simulated clock), the cycle does not write them at all.
   virtual bool reports_wanted() { return true; }
 
-  // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
+  // A zone's file, found only inside `directory` (on Linux: zoneinfo_file.hpp).
   virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;
 };
 

@@ -6,19 +6,12 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
+#include "platform/zone_file.hpp"
 
 namespace scd {
 
 constexpr std::size_t largest_zone_file = std::size_t{1024} * 1024;
-constexpr const char* default_zoneinfo_directory = "/usr/share/zoneinfo";
-
-struct ZoneFile {
-  std::vector<unsigned char> bytes;
-  const char* failure = nullptr;  // why the file could not be had, such as "unknown zone"
-  int system_errno = 0;           // the system's reason, when there is one
-};
 
 // `name` is a zone name, the name of another file of the directory (its
 // index, tzdata.zi), or an absolute path, which must resolve inside it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/parse_time_zone.hpp"
@@ -94,6 +95,7 @@ class ZoneReader : public ::testing::Test {
 
   TimeZoneRule parsed(const std::string& text, const std::string& tzdir) {
     SimulatedPlatform platform;
+    platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", tzdir);
     TimeZoneRule rule{};
     parse_time_zone(rule, text.c_str(), platform, platform.clock());
@@ -103,6 +105,7 @@ class ZoneReader : public ::testing::Test {
   // Read with the clock at `reading`, as the cycle would start there.
   TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) {
     SimulatedPlatform platform(reading);
+    platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", zoneinfo_.string());
     TimeZoneRule rule{};
     parse_time_zone(rule, text.c_str(), platform, reading);
@@ -127,6 +130,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   // Through a linked zoneinfo directory, and with TZ holding the name.
   EXPECT_EQ(parsed("Good/Zone", (root_ / "zoneinfo-link").string()), berlin_rule);
   SimulatedPlatform platform;
+  platform.read_zone_files_with(read_zoneinfo_file);
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
   TimeZoneRule rule{};
@@ -287,6 +291,7 @@ TEST(SystemZones, BerlinAndDublin) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
   SimulatedPlatform platform;  // no TZDIR: the default directory
+  platform.read_zone_files_with(read_zoneinfo_file);
   TimeZoneRule rule{};
   const WallTime reading = test::at(2027, 1, 1, 0, 0, 0);
   for (const auto& [name, expected] : {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
@@ -306,6 +311,7 @@ TEST(SystemZones, CasablancaIsFollowedThroughItsListedChanges) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
   SimulatedPlatform platform;
+  platform.read_zone_files_with(read_zoneinfo_file);
   TimeZoneRule rule{};
   parse_time_zone(rule, "Africa/Casablanca", platform, test::at(2027, 1, 1, 0, 0, 0));
   EXPECT_FALSE(rule.listed.yearly_rule_follows);
