@@ -1,11 +1,18 @@
 # A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
 # SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
-# it ignores, and SIGHUP, which it logs and survives. Its rule's transitions are
-# both months from today, so it only sleeps; it runs without CAP_SYS_TIME where
-# it stays asleep that way, else as it would under the unit, with its next
-# step months away and a state directory of its own.
+# it ignores, and SIGHUP, which it logs and survives. The daemon starts only
+# with CAP_SYS_TIME, so it runs as under the unit, with a state directory of
+# its own and its rule's transitions both months from today: it only sleeps.
+# Without the right to hold CAP_SYS_TIME (not root) the test is skipped.
 source "$(dirname "$0")/lib.sh"
+
+# CAP_SYS_TIME is capability 25.
+effective=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status)
+if [ "$(id -u)" -ne 0 ] || (( (0x$effective >> 25 & 1) == 0 )); then
+  echo "not root with CAP_SYS_TIME: the daemon cannot start, so its signals cannot be seen; skipped"
+  exit 77
+fi
 
 month=$(date -u +%-m)
 start_month=$(( (month + 5) % 12 + 1 ))
@@ -37,30 +44,18 @@ asleep() {
   return 1
 }
 
-# The way the daemon is started: without CAP_SYS_TIME when it then sleeps.
 mkdir -p "$WORK/state"
-start_daemon() {
-  if [ "${with_sys_time:-no}" = no ]; then
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "${SAFE_DAEMON[@]}" "$rule"
-  else
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"
-  fi
-}
-start_daemon
-if ! asleep "$pid"; then
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$WORK/err")"; finish; exit; }
-  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$WORK/err")): run with it, next step months away"
-  with_sys_time=yes
-else
-  kill -9 "$pid"
-  wait "$pid" 2>/dev/null
-fi
+start_daemon() { start_ignoring env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"; }
 
 # The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2).
 cases=$((cases + 1))
 start_ignoring sleep 60
+# Read once the subshell has become sleep, past its trap.
+sleep_exe=$(readlink -f "$(command -v sleep)")
+for tries in $(seq 200); do
+  [ "$(readlink "/proc/$pid/exe")" = "$sleep_exe" ] && break
+  sleep 0.1
+done
 ignored=$(status_field "$pid" SigIgn)
 kill -9 "$pid"
 wait "$pid" 2>/dev/null

@@ -517,7 +517,7 @@ TEST(PlanOutput, StandardOutputThatCannotBeWritten) {
   }
 }
 
-// The plan's own time formatting agrees with the runtime's over the years
+// The plan's own time formatting agrees with timestamp_text over the years
 // 1 .. 9999 (a stride that meets every month, weekday and leap rule), and
 // writes the years beyond with all their digits.
 TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
