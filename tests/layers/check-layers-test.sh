@@ -34,6 +34,9 @@ cases=(
   'daemon/a.cpp|#include "platform/simulated_platform.hpp"|2'
   'plan/a.cpp|#include "platform/simulated_platform.hpp"|ok'
   'platform/simulated_platform.cpp|#include "platform/simulated_platform.hpp"|ok'
+  'tzrule/zone/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
+  'plan/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
+  'platform/linux_platform.cpp|#include "platform/zoneinfo_file.hpp"|ok'
   'daemon/a.cpp|  #  include   "plan/plan_run.hpp"|2'
   'daemon/a.cpp|#include <plan/plan_run.hpp>|2'
   'daemon/a.cpp|#include <vector>|ok'
@@ -43,7 +46,7 @@ cases=(
 )
 # Files every tree holds, for the includes above to name.
 existing=(
-  platform/platform.hpp platform/simulated_platform.hpp base/conditions.hpp clock/clock.hpp
+  platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/conditions.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
   tzrule/zone/reader.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
 )
