@@ -1,7 +1,7 @@
 #include "calendar/day_of_month.hpp"
 
-#include "runtime/conditions.hpp"
-#include "runtime/civil_time.hpp"
+#include "base/conditions.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "calendar/change_time.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/operator_log.hpp"
-#include "runtime/rtc_write.hpp"
+#include "clock/change_time.hpp"
+#include "clock/clock.hpp"
+#include "base/conditions.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/operator_log.hpp"
+#include "clock/rtc_write.hpp"
 
 namespace scd {
 

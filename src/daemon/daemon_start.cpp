@@ -9,11 +9,11 @@
 #include "daemon/local_clock_guard.hpp"
 #include "daemon/next_transition.hpp"
 #include "daemon/step_under_way.hpp"
-#include "runtime/checked_arithmetic.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/operator_log.hpp"
-#include "runtime/time_span.hpp"
+#include "base/checked_arithmetic.hpp"
+#include "clock/clock.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/operator_log.hpp"
+#include "calendar/time_span.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {

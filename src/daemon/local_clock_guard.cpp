@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/conditions.hpp"
-#include "runtime/operator_log.hpp"
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {

@@ -16,10 +16,10 @@
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/standard_output.hpp"
-#include "runtime/operator_log.hpp"
+#include "clock/clock.hpp"
+#include "base/conditions.hpp"
+#include "base/standard_output.hpp"
+#include "base/operator_log.hpp"
 
 namespace {
 

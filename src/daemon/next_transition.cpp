@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "calendar/transition_instant.hpp"
-#include "runtime/checked_arithmetic.hpp"
-#include "runtime/civil_time.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "base/checked_arithmetic.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

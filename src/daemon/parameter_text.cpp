@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 namespace scd {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/native/text_piece.hpp"
 #include "tzrule/parse_time_zone.hpp"

@@ -6,9 +6,9 @@
 
 #include "calendar/transition_instant.hpp"
 #include "daemon/next_transition.hpp"
-#include "runtime/civil_time.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/civil_time.hpp"
+#include "base/conditions.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

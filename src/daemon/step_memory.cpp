@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/conditions.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/operator_log.hpp"
+#include "base/conditions.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/operator_log.hpp"
 
 namespace scd {
 

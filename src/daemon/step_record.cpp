@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "runtime/integer_text.hpp"
-#include "runtime/local_time_text.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "base/integer_text.hpp"
+#include "calendar/local_time_text.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

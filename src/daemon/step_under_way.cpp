@@ -1,10 +1,10 @@
 #include "daemon/step_under_way.hpp"
 
 #include "daemon/daemon_cycle.hpp"
-#include "runtime/checked_arithmetic.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/operator_log.hpp"
+#include "base/checked_arithmetic.hpp"
+#include "clock/clock.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/operator_log.hpp"
 
 namespace scd {
 

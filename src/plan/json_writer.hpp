@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "plan/output_stream.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

@@ -11,8 +11,8 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/linux_platform.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/standard_output.hpp"
+#include "base/conditions.hpp"
+#include "base/standard_output.hpp"
 
 namespace {
 constexpr const char* program = "seasonal-clock-plan";

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/conditions.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "base/conditions.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

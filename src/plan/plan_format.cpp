@@ -1,9 +1,13 @@
 #include "plan/plan_format.hpp"
 
-#include "runtime/civil_time.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/printable_byte.hpp"
-#include "runtime/time_span.hpp"
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/printable_byte.hpp"
+#include "calendar/time_span.hpp"
 
 namespace scd {
 

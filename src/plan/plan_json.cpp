@@ -4,7 +4,7 @@
 
 #include "plan/plan_format.hpp"
 
-#include "runtime/time_span.hpp"
+#include "calendar/time_span.hpp"
 
 namespace scd {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "runtime/civil_time.hpp"
-#include "runtime/integer_text.hpp"
+#include "calendar/civil_time.hpp"
+#include "base/integer_text.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

@@ -5,8 +5,8 @@
 
 #include "daemon/rule_at_entry.hpp"
 #include "plan/zone_file_note.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "clock/clock.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

@@ -17,7 +17,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "plan/plan_options.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/rule_reading.hpp"
 
 namespace scd {

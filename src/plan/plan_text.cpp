@@ -1,8 +1,8 @@
 #include "plan/plan_text.hpp"
 
 #include "plan/plan_format.hpp"
-#include "runtime/civil_time.hpp"
-#include "runtime/time_span.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/time_span.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {

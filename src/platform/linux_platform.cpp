@@ -18,6 +18,7 @@
 
 #include "platform/atomic_file.hpp"
 #include "platform/inherited_signals.hpp"
+#include "platform/zoneinfo_file.hpp"
 
 // The clock is read and set past January 2038 on every architecture: a
 // 32-bit build needs -D_TIME_BITS=64 (cmake/toolchains/arm-linux-gnueabihf.cmake).

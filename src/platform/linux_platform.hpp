@@ -16,6 +16,7 @@
 #include "platform/log_sinks.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_notifier.hpp"
+#include "platform/zoneinfo_file.hpp"
 
 namespace scd {
 

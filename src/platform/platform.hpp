@@ -5,7 +5,7 @@
 // the operator's log, and a zone's file from the tz database. The Linux
 // implementation talks to the kernel; the simulated one keeps a virtual clock
 // for the tests and for seasonal-clock-plan. All other code sees only this
-// interface, and reaches the clock only through runtime/clock.hpp.
+// interface, and reaches the clock only through clock/clock.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 #include "platform/rtc_time.hpp"
 #include "platform/wall_time.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/zone_file.hpp"
 
 namespace scd {
 
@@ -82,7 +82,7 @@ class Platform {
   // that others (hwclock) can use it between steps. open_rtc checks at start
   // that it opens (ENOENT when the machine has none); write_rtc_at waits
   // until the clock reads `second` and sets the RTC to `time`, that second
-  // broken down (see runtime/rtc_write.hpp).
+  // broken down (see clock/rtc_write.hpp).
   virtual int open_rtc() = 0;
   virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
 
@@ -111,7 +111,7 @@ class Platform {
   // simulated clock), the cycle does not write them at all.
   virtual bool reports_wanted() { return true; }
 
-  // A zone's file, found only inside `directory` (see zoneinfo_file.hpp).
+  // A zone's file, found only inside `directory` (on Linux: zoneinfo_file.hpp).
   virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;
   // The machine's own zone, /etc/localtime (see zoneinfo_file.hpp).
   virtual LocalTimeFile local_time_file() = 0;

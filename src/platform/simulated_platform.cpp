@@ -193,9 +193,11 @@ int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_na
   return 0;
 }
 
-// Only the clock is simulated: zone files come from the file system.
 ZoneFile SimulatedPlatform::zoneinfo_file(const char* directory, std::string_view name) {
-  return read_zoneinfo_file(directory, name);
+  if (zone_file_reader_ != nullptr) return zone_file_reader_(directory, name);
+  const auto found = zone_files_.find(name);
+  if (found == zone_files_.end()) return {{}, "unknown zone", ENOENT};
+  return {found->second};
 }
 
 void SimulatedPlatform::clear_records() {

@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,12 @@ class SimulatedPlatform final : public Platform {
   // wait for the clock (one setting; each call adds one).
   void set_clock_during_wait(WallTime at, WallTime to) { other_settings_.push_back({at, to}); }
   void put_state_file(const std::string& name, const std::string& content) { files_[name] = content; }
+  // Zone files: none, unless a test puts one in memory under the name it is
+  // asked by, or names a reader of real files (such as the Linux platform's
+  // read_zoneinfo_file), which then serves every zone file.
+  using ZoneFileReader = ZoneFile (*)(const char* directory, std::string_view name);
+  void put_zone_file(const std::string& name, std::vector<unsigned char> bytes) { zone_files_[name] = std::move(bytes); }
+  void read_zone_files_with(ZoneFileReader reader) { zone_file_reader_ = reader; }
   void set_boot_id(const std::string& id) { boot_id_ = id; }
   void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }
   // The process crashes (SimulatedCrash is thrown) just before the
@@ -140,6 +148,8 @@ class SimulatedPlatform final : public Platform {
   std::optional<std::string> state_directory_;
   std::map<std::string, std::string> files_;
   LocalTimeFile local_time_;
+  std::map<std::string, std::vector<unsigned char>, std::less<>> zone_files_;
+  ZoneFileReader zone_file_reader_ = nullptr;
 };
 
 }  // namespace scd

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/native/native_rule.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"

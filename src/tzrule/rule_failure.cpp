@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "runtime/printable_byte.hpp"
+#include "base/printable_byte.hpp"
 
 namespace scd {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "runtime/civil_time.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/zone/zone_index.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"

@@ -13,8 +13,8 @@
 #include <cinttypes>
 #include <cstdint>
 
-#include "calendar/change_time.hpp"
-#include "runtime/civil_time.hpp"
+#include "clock/change_time.hpp"
+#include "calendar/civil_time.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"

@@ -49,7 +49,7 @@
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
 #include "rule_instants.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/native/native_ranges.hpp"
 
 namespace {

@@ -22,7 +22,8 @@
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/conditions.hpp"
+#include "platform/zoneinfo_file.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/rule_form.hpp"
 
 namespace {
@@ -89,6 +90,7 @@ std::string_view without_outer_blanks(std::string_view text) {
 // One run of the entry path, with the checks that hold for every outcome.
 Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   scd::SimulatedPlatform platform;
+  platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the tz database
   if (tz != nullptr) platform.set_environment("TZ", *tz);
   auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;

@@ -20,6 +20,7 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool bounded = options.year || options.until;  // the bounds may let fewer passes through
 
   scd::SimulatedPlatform host;
+  host.read_zone_files_with(scd::read_zoneinfo_file);  // zones read through the host, as the plan tool reads them
   if (split < input.size()) {
     const std::string_view tz = input.substr(split + 1);
     host.set_environment("TZ", std::string(tz.substr(0, std::min(tz.find('\0'), tz.size()))));

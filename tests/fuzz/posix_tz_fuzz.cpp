@@ -11,7 +11,7 @@
 
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 

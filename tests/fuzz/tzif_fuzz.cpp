@@ -13,7 +13,7 @@
 
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"

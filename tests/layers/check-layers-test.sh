@@ -14,8 +14,13 @@ trap 'rm -rf "$work"' EXIT
 cases=(
   'daemon/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
   'daemon/a.cpp|#include "plan/plan_run.hpp"|2'
-  'runtime/a.hpp|#include "calendar/day_of_month.hpp"|2'
-  'platform/a.hpp|#include "runtime/clock.hpp"|2'
+  'base/a.hpp|#include "calendar/day_of_month.hpp"|2'
+  'calendar/a.cpp|#include "base/conditions.hpp"|ok'
+  'platform/a.hpp|#include "clock/clock.hpp"|2'
+  'calendar/a.cpp|#include "clock/clock.hpp"|2'
+  'tzrule/zone/a.cpp|#include "clock/clock.hpp"|2'
+  'clock/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
+  'daemon/a.cpp|#include "clock/clock.hpp"|ok'
   'calendar/a.cpp|#include "calendar/day_of_month.hpp"|ok'
   'plan/a.cpp|#include "platform/platform.hpp"|ok'
   'tzrule/zone/a.cpp|#include "daemon/daemon_cycle.hpp"|2'
@@ -29,6 +34,9 @@ cases=(
   'daemon/a.cpp|#include "platform/simulated_platform.hpp"|2'
   'plan/a.cpp|#include "platform/simulated_platform.hpp"|ok'
   'platform/simulated_platform.cpp|#include "platform/simulated_platform.hpp"|ok'
+  'tzrule/zone/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
+  'plan/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
+  'platform/linux_platform.cpp|#include "platform/zoneinfo_file.hpp"|ok'
   'daemon/a.cpp|  #  include   "plan/plan_run.hpp"|2'
   'daemon/a.cpp|#include <plan/plan_run.hpp>|2'
   'daemon/a.cpp|#include <vector>|ok'
@@ -38,7 +46,7 @@ cases=(
 )
 # Files every tree holds, for the includes above to name.
 existing=(
-  platform/platform.hpp platform/simulated_platform.hpp runtime/clock.hpp
+  platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/conditions.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
   tzrule/zone/reader.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
 )

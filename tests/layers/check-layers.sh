@@ -2,14 +2,16 @@
 # Checks that every include of a project file under SRC_DIR follows the layer
 # order
 #
-#   platform <- runtime <- calendar <- tzrule <- daemon <- plan
+#   platform <- base <- calendar <- tzrule <- clock <- daemon <- plan
 #
 # A file includes only files of its own layer and of the layers to its left.
 # A layer is the first folder under SRC_DIR, so tzrule/zone/x.hpp belongs to
 # tzrule. platform/simulated_platform.hpp is for the plan tool (and the tests,
 # which are not under SRC_DIR): only plan/ and the simulated platform's own
-# source include it. Each wrong include is printed as FILE:LINE: reason; any
-# exits 1.
+# source include it. platform/zoneinfo_file.hpp, the Linux platform's reader
+# of zone files, is included only within platform/: every other layer reads
+# zone files through the Platform interface. Each wrong include is printed
+# as FILE:LINE: reason; any exits 1.
 #
 # usage: check-layers.sh SRC_DIR
 set -euo pipefail
@@ -20,10 +22,11 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 src=$(realpath "$1")
 
-layers=(platform runtime calendar tzrule daemon plan)
-order="platform <- runtime <- calendar <- tzrule <- daemon <- plan"
+layers=(platform base calendar tzrule clock daemon plan)
+order="platform <- base <- calendar <- tzrule <- clock <- daemon <- plan"
 simulated=platform/simulated_platform.hpp
 simulated_own=platform/simulated_platform.cpp
+zone_reader=platform/zoneinfo_file.hpp
 
 declare -A rank=()
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
@@ -84,6 +87,8 @@ check_file() {  # FILE (relative to src)
       report "$file" "$line_number" "$from includes \"$name\" of layer $to; a layer includes only its own and those to its left: $order"
     elif [ "$target" = "$simulated" ] && [ "$from" != plan ] && [ "$file" != "$simulated_own" ]; then
       report "$file" "$line_number" "includes \"$name\"; the simulated platform is only for plan/ and the tests"
+    elif [ "$target" = "$zone_reader" ] && [ "$from" != platform ]; then
+      report "$file" "$line_number" "includes \"$name\"; zone files are read through the Platform interface (Platform::zoneinfo_file)"
     fi
   done <"$src/$file"
 }

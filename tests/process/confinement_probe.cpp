@@ -1,7 +1,7 @@
 // scd-confinement-probe PATH WORK [STATE_DIRECTORY]: sets up its signals and
 // log sinks as the daemon does, confines itself exactly as the daemon does
 // after start-up, then takes one path the confined daemon can take, with the
-// daemon's own platform and runtime code (confinement.sh runs each one and
+// daemon's own platform, log and clock code (confinement.sh runs each one and
 // says what it must show). It never sets the clock (a timex with modes 0
 // only reads it), and never touches this machine's RTC: the RTC is a path
 // that does not exist, or /dev/null, a device that refuses.
@@ -34,9 +34,9 @@
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/operator_log.hpp"
-#include "runtime/rtc_write.hpp"
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
+#include "clock/rtc_write.hpp"
 
 namespace {
 

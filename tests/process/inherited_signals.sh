@@ -1,11 +1,18 @@
 # A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
 # SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
-# it ignores, and SIGHUP, which it logs and survives. Its rule's transitions are
-# both months from today, so it only sleeps; it runs without CAP_SYS_TIME where
-# it stays asleep that way, else as it would under the unit, with its next
-# step months away and a state directory of its own.
+# it ignores, and SIGHUP, which it logs and survives. The daemon starts only
+# with CAP_SYS_TIME, so it runs as under the unit, with a state directory of
+# its own and its rule's transitions both months from today: it only sleeps.
+# Without the right to hold CAP_SYS_TIME (not root) the test is skipped.
 source "$(dirname "$0")/lib.sh"
+
+# CAP_SYS_TIME is capability 25.
+effective=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status)
+if [ "$(id -u)" -ne 0 ] || (( (0x$effective >> 25 & 1) == 0 )); then
+  echo "not root with CAP_SYS_TIME: the daemon cannot start, so its signals cannot be seen; skipped"
+  exit 77
+fi
 
 month=$(date -u +%-m)
 start_month=$(( (month + 5) % 12 + 1 ))
@@ -38,6 +45,7 @@ if ! asleep "$pid"; then
   status=$?
   [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$run/err")"; finish; exit; }
   echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$run/err")): run with it, next step months away"
+  [ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME to start; skipped"; exit 77; }
   with_sys_time=yes
 else
   kill -9 "$pid"

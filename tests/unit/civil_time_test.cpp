@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
 namespace {

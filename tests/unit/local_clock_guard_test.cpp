@@ -11,6 +11,7 @@
 #include "daemon/daemon_start.hpp"
 #include "daemon/local_clock_guard.hpp"
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 

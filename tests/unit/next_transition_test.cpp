@@ -6,7 +6,7 @@
 #include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "runtime/time_span.hpp"
+#include "calendar/time_span.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {

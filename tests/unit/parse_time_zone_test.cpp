@@ -7,6 +7,7 @@
 
 #include "plan/zone_file_note.hpp"
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "daemon/rule_at_entry.hpp"
@@ -301,6 +302,7 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
   };
   for (const Case& c : cases) {
     SimulatedPlatform platform;
+    platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", z);
     if (c.source != Source::parameter) platform.set_environment("TZ", c.text);
     if (c.source == Source::rule_file) platform.set_environment("SCD_RULE_FILE", "/etc/default/scd");
@@ -324,6 +326,7 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
 // dates differ.
 TEST_F(RuleTexts, TheNativeTextOfAZoneFileIsNoted) {
   SimulatedPlatform platform;
+  platform.read_zone_files_with(read_zoneinfo_file);
   platform.set_environment("TZDIR", zoneinfo_.string());
   const WallTime reading = test::at(2027, 1, 1, 0, 0, 0);
   struct Case {

@@ -6,7 +6,7 @@
 
 #include "plan/plan_options.hpp"
 #include "plan/plan_time.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 namespace {

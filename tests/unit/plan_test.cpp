@@ -12,8 +12,8 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/local_timestamp.hpp"
-#include "runtime/standard_output.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "base/standard_output.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {
@@ -288,29 +288,22 @@ TEST(Plan, JsonRoundTripOfOddNames) {
 // One line per transition, exact, for three rules of the three forms.
 class PlanTextTest : public ::testing::Test {
  protected:
+  // The zones' files, in memory: the host serves them by name.
   void SetUp() override {
-    char pattern[] = "/tmp/scd-plan-zones-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    zoneinfo_ = pattern;
-    test::write_file(zoneinfo_ / "Australia" / "Lord_Howe",
-                     test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
+    host_.put_zone_file("Australia/Lord_Howe", test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
     // Zones whose headers are the widest of the tz database: the longest
     // rule string, and the longest words of a day. Their changes of 2027
     // and 2028 are listed, as the database lists them up to 2037.
-    test::write_file(zoneinfo_ / "Pacific" / "Chatham",
-                     test::tzif_zone({{45'900}, {49'500, true}},
-                                     {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
-                                     "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
-    test::write_file(zoneinfo_ / "America" / "Santiago",
-                     test::tzif_zone({{-14'400}, {-10'800, true}},
-                                     {{1'806'807'600, 0}, {1'820'116'800, 1}, {1'838'257'200, 0}},
-                                     "<-04>4<-03>,M9.1.6/24,M4.1.6/24"));
-    test::write_file(zoneinfo_ / "Africa" / "Casablanca",
-                     test::tzif_zone(test::casablanca_types, {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}},
-                                     "<+01>-1"));
+    host_.put_zone_file("Pacific/Chatham", test::tzif_zone({{45'900}, {49'500, true}},
+                                                          {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
+                                                          "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
+    host_.put_zone_file("America/Santiago", test::tzif_zone({{-14'400}, {-10'800, true}},
+                                                           {{1'806'807'600, 0}, {1'820'116'800, 1}, {1'838'257'200, 0}},
+                                                           "<-04>4<-03>,M9.1.6/24,M4.1.6/24"));
+    host_.put_zone_file("Africa/Casablanca", test::tzif_zone(test::casablanca_types,
+                                                            {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}}, "<+01>-1"));
   }
-  void TearDown() override { fs::remove_all(zoneinfo_); }
-  fs::path zoneinfo_;
+  SimulatedPlatform host_;
 };
 
 TEST_F(PlanTextTest, ForAPerson) {
@@ -390,9 +383,7 @@ TEST_F(PlanTextTest, ForAPerson) {
        "Sat 2027-10-30 23:00:00 -> 22:00:00  end    -1 h  in 54 d 22:00:00\n"},
   };
   for (const Case& c : cases) {
-    SimulatedPlatform host;
-    host.set_environment("TZDIR", zoneinfo_.string());
-    const std::string text = plan_text(plan_for(c.argv, host));
+    const std::string text = plan_text(plan_for(c.argv, host_));
     EXPECT_EQ(text, c.text);
     for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
       end = text.find('\n', at);
@@ -526,7 +517,7 @@ TEST(PlanOutput, StandardOutputThatCannotBeWritten) {
   }
 }
 
-// The plan's own time formatting agrees with the runtime's over the years
+// The plan's own time formatting agrees with timestamp_text over the years
 // 1 .. 9999 (a stride that meets every month, weekday and leap rule), and
 // writes the years beyond with all their digits.
 TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "platform/simulated_platform.hpp"
-#include "runtime/rtc_write.hpp"
+#include "clock/rtc_write.hpp"
 #include "test_support.hpp"
 
 namespace scd {

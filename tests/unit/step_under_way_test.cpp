@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runtime/rtc_write.hpp"
+#include "clock/rtc_write.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/step_record.hpp"

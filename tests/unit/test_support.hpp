@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "daemon/step_record.hpp"
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 #include "platform/simulated_platform.hpp"
-#include "runtime/conditions.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "base/conditions.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "daemon/rule_text.hpp"
 
 namespace scd::test {

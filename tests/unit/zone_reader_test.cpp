@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/parse_time_zone.hpp"
@@ -92,6 +93,7 @@ class ZoneReader : public ::testing::Test {
 
   TimeZoneRule parsed(const std::string& text, const std::string& tzdir) {
     SimulatedPlatform platform;
+    platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", tzdir);
     return test::rule_of(text, platform);
   }
@@ -100,6 +102,7 @@ class ZoneReader : public ::testing::Test {
   TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) { return read_at(text, reading).rule; }
   RuleReading read_at(const std::string& text, const WallTime& reading) {
     SimulatedPlatform platform(reading);
+    platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", zoneinfo_.string());
     return test::reading_of(text, platform);
   }
@@ -122,6 +125,7 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
   // Through a linked zoneinfo directory, and with TZ holding the name.
   EXPECT_EQ(parsed("Good/Zone", (root_ / "zoneinfo-link").string()), berlin_rule);
   SimulatedPlatform platform;
+  platform.read_zone_files_with(read_zoneinfo_file);
   platform.set_environment("TZDIR", zoneinfo_.string());
   platform.set_environment("TZ", ":Europe/Dublin");
   EXPECT_EQ(test::rule_of("", platform), dublin_rule);
@@ -280,7 +284,8 @@ TEST(SystemZones, BerlinAndDublin) {
   if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin") || !fs::exists("/usr/share/zoneinfo/Europe/Dublin")) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
-  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));  // no TZDIR: the default directory
+  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
+  platform.read_zone_files_with(read_zoneinfo_file);  // no TZDIR: the default directory
   for (const auto& [name, expected] : {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
     TimeZoneRule rule = test::rule_of(name, platform);
     // The tz database's files list their changes, here at least back to 1996, then the same rule.
@@ -298,6 +303,7 @@ TEST(SystemZones, CasablancaIsFollowedThroughItsListedChanges) {
     GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
   }
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
+  platform.read_zone_files_with(read_zoneinfo_file);
   const TimeZoneRule rule = test::rule_of("Africa/Casablanca", platform);
   EXPECT_FALSE(rule.listed.yearly_rule_follows);
   const auto ahead = std::count_if(rule.listed.changes.begin(), rule.listed.changes.end(), [](const ListedChange& c) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "runtime/conditions.hpp"
-#include "runtime/integer_text.hpp"
+#include "base/conditions.hpp"
+#include "base/integer_text.hpp"
 #include "tzrule/native/text_piece.hpp"
 
 namespace scd {

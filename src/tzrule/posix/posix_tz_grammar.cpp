@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "calendar/transition_instant.hpp"
-#include "runtime/civil_time.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"

@@ -1,10 +1,10 @@
-#include "runtime/time_span.hpp"
+#include "calendar/time_span.hpp"
 
 #include <charconv>
 #include <cstring>
 
-#include "runtime/civil_time.hpp"
-#include "runtime/local_timestamp.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

@@ -1,8 +1,8 @@
-#include "runtime/clock.hpp"
+#include "clock/clock.hpp"
 
 #include <cerrno>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "runtime/operator_log.hpp"
+#include "base/operator_log.hpp"
 
 #include <array>
 #include <cstdarg>

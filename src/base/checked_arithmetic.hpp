@@ -6,7 +6,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 namespace scd {
 

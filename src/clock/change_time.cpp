@@ -1,6 +1,6 @@
-#include "calendar/change_time.hpp"
+#include "clock/change_time.hpp"
 
-#include "runtime/clock.hpp"
+#include "clock/clock.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 #include <cstdio>
 #include <cstdlib>

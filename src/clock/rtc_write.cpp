@@ -1,7 +1,7 @@
-#include "runtime/rtc_write.hpp"
+#include "clock/rtc_write.hpp"
 
-#include "runtime/checked_arithmetic.hpp"
-#include "runtime/civil_time.hpp"
+#include "base/checked_arithmetic.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 

@@ -1,7 +1,7 @@
-#include "runtime/local_time_text.hpp"
+#include "calendar/local_time_text.hpp"
 
-#include "runtime/civil_time.hpp"
-#include "runtime/integer_text.hpp"
+#include "calendar/civil_time.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
 

@@ -1,9 +1,9 @@
-#include "runtime/local_timestamp.hpp"
+#include "calendar/local_timestamp.hpp"
 
 #include <charconv>
 #include <cstring>
 
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "runtime/integer_text.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
 

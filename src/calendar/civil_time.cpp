@@ -1,8 +1,8 @@
-#include "runtime/civil_time.hpp"
+#include "calendar/civil_time.hpp"
 
 #include <chrono>
 
-#include "runtime/conditions.hpp"
+#include "base/conditions.hpp"
 
 namespace scd {
 
