@@ -176,13 +176,14 @@ confined_paths() {
 }
 
 # No daemon of any scenario so far wrote a trapped system call to its log
-# or standard error (the probe of forbidden_call does so on purpose).
+# or standard error (the probe of forbidden_call does so on purpose, in its
+# own standard error and the line judged from it).
 no_trapped_call() {
   local name=no-trapped-call files
   SCENARIOS=$((SCENARIOS + 1))
   files=$(grep -l -- "$TRAP_TEXT" /tmp/*.log /tmp/*.err 2>/dev/null | grep -vx -e /tmp/forbidden-call.err -e /tmp/probe.err)
   if [ -z "$files" ]; then
-    result PASS $name "no log or standard error of $(ls /tmp/*.log /tmp/*.err | wc -l) holds '$TRAP_TEXT'"
+    result PASS $name "no log or standard error of $(echo /tmp/*.log /tmp/*.err | wc -w) holds '$TRAP_TEXT'"
   else
     result FAIL $name "trapped calls: $(for f in $files; do echo "$f: $(grep -- "$TRAP_TEXT" "$f")"; done | tr '\n' ';')"
   fi
