@@ -176,8 +176,7 @@ confined_paths() {
 }
 
 # No daemon of any scenario so far wrote a trapped system call to its log
-# or standard error (the probe of forbidden_call does so on purpose, in its
-# own standard error and the line judged from it).
+# or standard error (the probe of forbidden_call does so on purpose).
 no_trapped_call() {
   local name=no-trapped-call files
   SCENARIOS=$((SCENARIOS + 1))

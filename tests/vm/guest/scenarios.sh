@@ -217,15 +217,19 @@ all_scenarios() {
 
 # The ARM machines' share, under software emulation: the zone-name rule's
 # steps at the start and at the end of daylight time, the restart in the
-# repeated hour, the RTC after each step, the confinement, the idle daemon,
-# the forbidden call by this architecture's number, and the step past
-# January 2038 (last: busybox armhf cannot look at the files it leaves).
+# repeated hour, the RTC after each step, the step from 0.3 s before its
+# instant, the idle daemon, the confined daemon's paths (SIGHUP's handler
+# and syslog take calls of their own on armhf), the forbidden call by this
+# architecture's number, and the step past January 2038 (last: busybox
+# armhf cannot look at the files it leaves).
 arm_scenarios() {
   unprivileged
   forbidden_call
   shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
   end_and_repeated_hour Europe/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
+  just_before_the_instant
   asleep
+  confined_paths
   step_past_2038
 }
 
