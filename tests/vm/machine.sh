@@ -1,47 +1,91 @@
 # The test machine, shared by the VM tests and scripts/demo-vm (source it):
 # Debian's kernel, an initramfs with the static daemon, busybox and the
-# project's clock helpers, booted with qemu-system-x86_64.
+# project's clock helpers, booted with qemu-system of the architecture.
 #
-# SCD_VM_ACCEL=tcg forces software emulation, SCD_VM_ACCEL=kvm forces KVM.
-# By default KVM is tried when /dev/kvm opens and the kernel starts under it
-# within VM_KVM_PROBE_LIMIT seconds (a /dev/kvm can open and still not run a
-# guest, inside some virtual machines); software emulation is used
-# otherwise, or when the machine does not come up under KVM within
+# VM_ARCH names the architecture (Debian's name): amd64 (the default), or
+# arm64 and armhf, each on its own Debian kernel under software emulation
+# (-M virt, whose PL031 is the RTC; tests/vm-arm/fetch.sh unpacks the kernel
+# and busybox-static of that architecture).
+#
+# On amd64, SCD_VM_ACCEL=tcg forces software emulation, SCD_VM_ACCEL=kvm
+# forces KVM. By default KVM is tried when /dev/kvm opens and the kernel
+# starts under it within VM_KVM_PROBE_LIMIT seconds (a /dev/kvm can open and
+# still not run a guest, inside some virtual machines); software emulation
+# is used otherwise, or when the machine does not come up under KVM within
 # VM_KVM_BOOT_LIMIT seconds.
 
 VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-VM_QEMU=${VM_QEMU:-qemu-system-x86_64}
-VM_INSTALL_COMMAND="apt-get install qemu-system-x86"
+VM_ARCH=${VM_ARCH:-amd64}
+case $VM_ARCH in
+  amd64)
+    VM_QEMU=${VM_QEMU:-qemu-system-x86_64}
+    VM_INSTALL_COMMAND="apt-get install qemu-system-x86"
+    VM_MACHINE_ARGS="-machine pc"
+    VM_CONSOLE=ttyS0
+    ;;
+  arm64)
+    VM_QEMU=${VM_QEMU:-qemu-system-aarch64}
+    VM_INSTALL_COMMAND="apt-get install qemu-system-arm cpio"
+    VM_MACHINE_ARGS="-machine virt -cpu cortex-a57"
+    VM_CONSOLE=ttyAMA0
+    ;;
+  armhf)
+    VM_QEMU=${VM_QEMU:-qemu-system-arm}
+    VM_INSTALL_COMMAND="apt-get install qemu-system-arm cpio"
+    VM_MACHINE_ARGS="-machine virt -cpu cortex-a15"
+    VM_CONSOLE=ttyAMA0
+    ;;
+  *)
+    echo "machine.sh: no machine known for VM_ARCH=$VM_ARCH" >&2
+    return 1
+    ;;
+esac
 VM_CPUS=${VM_CPUS:-2}
 VM_KVM_BOOT_LIMIT=${VM_KVM_BOOT_LIMIT:-30}
 VM_KVM_PROBE_LIMIT=${VM_KVM_PROBE_LIMIT:-2}
 
 # 0 when qemu is there; otherwise prints how to install it and returns 1.
 vm_have_qemu() {
-  command -v "$VM_QEMU" >/dev/null && return 0
-  echo "$VM_QEMU is missing; install it with: sudo $VM_INSTALL_COMMAND"
+  command -v "$VM_QEMU" >/dev/null && { [ "$VM_ARCH" = amd64 ] || command -v cpio >/dev/null; } && return 0
+  echo "$VM_QEMU or cpio is missing; install it with: sudo $VM_INSTALL_COMMAND"
   echo "(./scripts/test installs it when run as root)"
   return 1
 }
 
-# vm_fetch CACHE_DIR: sets VM_KERNEL and VM_BUSYBOX, fetching them once.
+# vm_fetch CACHE_DIR: sets VM_KERNEL and VM_BUSYBOX, fetching them once
+# (another architecture's into VM_FETCH_DIR when set, which its first boot
+# shares).
 vm_fetch() {
   local cache
+  local fetched
   cache=$(mkdir -p "$1" && cd "$1" && pwd) || return 1
+  if [ "$VM_ARCH" != amd64 ]; then
+    fetched=$("$VM_DIR/../vm-arm/fetch.sh" "$VM_ARCH" "${VM_FETCH_DIR:-$cache/debian}") || return 1
+    VM_KERNEL=$(sed -n 1p <<<"$fetched")
+    VM_BUSYBOX=$(sed -n 2p <<<"$fetched")
+    return 0
+  fi
   VM_KERNEL=$("$VM_DIR/fetch-kernel.sh" "$cache/kernel") || return 1
   VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$cache/busybox") || return 1
 }
 
 # vm_cpio DIR: the tree under DIR as a newc archive owned by root, on
-# standard output (made by busybox's own cpio, so the host needs none).
+# standard output (made by busybox's own cpio on amd64, so the host needs
+# none; another architecture's busybox does not run here: the host's cpio).
 vm_cpio() {
-  (cd "$1" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null)
+  if [ "$VM_ARCH" = amd64 ]; then
+    (cd "$1" && find . -mindepth 1 | "$VM_BUSYBOX" cpio -o -H newc -R 0:0 2>/dev/null)
+  else
+    (cd "$1" && find . -mindepth 1 | cpio -o -H newc -R 0:0 --quiet)
+  fi
 }
 
 # The host's zone files (tzdata) and util-linux's hwclock (util-linux-extra),
-# which the machine gets as a user's machine has them.
+# which the machine gets as a user's machine has them. The host's hwclock is
+# an amd64 program: the ARM machines have busybox's only.
 VM_ZONEINFO=/usr/share/zoneinfo
 VM_HWCLOCK=/sbin/hwclock
+[ "$VM_ARCH" = amd64 ] || VM_HWCLOCK=
 
 # vm_add_program ROOT PROGRAM: PROGRAM and the shared libraries it loads
 # (as ldd names them), each at its own path under ROOT.
@@ -54,17 +98,18 @@ vm_add_program() {
 }
 
 # vm_user_files ROOT: what a user's machine whose clock keeps local time
-# has: the zone files, /etc/localtime naming UTC, util-linux's hwclock.
+# has: the zone files, /etc/localtime naming UTC, util-linux's hwclock
+# (amd64).
 vm_user_files() {
   local root=$1
-  if [ ! -e "$VM_ZONEINFO/Europe/Berlin" ] || [ ! -x "$VM_HWCLOCK" ]; then
+  if [ ! -e "$VM_ZONEINFO/Europe/Berlin" ] || { [ -n "$VM_HWCLOCK" ] && [ ! -x "$VM_HWCLOCK" ]; }; then
     echo "the machine needs $VM_ZONEINFO (tzdata) and $VM_HWCLOCK (util-linux-extra): scripts/packages/vm.txt" >&2
     return 1
   fi
   mkdir -p "$root/usr/share" "$root/etc"
   cp -a "$VM_ZONEINFO" "$root/usr/share/" || return 1
   ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
-  vm_add_program "$root" "$VM_HWCLOCK"
+  [ -z "$VM_HWCLOCK" ] || vm_add_program "$root" "$VM_HWCLOCK"
 }
 
 # vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (vm_cpio). Each
@@ -105,8 +150,10 @@ vm_kvm_runs_guests() {
   return $status
 }
 
-# The accelerators to try, in order.
+# The accelerators to try, in order. Another architecture than the host's
+# has software emulation only.
 vm_accels() {
+  [ "$VM_ARCH" = amd64 ] || { echo tcg; return; }
   case ${SCD_VM_ACCEL:-} in
     tcg | kvm) echo "$SCD_VM_ACCEL" ;;
     *)
@@ -133,9 +180,9 @@ vm_qemu() {
   [ "$accel" = kvm ] && accel_args="-enable-kvm -cpu host"
   [ "${VM_REBOOT:-}" = yes ] && reboot_args=
   # shellcheck disable=SC2086
-  exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args -machine pc -smp "$VM_CPUS" -m 256M \
+  exec ${VM_TIMEOUT:+timeout "$VM_TIMEOUT"} "$VM_QEMU" $accel_args $VM_MACHINE_ARGS -smp "$VM_CPUS" -m 256M \
     -nodefaults -no-user-config -display none $reboot_args -kernel "$VM_KERNEL" -initrd "$initrd" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=3 scd.mode=$mode scd.accel=$accel" "$@"
+    -append "console=$VM_CONSOLE panic=-1 quiet loglevel=3 scd.mode=$mode scd.accel=$accel" "$@"
 }
 
 # vm_wait_for_boot LOG PID SECONDS [PATTERN]: 0 once a line of LOG matches

@@ -2,8 +2,10 @@
 # run-vm-tests.sh WORK_DIR DAEMON HELPER...: boots the test machine twice:
 # once for guest/scenarios.sh, once for guest/reboot.sh (a machine that
 # reboots once within the same qemu, for the battery-backed clock), and
-# passes when every scenario passed. Exit 77 (skipped) when qemu or the
-# Debian packages are not at hand.
+# passes when every scenario passed. With VM_ARCH=arm64 or armhf
+# (machine.sh), the machine of that architecture boots once, for its share
+# of the scenarios. Exit 77 (skipped) when qemu or the Debian packages are
+# not at hand.
 set -uo pipefail
 work=$1
 shift
@@ -45,26 +47,34 @@ boot() {
   echo "$mode: $passed checks passed"
 }
 
-boot test "$work/console.log" 720
-# The second run takes the accelerator that served the first: no new try of
-# KVM. The reboot of its guest boots it again in the same qemu.
-console=$work/console-reboot.log
-VM_REBOOT=yes SCD_VM_ACCEL=${VM_ACCEL_USED:-} boot reboot "$console" 240
-boots=$(grep -c '^SCD-BEGIN' "$console")
-if [ "$boots" -ne 2 ] || ! grep -q '^SCD-REBOOTING' "$console" || ! grep -q '^SCD-RESULT PASS rtc-reboot' "$console"; then
-  fail "reboot: expected a first boot that ends in SCD-REBOOTING and a second that passes rtc-reboot; saw $boots boots"
+boot test "$work/console.log" "${VM_TEST_TIMEOUT:-720}"
+consoles=$work/console.log
+if [ "$VM_ARCH" = amd64 ]; then
+  # The second run takes the accelerator that served the first: no new try
+  # of KVM. The reboot of its guest boots it again in the same qemu.
+  console=$work/console-reboot.log
+  consoles="$consoles $console"
+  VM_REBOOT=yes SCD_VM_ACCEL=${VM_ACCEL_USED:-} boot reboot "$console" 240
+  boots=$(grep -c '^SCD-BEGIN' "$console")
+  if [ "$boots" -ne 2 ] || ! grep -q '^SCD-REBOOTING' "$console" || ! grep -q '^SCD-RESULT PASS rtc-reboot' "$console"; then
+    fail "reboot: expected a first boot that ends in SCD-REBOOTING and a second that passes rtc-reboot; saw $boots boots"
+  fi
 fi
 # spread KEY: the smallest and largest value of KEY= over the steps that
-# both machines' scenarios measured.
+# the machines' scenarios measured.
 spread() {
-  cat "$work/console.log" "$console" | tr -d '\r' | grep '^SCD-FIGURE' | grep -o " $1=[-0-9.]*" | cut -d= -f2 |
+  # shellcheck disable=SC2086
+  cat $consoles | tr -d '\r' | grep '^SCD-FIGURE' | grep -o " $1=[-0-9.]*" | cut -d= -f2 |
     awk -v key="$1" 'NR == 1 || $1 < min { min = $1 } NR == 1 || $1 > max { max = $1 }
       END { printf "SCD-FIGURE spread %s steps=%d min=%s max=%s\n", key, NR, min, max }'
 }
+echo "SCD-FIGURE architecture $VM_ARCH"
 # Step minus instant, from the watch's last sample before the step and from
 # its first one after it; step size minus the shift.
 spread instant_error_s
 spread instant_after_s
 spread size_error_ns
+# The resident set while the daemon sleeps.
+spread rss_kib
 [ "$failures" -eq 0 ] || exit 1
 echo "All checks passed"

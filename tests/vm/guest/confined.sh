@@ -182,7 +182,7 @@ no_trapped_call() {
   SCENARIOS=$((SCENARIOS + 1))
   files=$(grep -l -- "$TRAP_TEXT" /tmp/*.log /tmp/*.err 2>/dev/null | grep -vx -e /tmp/forbidden-call.err -e /tmp/probe.err)
   if [ -z "$files" ]; then
-    result PASS $name "no log or standard error of $(ls /tmp/*.log /tmp/*.err | wc -l) holds '$TRAP_TEXT'"
+    result PASS $name "no log or standard error of $(echo /tmp/*.log /tmp/*.err | wc -w) holds '$TRAP_TEXT'"
   else
     result FAIL $name "trapped calls: $(for f in $files; do echo "$f: $(grep -- "$TRAP_TEXT" "$f")"; done | tr '\n' ';')"
   fi

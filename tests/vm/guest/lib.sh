@@ -15,6 +15,9 @@ DAEMON=/bin/seasonal-clock-daemon
 WATCH=/bin/scd-clock-watch
 AS_NOBODY=/bin/scd-run-as-nobody
 RTC_OFFSET=/bin/scd-rtc-offset
+# The clock read and set with a 64-bit time_t, on the ARM machines only
+# (tests/vm-arm): busybox armhf has a 32-bit one.
+GUEST_CLOCK=/bin/scd-guest-clock
 DEFAULT_RULE_FIELDS=4,1,0,3600,10,-1,0,7200,3600
 SCENARIOS=0
 # The accelerator the machine runs under (scd.accel= on the kernel command
@@ -25,6 +28,13 @@ ACCEL=$(sed -n 's/.*scd\.accel=\([a-z]*\).*/\1/p' /proc/cmdline)
 case $ACCEL in
   kvm) INSTANT_TOLERANCE_S=0.100 ;;
   *) INSTANT_TOLERANCE_S=0.500 ;;
+esac
+# The number of socket(2), which the daemon's filter forbids, as its trap
+# names it on this architecture.
+case $(uname -m) in
+  aarch64) SOCKET_CALL=198 ;;
+  armv7l) SOCKET_CALL=281 ;;
+  *) SOCKET_CALL=41 ;;
 esac
 # The environment variable that lets the daemon move a clock although
 # /etc/localtime keeps an offset from UTC.
@@ -44,7 +54,9 @@ pass_if() {
   if "$@"; then result PASS "$name" "$text"; else result FAIL "$name" "not so: $text"; fi
 }
 
-epoch_of() { date -d "$1" +%s; }
+# epoch_of TEXT: the seconds of a date and time, or of @SECONDS as they are
+# (past January 2038 busybox armhf cannot say them).
+epoch_of() { case $1 in @*) echo "${1#@}" ;; *) date -d "$1" +%s ;; esac; }
 
 set_clock() { date -s "$1" >/dev/null; }
 

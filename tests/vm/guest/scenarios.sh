@@ -9,6 +9,7 @@
 . /guest/clock_set.sh
 . /guest/confined.sh
 . /guest/localtime.sh
+. /guest/y2038.sh
 
 # shift_scenario NAME SET_TEXT TRANSITION_TEXT SHIFT ARG...: the daemon
 # (`env -i ARG...`, logged) makes one step of SHIFT seconds at the
@@ -24,24 +25,29 @@ shift_scenario() {
 }
 
 # End of daylight time, then the repeated hour: the clock is set back before
-# 02:00 once more while the daemon pauses, and again after a restart of the
-# daemon on its state directory; no second step may follow.
+# the end once more while the daemon pauses, and again after a restart of
+# the daemon on its state directory; no second step may follow.
+# end_and_repeated_hour [RULE END_TEXT NEXT_START_TEXT]: the rule given as
+# the parameter, the end it makes and the start it aims at next (by default
+# the native rule EST5EDT,4,1,0,3600,10,-1,0,7200,3600).
 end_and_repeated_hour() {
-  local name=end-parameter rule=EST5EDT,4,1,0,3600,10,-1,0,7200,3600 daemon_pid
+  local rule=${1:-EST5EDT,4,1,0,3600,10,-1,0,7200,3600} end_text=${2:-2024-10-27 02:00:00}
+  local next_text=${3:-2025-04-06 01:00:00} name=end-parameter daemon_pid before_end
   local state=/tmp/state-end
+  before_end=$(date -d "@$(($(epoch_of "$end_text") - 3))" '+%F %T')
   SCENARIOS=$((SCENARIOS + 1))
   make_state_directory end
-  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
+  watched_start $name "$before_end" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
   daemon_pid=$DAEMON_PID
-  check_one_step "$name" "/tmp/$name.watch" -3600 "2024-10-27 02:00:00"
+  check_one_step "$name" "/tmp/$name.watch" -3600 "$end_text"
   check_stepped "$name" "$daemon_pid"
-  pass_if "$name" "the step record says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
+  pass_if "$name" "the step record says 'made end $end_text'" record_says $state "end $end_text"
 
   name=repeated-hour
   SCENARIOS=$((SCENARIOS + 1))
-  set_clock "2024-10-27 01:59:57"
+  set_clock "$before_end"
   $WATCH 6 >"/tmp/$name.watch"
-  check_no_step "$name" "/tmp/$name.watch" "02:00:00 came again"
+  check_no_step "$name" "/tmp/$name.watch" "$end_text came again"
   check_pausing "$name" "$daemon_pid" end-parameter
   stop_daemon "$daemon_pid"
 
@@ -49,12 +55,12 @@ end_and_repeated_hour() {
   # reads the record and aims at the next start of daylight time.
   name=restart-repeated-hour
   SCENARIOS=$((SCENARIOS + 1))
-  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
+  watched_start $name "$before_end" 6 STATE_DIRECTORY=$state $DAEMON "$rule"
   daemon_pid=$DAEMON_PID
-  check_no_step "$name" "/tmp/$name.watch" "restarted at 01:59:57 after the end of daylight time"
-  pass_if "$name" "the restarted daemon aims at the start of 2025-04-06 01:00:00" \
-    log_has $name '; next transition the start at 2025-04-06 01:00:00'
-  check_asleep "$name" "$daemon_pid" "after 02:00:00 came a second time"
+  check_no_step "$name" "/tmp/$name.watch" "restarted at $before_end after the end of daylight time"
+  pass_if "$name" "the restarted daemon aims at the start of $next_text" \
+    log_has $name "; next transition the start at $next_text"
+  check_asleep "$name" "$daemon_pid" "after $end_text came a second time"
   stop_daemon "$daemon_pid"
 }
 
@@ -171,40 +177,66 @@ just_before_the_instant() {
 forbidden_call() {
   SCENARIOS=$((SCENARIOS + 1))
   mkdir -p /tmp/state-probe
-  check_ends_at_once forbidden-call 70 "internal failure: forbidden system call 41" \
+  check_ends_at_once forbidden-call 70 "internal failure: forbidden system call $SOCKET_CALL\$" \
     sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
 
-unprivileged
-forbidden_call
-# Start of daylight time, default rule: no parameter, no TZ.
-shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 $DAEMON
-just_before_the_instant
-end_and_repeated_hour
-# The rule from TZ: the European rule, whose start is no transition of the
-# defaults.
-shift_scenario start-tz "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 \
-  TZ=CET-1CES,3,-1,0,7200,10,-1,0,10800,3600 $DAEMON
-# Names only, the native form: the defaults' transitions (a C library's
-# time-zone code would load posixrules for such a TZ).
-shift_scenario start-names-only "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 TZ=CET-1CES $DAEMON
-# A POSIX string: the United States' start, the second Sunday of March.
-shift_scenario start-posix "2024-03-10 01:59:57" "2024-03-10 02:00:00" 3600 TZ=EST5EDT,M3.2.0,M11.1.0 $DAEMON
-# Zone names, read from /usr/share/zoneinfo: as the parameter, and in TZ.
-shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
-shift_scenario end-zone-tz "2024-10-27 02:59:57" "2024-10-27 03:00:00" -3600 TZ=Europe/Berlin $DAEMON
-unusable_rules
-asleep
-killed_after_step
-catch_up
-untrusted_records
-clock_set_back
-clock_set_forward
-clock_set_past
-dead_battery
-suspended_over_the_instant
-localtime_guard
-confined_paths
+# Every scenario, on amd64.
+all_scenarios() {
+  unprivileged
+  forbidden_call
+  # Start of daylight time, default rule: no parameter, no TZ.
+  shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 $DAEMON
+  just_before_the_instant
+  end_and_repeated_hour
+  # The rule from TZ: the European rule, whose start is no transition of the
+  # defaults.
+  shift_scenario start-tz "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 \
+    TZ=CET-1CES,3,-1,0,7200,10,-1,0,10800,3600 $DAEMON
+  # Names only, the native form: the defaults' transitions (a C library's
+  # time-zone code would load posixrules for such a TZ).
+  shift_scenario start-names-only "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 TZ=CET-1CES $DAEMON
+  # A POSIX string: the United States' start, the second Sunday of March.
+  shift_scenario start-posix "2024-03-10 01:59:57" "2024-03-10 02:00:00" 3600 TZ=EST5EDT,M3.2.0,M11.1.0 $DAEMON
+  # Zone names, read from /usr/share/zoneinfo: as the parameter, and in TZ.
+  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
+  shift_scenario end-zone-tz "2024-10-27 02:59:57" "2024-10-27 03:00:00" -3600 TZ=Europe/Berlin $DAEMON
+  unusable_rules
+  asleep
+  killed_after_step
+  catch_up
+  untrusted_records
+  clock_set_back
+  clock_set_forward
+  clock_set_past
+  dead_battery
+  suspended_over_the_instant
+  localtime_guard
+  confined_paths
+}
+
+# The ARM machines' share, under software emulation: the zone-name rule's
+# steps at the start and at the end of daylight time, the restart in the
+# repeated hour, the RTC after each step, the step from 0.3 s before its
+# instant, the idle daemon, the confined daemon's paths (SIGHUP's handler
+# and syslog take calls of their own on armhf), the forbidden call by this
+# architecture's number, and the step past January 2038 (last: busybox
+# armhf cannot look at the files it leaves).
+arm_scenarios() {
+  unprivileged
+  forbidden_call
+  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
+  end_and_repeated_hour Europe/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
+  just_before_the_instant
+  asleep
+  confined_paths
+  step_past_2038
+}
+
+case $(uname -m) in
+  aarch64 | armv7l) arm_scenarios ;;
+  *) all_scenarios ;;
+esac
 # Last: no daemon of any scenario before ended on a trapped system call.
 no_trapped_call
 echo "SCD-DONE scenarios=$SCENARIOS"
