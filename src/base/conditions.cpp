@@ -26,9 +26,7 @@ void raise(ExitStatus status, const char* format, ...) {
 }
 }  // namespace
 
-void raise_overflow_condition(const char* what) {
-  raise(ExitStatus::overflow, "arithmetic overflow in %s", what);
-}
+void raise_overflow_condition(const char* what) { raise(ExitStatus::overflow, "arithmetic overflow in %s", what); }
 
 void raise_error_condition(const char* service, int system_errno, const char* hint) {
   const bool with_hint = hint != nullptr;

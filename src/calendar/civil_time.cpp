@@ -20,7 +20,9 @@ chrono::year year_of(std::int64_t year) {
 chrono::month month_of(int month) { return chrono::month{static_cast<unsigned>(month)}; }
 
 // Floor division and the matching non-negative remainder.
-constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 constexpr std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 }  // namespace
 
@@ -29,7 +31,8 @@ DaysAndSeconds split_days(std::int64_t seconds) {
 }
 
 int days_in_month(std::int64_t year, int month) {
-  return static_cast<int>(static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
+  return static_cast<int>(
+      static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
 }
 
 std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {

@@ -1,7 +1,7 @@
 #include "calendar/local_time_text.hpp"
 
-#include "calendar/civil_time.hpp"
 #include "base/integer_text.hpp"
+#include "calendar/civil_time.hpp"
 
 namespace scd {
 
@@ -19,8 +19,8 @@ std::optional<WallTime> read_local_time_text(std::string_view text) {
   std::optional<int> millisecond = 0;
   if (text.size() == 23) millisecond = text[19] == '.' ? read_fixed_digits(text, 20, 3) : std::nullopt;
   if (!year || !month || !day || !hour || !minute || !second || !millisecond) return std::nullopt;
-  if (*year < first_clock_year || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
-      *minute > 59 || *second > 59) {
+  if (*year < first_clock_year || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) ||
+      *hour > 23 || *minute > 59 || *second > 59) {
     return std::nullopt;
   }
   WallTime time = wall_time_of({*year, *month, *day, *hour, *minute, *second, 0});

@@ -14,7 +14,8 @@ namespace scd {
 std::int64_t seconds_until(WallTime from, std::int64_t instant) { return instant - from.seconds; }
 
 std::array<char, 32> duration_text(std::int64_t seconds) {
-  const std::uint64_t magnitude = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+  const std::uint64_t magnitude =
+      seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
   const auto per_day = static_cast<std::uint64_t>(seconds_per_day);
   std::array<char, 32> text{};
   char* at = text.data();

@@ -1,7 +1,7 @@
 #include "calendar/transition_instant.hpp"
 
-#include "calendar/day_of_month.hpp"
 #include "calendar/civil_time.hpp"
+#include "calendar/day_of_month.hpp"
 
 namespace scd {
 

@@ -18,7 +18,8 @@ void set_clock(Platform& platform, const WallTime& time) {
 
 ClockOffset read_clock_offset(Platform& platform) {
   ClockOffset offset;
-  if (const int failure = platform.read_clock_offset(offset); failure != 0) raise_error_condition("read the clock", failure);
+  if (const int failure = platform.read_clock_offset(offset); failure != 0)
+    raise_error_condition("read the clock", failure);
   return offset;
 }
 
@@ -37,7 +38,8 @@ void check_clock_settable(Platform& platform) {
 
 void delay(Platform& platform, std::int32_t milliseconds) {
   if (milliseconds > longest_delay_milliseconds) raise_overflow_condition("a delay longer than 2147483000 ms");
-  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0) raise_error_condition("wait", failure);
+  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0)
+    raise_error_condition("wait", failure);
 }
 
 WaitEnd wait_for_clock(Platform& platform, const WallTime& deadline) {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "clock/change_time.hpp"
 #include "clock/clock.hpp"
-#include "base/conditions.hpp"
-#include "calendar/local_timestamp.hpp"
-#include "base/operator_log.hpp"
 #include "clock/rtc_write.hpp"
 
 namespace scd {
@@ -49,7 +49,8 @@ const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)
   return rtc;
 }
 
-std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
+std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory,
+                       Platform& platform) {
   const std::int32_t shift = transition.shift;
   memory.begin_step(rule, transition, read_clock_offset(platform), platform);
   const ClockStep step = change_time(platform, shift);

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "base/checked_arithmetic.hpp"
+#include "base/operator_log.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "calendar/time_span.hpp"
+#include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
 #include "daemon/next_transition.hpp"
 #include "daemon/step_under_way.hpp"
-#include "base/checked_arithmetic.hpp"
-#include "clock/clock.hpp"
-#include "calendar/local_timestamp.hpp"
-#include "base/operator_log.hpp"
-#include "calendar/time_span.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {
@@ -67,8 +67,9 @@ std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
   const std::string end = transition_in_words(transition_date(rule, Transition::end));
   std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
   const auto& changes = rule.listed.changes;
-  const auto last = std::max_element(changes.begin(), changes.end(),
-                                     [](const ListedChange& a, const ListedChange& b) { return a.instant < b.instant; });
+  const auto last = std::max_element(changes.begin(), changes.end(), [](const ListedChange& a, const ListedChange& b) {
+    return a.instant < b.instant;
+  });
   if (last == changes.end() || last->instant <= now) return yearly;
   const auto until = timestamp_text(WallTime{last->instant, 0});
   return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " +
@@ -90,7 +91,8 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   const std::string brief = rule_in_brief(rule, reading.seconds);
   log_information(platform, "started: %s; next transition the %s at %.19s, in %s; %s%s", brief.c_str(),
                   transition_name(next.transition), at.data(), wait.data(),
-                  memory.durable() ? "step record in " : "no state directory, so no step record", memory.directory().c_str());
+                  memory.durable() ? "step record in " : "no state directory, so no step record",
+                  memory.directory().c_str());
   tell_status(platform, next, memory, true);
   return memory;
 }

@@ -23,8 +23,8 @@ struct LocalType {
 // type = utoff(4, signed, big-endian) isdst(1) designation index(1)
 LocalType type_at(const TzifFile& zone, std::size_t index) {
   const unsigned char* at = zone.types.data() + index * 6;
-  const std::uint32_t raw = (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
-                            (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+  const std::uint32_t raw =
+      (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
   return {static_cast<std::int32_t>(raw), at[4] != 0};
 }
 
@@ -35,7 +35,8 @@ bool keeps_utc_time(const LocalType& type) { return type.offset == 0 && !type.da
 // them is (what the zone keeps today), else all the file has.
 std::vector<LocalType> offsets_of(const TzifFile& zone) {
   std::vector<std::size_t> recent;
-  for (std::size_t i = zone.transition_count(); i > 0 && recent.size() < 2; --i) recent.push_back(zone.type_indices[i - 1]);
+  for (std::size_t i = zone.transition_count(); i > 0 && recent.size() < 2; --i)
+    recent.push_back(zone.type_indices[i - 1]);
   if (recent.size() < 2) recent.push_back(0);
   std::vector<LocalType> found;
   const auto collect = [&](std::size_t index) {
@@ -59,8 +60,8 @@ std::string offsets_in_words(const std::vector<LocalType>& types) {
     const std::int32_t east = type.offset < 0 ? -type.offset : type.offset;
     char text[32];
     if (east % 60 != 0) {
-      std::snprintf(text, sizeof text, "UTC%c%02d:%02d:%02d", type.offset < 0 ? '-' : '+', east / 3600,
-                    east / 60 % 60, east % 60);
+      std::snprintf(text, sizeof text, "UTC%c%02d:%02d:%02d", type.offset < 0 ? '-' : '+', east / 3600, east / 60 % 60,
+                    east % 60);
     } else {
       std::snprintf(text, sizeof text, "UTC%c%02d:%02d", type.offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
     }
@@ -83,7 +84,9 @@ std::string utc_clock_finding(const LocalTimeFile& local) {
            ", so it may keep a zone that shows the kernel clock as UTC";
   }
   const TzifFile zone = read_tzif_file(local.file.bytes);
-  if (zone.failure || zone.types.empty()) return where + " but it is no zone file the daemon can read, so it may keep a zone that shows the kernel clock as UTC";
+  if (zone.failure || zone.types.empty())
+    return where +
+           " but it is no zone file the daemon can read, so it may keep a zone that shows the kernel clock as UTC";
   const std::vector<LocalType> offsets = offsets_of(zone);
   if (offsets.empty()) return {};
   return where + " (" + offsets_in_words(offsets) +

@@ -9,6 +9,10 @@
 #include <exception>
 #include <system_error>
 
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
+#include "base/standard_output.hpp"
+#include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
@@ -16,10 +20,6 @@
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
-#include "clock/clock.hpp"
-#include "base/conditions.hpp"
-#include "base/standard_output.hpp"
-#include "base/operator_log.hpp"
 
 namespace {
 
@@ -65,9 +65,9 @@ scd::TimeZoneRule rule;
     scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
   }
   if (const int failure = platform.recheck_rtc(); failure != 0) {
-    scd::log_warning(platform,
-                     "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
-                     scd::daemon_user, std::strerror(failure));
+    scd::log_warning(
+        platform, "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
+        scd::daemon_user, std::strerror(failure));
   }
   scd::release_start_up_memory();
   scd::run_daemon_cycle(rule, platform, memory);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "calendar/transition_instant.hpp"
 #include "base/checked_arithmetic.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "calendar/transition_instant.hpp"
 
 namespace scd {
 
@@ -115,7 +115,8 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
       case NoneAfter::past_year_9999: raise_overflow_condition("the year after 9999");
       case NoneAfter::no_change_left: {
         const auto last = timestamp_text(WallTime{last_listed_instant(rule), 0});
-        raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do", last.data());
+        raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do",
+                           last.data());
       }
       case NoneAfter::beyond_years_looked_at: break;
     }

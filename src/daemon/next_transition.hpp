@@ -29,7 +29,8 @@ namespace scd {
 // no transition at or before it is chosen again, wherever the clock stands.
 // A year past 9999 or a zone with no change left raises the overflow
 // condition.
-TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made = std::nullopt);
+TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
+                             std::optional<std::int64_t> made = std::nullopt);
 
 // The transitions after `made` up to the reading, the ones a daemon that was
 // not running missed: how far they move the clock together, and the last of

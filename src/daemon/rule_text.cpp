@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/conditions.hpp"
-#include "tzrule/rule_failure.hpp"
 #include "tzrule/native/text_piece.hpp"
 #include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_failure.hpp"
 
 namespace scd {
 
@@ -28,9 +28,10 @@ RuleText choose_rule_text(const char* copy, Platform& platform) {
   const std::string rule_file = rule_file_of(platform);
   const std::string_view value = tz == nullptr ? std::string_view() : trim_blanks({tz, std::strlen(tz)});
   if (value.empty() && !rule_file.empty()) {
-    raise_unusable_rule("no rule: put one line TZ=RULE into %s (a zone name such as Europe/Berlin, a POSIX string or the "
-                        "native form; see seasonal-clock-daemon(8))",
-                        rule_file.c_str());
+    raise_unusable_rule(
+        "no rule: put one line TZ=RULE into %s (a zone name such as Europe/Berlin, a POSIX string or the "
+        "native form; see seasonal-clock-daemon(8))",
+        rule_file.c_str());
   }
   return {value, rule_file.empty() ? std::string("TZ") : "TZ of the rule file " + rule_file, !value.empty()};
 }

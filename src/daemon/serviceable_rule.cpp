@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/conditions.hpp"
+#include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "calendar/transition_instant.hpp"
 #include "daemon/next_transition.hpp"
-#include "calendar/civil_time.hpp"
-#include "base/conditions.hpp"
-#include "calendar/local_timestamp.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {
@@ -25,9 +25,8 @@ constexpr std::int32_t last_year = 2399;
   const auto first_text = timestamp_text(WallTime{first.instant, 0});
   const auto second_text = timestamp_text(WallTime{second.instant, 0});
   raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)",
-                      source_prefix(source).c_str(), why,
-                      transition_name(first.transition), 19, first_text.data(), transition_name(second.transition), 19,
-                      second_text.data());
+                      source_prefix(source).c_str(), why, transition_name(first.transition), 19, first_text.data(),
+                      transition_name(second.transition), 19, second_text.data());
 }
 
 // How long the clock, moved by the step of `before`, shows the time between
@@ -35,11 +34,12 @@ constexpr std::int32_t last_year = 2399;
 void check_pair(const char* source, const TransitionAt& before, const TransitionAt& after) {
   if (after.instant == before.instant) refuse(source, "start and end fall at the same instant", before, after);
   const std::int64_t season = after.instant - before.instant - before.shift;
-  if (season <= 0) refuse(source, "daylight time of zero length: the clock, moved forward, already reads the end", before, after);
+  if (season <= 0)
+    refuse(source, "daylight time of zero length: the clock, moved forward, already reads the end", before, after);
   if (season <= seconds_per_day) {
-    refuse(source, before.transition == Transition::start
-               ? "daylight time lasts no longer than the day's pause after the start"
-               : "standard time lasts no longer than the day's pause after the end",
+    refuse(source,
+           before.transition == Transition::start ? "daylight time lasts no longer than the day's pause after the start"
+                                                  : "standard time lasts no longer than the day's pause after the end",
            before, after);
   }
 }
@@ -52,7 +52,8 @@ void check_yearly(const TimeZoneRule& rule, const char* source) {
       instants.push_back({which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)});
     }
   }
-  std::stable_sort(instants.begin(), instants.end(), [](const TransitionAt& a, const TransitionAt& b) { return a.instant < b.instant; });
+  std::stable_sort(instants.begin(), instants.end(),
+                   [](const TransitionAt& a, const TransitionAt& b) { return a.instant < b.instant; });
 
   const std::int64_t judged_from = days_from_civil(first_year, 1, 1) * seconds_per_day;
   const std::int64_t judged_until = days_from_civil(last_year + 1, 1, 1) * seconds_per_day;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/conditions.hpp"
-#include "calendar/local_timestamp.hpp"
 #include "base/operator_log.hpp"
+#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 
@@ -34,8 +34,10 @@ std::string boot_id_of(Platform& platform) {
   int failure = platform.boot_id(id);
   if (failure == 0 && !is_boot_id(id)) failure = EINVAL;
   if (failure != 0) {
-    log_warning(platform, "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
-                std::strerror(failure));
+    log_warning(
+        platform,
+        "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
+        std::strerror(failure));
     return {};
   }
   return id;

@@ -49,8 +49,8 @@ struct StepRecord {
   enum class Phase : std::uint8_t { under_way, made };
   Phase phase = Phase::made;
   TransitionAt step{};
-  std::string boot;     // under way: the boot's id, empty when it was not known
-  ClockOffset offset;   // under way: the clock minus the boot clock just before the step
+  std::string boot;    // under way: the boot's id, empty when it was not known
+  ClockOffset offset;  // under way: the clock minus the boot clock just before the step
 
   bool operator==(const StepRecord&) const = default;
 };

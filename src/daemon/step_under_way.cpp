@@ -1,10 +1,10 @@
 #include "daemon/step_under_way.hpp"
 
-#include "daemon/daemon_cycle.hpp"
 #include "base/checked_arithmetic.hpp"
-#include "clock/clock.hpp"
-#include "calendar/local_timestamp.hpp"
 #include "base/operator_log.hpp"
+#include "calendar/local_timestamp.hpp"
+#include "clock/clock.hpp"
+#include "daemon/daemon_cycle.hpp"
 
 namespace scd {
 
@@ -41,8 +41,8 @@ void settle_step_under_way(const TimeZoneRule& rule, StepMemory& memory, Platfor
     log_warning(platform,
                 "step cut short: the %s at %.19s was under way when the daemon stopped, %s; whether the clock moved %s "
                 "%d s and the RTC was written is not known, so the step is not made again: check the clock",
-                name, at.data(), boots_known ? "in an earlier boot" : "in a boot that cannot be told from this one", way,
-                size);
+                name, at.data(), boots_known ? "in an earlier boot" : "in a boot that cannot be told from this one",
+                way, size);
     memory.set_doubt("under way before a reboot, not known whether made");
     return;
   }

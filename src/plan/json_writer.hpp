@@ -13,14 +13,14 @@
 //   "Z\xc3\xbcrich"   ->  "Zürich"      (valid UTF-8, kept)
 //   "\xe9t\x01"       ->  "\u00e9t\u0001" (a lone E9 is no UTF-8)
 
-#include <cstddef>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "plan/output_stream.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "plan/output_stream.hpp"
 
 namespace scd {
 
@@ -110,7 +110,7 @@ class JsonWriter {
 
  private:
   static constexpr std::size_t longest_integer = OutputStream::longest_integer;
-  static constexpr std::size_t longest_break = 24;    // copied whole, kept in part
+  static constexpr std::size_t longest_break = 24;  // copied whole, kept in part
 
   void before_value() {
     if (need_comma_) out_.put(", ");

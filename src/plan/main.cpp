@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/conditions.hpp"
+#include "base/standard_output.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/linux_platform.hpp"
-#include "base/conditions.hpp"
-#include "base/standard_output.hpp"
 
 namespace {
 constexpr const char* program = "seasonal-clock-plan";

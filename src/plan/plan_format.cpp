@@ -4,15 +4,16 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/printable_byte.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "base/printable_byte.hpp"
 #include "calendar/time_span.hpp"
 
 namespace scd {
 
 namespace {
-constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // from 1970-01-01
+constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun",
+                                                       "Mon", "Tue", "Wed"};  // from 1970-01-01
 
 void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
   if (value == 0) return;

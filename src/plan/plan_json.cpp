@@ -53,7 +53,6 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.end_object();
 }
 
-
 }  // namespace
 
 void PlanJson::rule_read(const RuleRead& read) {

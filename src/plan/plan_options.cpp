@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "calendar/civil_time.hpp"
 #include "base/integer_text.hpp"
+#include "calendar/civil_time.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {
@@ -56,10 +56,14 @@ std::string quoted(std::string_view word) {
 enum : int { option_count = 256, option_from, option_until, option_year, option_json };
 
 constexpr option long_options[] = {
-    {"count", required_argument, nullptr, option_count},     {"from", required_argument, nullptr, option_from},
-    {"until", required_argument, nullptr, option_until}, {"year", required_argument, nullptr, option_year},
-    {"json", no_argument, nullptr, option_json},    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
+    {"count", required_argument, nullptr, option_count},
+    {"from", required_argument, nullptr, option_from},
+    {"until", required_argument, nullptr, option_until},
+    {"year", required_argument, nullptr, option_year},
+    {"json", no_argument, nullptr, option_json},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr char short_options[] = ":hV";  // ':' first: a missing value is told apart
 
@@ -117,7 +121,9 @@ void take_option(PlanOptions& options, int code, const char* value) {
     case option_count: options.count = read_number("--count", value, 0, largest_count); break;
     case option_from: options.from = read_time("--from", value); break;
     case option_until: options.until = read_time("--until", value); break;
-    case option_year: options.year = static_cast<std::int32_t>(read_number("--year", value, first_clock_year, last_clock_year)); break;
+    case option_year:
+      options.year = static_cast<std::int32_t>(read_number("--year", value, first_clock_year, last_clock_year));
+      break;
     case option_json: options.json = true; break;
     case 'h': options.help = true; break;
     case 'V': options.version = true; break;

@@ -20,10 +20,10 @@ namespace scd {
 constexpr long largest_count = 10'000'000;
 
 struct PlanOptions {
-  std::optional<PlanTime> from;       // absent: the clock, or the first of January of `year`
-  std::optional<PlanTime> until;      // show the passes whose transition is before it
-  std::optional<std::int32_t> year;   // 1 .. 9999: show the passes whose transition falls in it
-  std::optional<long> count;          // 0 .. largest_count; absent: 4, or no limit with a bound
+  std::optional<PlanTime> from;      // absent: the clock, or the first of January of `year`
+  std::optional<PlanTime> until;     // show the passes whose transition is before it
+  std::optional<std::int32_t> year;  // 1 .. 9999: show the passes whose transition falls in it
+  std::optional<long> count;         // 0 .. largest_count; absent: 4, or no limit with a bound
   bool json = false;
   bool help = false;
   bool version = false;

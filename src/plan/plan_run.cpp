@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "calendar/local_timestamp.hpp"
+#include "clock/clock.hpp"
 #include "daemon/rule_at_entry.hpp"
 #include "plan/zone_file_note.hpp"
-#include "clock/clock.hpp"
-#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 

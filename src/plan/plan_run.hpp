@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/conditions.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "plan/plan_options.hpp"
 #include "platform/simulated_platform.hpp"
-#include "base/conditions.hpp"
 #include "tzrule/rule_reading.hpp"
 
 namespace scd {
@@ -36,10 +36,10 @@ RuleRead read_of_fields(const TimeZoneRule& rule);
 
 struct PlannedPass {
   PassOutcome outcome;
-  std::vector<std::int64_t> sleep_ms;                         // the wait for the instant: one, cut short by a setting
+  std::vector<std::int64_t> sleep_ms;                          // the wait for the instant: one, cut short by a setting
   std::optional<SimulatedPlatform::ClockSetting> clock_shift;  // absent when the pass made no shift
-  std::optional<WallTime> clock_after_setting;  // when someone else set the clock during the sleep
-  std::int32_t pause_ms = 0;                     // 0 when the pass started afresh
+  std::optional<WallTime> clock_after_setting;                 // when someone else set the clock during the sleep
+  std::int32_t pause_ms = 0;                                   // 0 when the pass started afresh
 };
 
 class PlanSink {

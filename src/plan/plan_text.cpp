@@ -1,8 +1,8 @@
 #include "plan/plan_text.hpp"
 
-#include "plan/plan_format.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/time_span.hpp"
+#include "plan/plan_format.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {

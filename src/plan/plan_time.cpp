@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "calendar/civil_time.hpp"
 #include "base/integer_text.hpp"
+#include "calendar/civil_time.hpp"
 #include "calendar/local_time_text.hpp"
 
 namespace scd {
@@ -55,7 +55,8 @@ std::optional<PlanTime> read_time_of_day(std::string_view text) {
 std::optional<PlanTime> read_plan_time(std::string_view text) {
   if (text == "now") return PlanTime{};
   if (text.starts_with('@')) return read_raw(text);
-  if (const std::optional<WallTime> local = read_local_time_text(text)) return PlanTime{PlanTime::Kind::local, *local, 0};
+  if (const std::optional<WallTime> local = read_local_time_text(text))
+    return PlanTime{PlanTime::Kind::local, *local, 0};
   if (text.size() == 10) return read_date(text);
   if (text.size() == 16) return read_date_and_minute(text);
   return read_time_of_day(text);

@@ -16,7 +16,8 @@ std::string months_of(const TimeZoneRule& rule) {
 }
 }  // namespace
 
-std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform, const WallTime& reading) {
+std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform,
+                           const WallTime& reading) {
   if (read.form != RuleForm::native || text.empty() || text.find(',') != std::string_view::npos) return {};
   const TimeZoneRule& rule = read.rule;
   RuleReading zone_read;
@@ -25,8 +26,8 @@ std::string zone_file_note(const RuleReading& read, std::string_view text, Platf
   const TimeZoneRule& zone = zone_read.rule;
   if (!zone.listed.yearly_rule_follows || same_dates(rule, zone)) return {};
   const std::string name(text);
-  return name + " is read as the native form (" + months_of(rule) + "); the zone file " + name +
-         " changes the clock " + months_of(zone) + ": write :" + name + " to follow it";
+  return name + " is read as the native form (" + months_of(rule) + "); the zone file " + name + " changes the clock " +
+         months_of(zone) + ": write :" + name + " to follow it";
 }
 
 }  // namespace scd

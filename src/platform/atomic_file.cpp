@@ -49,7 +49,8 @@ void reached(const AtomicWriteHook& after_step, AtomicWriteStep step) {
 int replace_file_atomically(int directory_fd, const char* name, std::string_view content,
                             const AtomicWriteHook& after_step) {
   const std::string temporary = std::string(name) + ".new";
-  FileDescriptor file(openat(directory_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  FileDescriptor file(
+      openat(directory_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (file.get() < 0) return errno;
   reached(after_step, AtomicWriteStep::created);
   if (const int failure = write_all(file.get(), content); failure != 0) return failure;

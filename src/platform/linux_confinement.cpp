@@ -6,15 +6,15 @@
 #include <linux/rtc.h>
 #include <malloc.h>
 #include <seccomp.h>
-#include <sys/prctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +23,8 @@
 
 // The program's code runs from its first page to the end of its text:
 // symbols of the GNU linker's default script.
-extern "C" char __executable_start[];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" char __executable_start
+    [];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
 extern "C" char etext[];
 
 namespace scd {
@@ -144,7 +145,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(rt_sigprocmask),   // abort(), after a failed assertion or a corrupt heap: it blocks signals around
     SCMP_SYS(getpid),           // raising SIGABRT at itself (then tgkill below)
     SCMP_SYS(gettid),
-    SCMP_SYS(exit_group),       // the end: exit() after the last message, _exit() after a forbidden call
+    SCMP_SYS(exit_group),  // the end: exit() after the last message, _exit() after a forbidden call
     SCMP_SYS(exit),
 };
 
@@ -153,9 +154,8 @@ constexpr int allowed_calls[] = {
 // handler without SA_SIGINFO (SIGHUP's) through sigreturn. On x86-64 and
 // arm64 these names are no calls, and their rules match nothing.
 constexpr int allowed_calls_of_armhf[] = {
-    SCMP_SYS(clock_gettime64),        SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64),
-    SCMP_SYS(clock_nanosleep_time64), SCMP_SYS(timerfd_settime64), SCMP_SYS(mmap2),
-    SCMP_SYS(sigreturn),
+    SCMP_SYS(clock_gettime64),   SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64), SCMP_SYS(clock_nanosleep_time64),
+    SCMP_SYS(timerfd_settime64), SCMP_SYS(mmap2),           SCMP_SYS(sigreturn),
 };
 
 ConfinementFailure install_filter(int notify_fd, int syslog_fd) {

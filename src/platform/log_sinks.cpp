@@ -96,14 +96,10 @@ void LogSinks::choose(const char* journal_stream, const char* syslog_path) {
 
 bool LogSinks::open(Sink sink) const {
   switch (sink) {
-    case Sink::journal:
-      return journal_;
-    case Sink::syslog:
-      return syslog_fd_ >= 0;
-    case Sink::standard_error:
-      return standard_error_;
-    case Sink::none:
-      break;
+    case Sink::journal: return journal_;
+    case Sink::syslog: return syslog_fd_ >= 0;
+    case Sink::standard_error: return standard_error_;
+    case Sink::none: break;
   }
   return false;
 }
@@ -113,9 +109,7 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
   const std::string_view words = text_of(line);
   int length = 0;
   switch (sink) {
-    case Sink::journal:
-      length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(line), line.data());
-      break;
+    case Sink::journal: length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(line), line.data()); break;
     case Sink::syslog: {
       const int level = level_of(line) < 0 ? default_level : level_of(line);
       length = std::snprintf(text.data(), text.size(), "<%d>seasonal-clock-daemon[%d]: %.*s",
@@ -125,8 +119,7 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
     case Sink::standard_error:
       length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(words), words.data());
       break;
-    case Sink::none:
-      return 0;
+    case Sink::none: return 0;
   }
   if (length < 0) return EINVAL;
   const auto size = static_cast<std::size_t>(length);

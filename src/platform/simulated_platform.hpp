@@ -34,7 +34,8 @@ class SimulatedPlatform final : public Platform {
     WallTime after;   // the value it was set to
   };
 
-  explicit SimulatedPlatform(WallTime start = {}) : clock_(start), offset_{start.seconds, start.nanoseconds}, rtc_offset_(offset_) {}
+  explicit SimulatedPlatform(WallTime start = {})
+      : clock_(start), offset_{start.seconds, start.nanoseconds}, rtc_offset_(offset_) {}
 
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
@@ -82,7 +83,9 @@ class SimulatedPlatform final : public Platform {
   // asked by, or names a reader of real files (such as the Linux platform's
   // read_zoneinfo_file), which then serves every zone file.
   using ZoneFileReader = ZoneFile (*)(const char* directory, std::string_view name);
-  void put_zone_file(const std::string& name, std::vector<unsigned char> bytes) { zone_files_[name] = std::move(bytes); }
+  void put_zone_file(const std::string& name, std::vector<unsigned char> bytes) {
+    zone_files_[name] = std::move(bytes);
+  }
   void read_zone_files_with(ZoneFileReader reader) { zone_file_reader_ = reader; }
   void set_boot_id(const std::string& id) { boot_id_ = id; }
   void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }

@@ -40,7 +40,8 @@ const char* unusable_reason(const struct stat& status) {
 ZoneFile read_open_file(int fd, const struct stat& checked) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return failed("its file cannot be read", errno);
-  if (status.st_dev != checked.st_dev || status.st_ino != checked.st_ino) return failed("its file changed while it was opened");
+  if (status.st_dev != checked.st_dev || status.st_ino != checked.st_ino)
+    return failed("its file changed while it was opened");
   if (!is_usable(status)) return failed(unusable_reason(status));
   ZoneFile file;
   file.bytes.resize(static_cast<std::size_t>(status.st_size));
@@ -106,13 +107,15 @@ ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
   const ResolvedPath real_directory(realpath(directory, nullptr));
   if (!real_directory) return failed("the zoneinfo directory cannot be found", errno);
 
-  const std::string path = name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
+  const std::string path =
+      name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
   const ResolvedPath real_file(realpath(path.c_str(), nullptr));
   if (!real_file) {
     if (errno == ENOENT || errno == ENOTDIR) return failed("unknown zone");
     return failed("its file cannot be found", errno);
   }
-  if (!lies_inside(real_directory.get(), real_file.get())) return failed("its file lies outside the zoneinfo directory");
+  if (!lies_inside(real_directory.get(), real_file.get()))
+    return failed("its file lies outside the zoneinfo directory");
 
   struct stat status {};
   if (stat(real_file.get(), &status) != 0) return failed("its file cannot be read", errno);

@@ -36,9 +36,7 @@ RuleFailure read_by_form(std::string_view text, Platform& platform, const WallTi
     case RuleForm::zone_name:
       if (zone_failure) return zone_failure;
       return zone_rule_of(zone, zone_name_in(text), reading, read);
-    case RuleForm::posix_tz:
-      read.form = RuleForm::posix_tz;
-      return read_posix_tz(read, text);
+    case RuleForm::posix_tz: read.form = RuleForm::posix_tz; return read_posix_tz(read, text);
     case RuleForm::native: break;
   }
   read.form = RuleForm::native;

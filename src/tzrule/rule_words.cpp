@@ -11,7 +11,8 @@ namespace {
 const char* const months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                 "July",    "August",   "September", "October", "November", "December"};
 const char* const weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const ordinals[10] = {"", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+const char* const ordinals[10] = {"",      "first", "second",  "third",  "fourth",
+                                  "fifth", "sixth", "seventh", "eighth", "ninth"};
 
 // "02:00:00"; a time outside the day (POSIX rules run from -167 to 167 hours)
 // as the time of day with the days it carries: "02:00:00, 2 days later".

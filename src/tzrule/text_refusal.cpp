@@ -75,9 +75,10 @@ RuleFailure dateless_refusal(const PosixTz& head, const char* quoted, Platform& 
   const std::vector<RuleOfZones> rules = rules_completing(head, index, platform);
   RuleFailure failure;
   if (rules.empty()) {
-    failure = RuleFailure::formatted("has no dates for daylight-saving time; write them after it, as in "
-                                     "%s,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)",
-                                     quoted);
+    failure = RuleFailure::formatted(
+        "has no dates for daylight-saving time; write them after it, as in "
+        "%s,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)",
+        quoted);
   } else {
     std::string offers;
     for (std::size_t i = 0; i < rules.size() && i < rules_offered; ++i) {
@@ -94,7 +95,8 @@ RuleFailure dateless_refusal(const PosixTz& head, const char* quoted, Platform& 
 RuleFailure refusal_of_text(std::string_view text, RuleForm form, Platform& platform) {
   char quoted[96];
   quote_for_message(text, quoted);
-  if (text.front() == '-') return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
+  if (text.front() == '-')
+    return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
   if (text.find(',') != std::string_view::npos || form == RuleForm::zone_name) return {};
   PosixTz tz;
   const bool posix = !read_posix_tz_grammar(text, tz);

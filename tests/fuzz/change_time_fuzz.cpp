@@ -13,8 +13,8 @@
 #include <cinttypes>
 #include <cstdint>
 
-#include "clock/change_time.hpp"
 #include "calendar/civil_time.hpp"
+#include "clock/change_time.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nanoseconds = static_cast<std::int32_t>(in.in_range(4, 0, 999'999'999));
   const auto shift = static_cast<std::int16_t>(static_cast<std::uint16_t>(in.take(2)));
 
-  const scd::CivilTime civil{year, month, day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60,
+  const scd::CivilTime civil{year,       month, day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60,
                              nanoseconds};
   const scd::WallTime before = scd::wall_time_of(civil);
   if (!same(scd::civil_time_of(before), civil)) fail("wall_time_of and civil_time_of disagree");

@@ -35,21 +35,21 @@
 // instants only after the last of them; the expectation works them out the
 // same way on its own.
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "base/conditions.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/serviceable_rule.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
 #include "rule_instants.hpp"
-#include "base/conditions.hpp"
 #include "tzrule/native/native_ranges.hpp"
 
 namespace {
@@ -86,7 +86,7 @@ struct Expected {
   bool start = false;
   std::int64_t instant = 0;  // seconds, on the local calendar
   std::int64_t wait = 0;
-  std::int64_t shift = 0;    // signed
+  std::int64_t shift = 0;  // signed
 };
 
 // A zone's changes listed ahead of the rule, as the fuzz input gives them.
@@ -182,7 +182,8 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
     outcome = scd::run_daemon_pass(rule, platform, memory);
   } catch (const scd::ProgramEnd& ended) {
     // A failed read ends the pass at once; a failed set, once a shift is due.
-    const bool failed_clock = failure == ClockFailure::read || (failure == ClockFailure::set && !e.overflow && e.wait >= 0);
+    const bool failed_clock =
+        failure == ClockFailure::read || (failure == ClockFailure::set && !e.overflow && e.wait >= 0);
     if (failed_clock) {
       const char* reason = std::strerror(failure == ClockFailure::read ? EIO : EPERM);
       if (ended.status() != scd::ExitStatus::clock_failure || std::strstr(ended.message(), reason) == nullptr) {
@@ -198,7 +199,8 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
     if (!platform.settings().empty()) fail("the clock was set before the overflow condition");
     throw;
   }
-  if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999 or found no change left", now.seconds);
+  if (e.overflow)
+    fail("pass from %" PRId64 " s should have needed a year past 9999 or found no change left", now.seconds);
   if (failure == ClockFailure::read || (failure == ClockFailure::set && e.wait >= 0)) {
     fail("the pass went on through a failed clock");
   }
@@ -213,7 +215,8 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   const auto& delays = platform.delays();
   if (delays.empty() || delays.back() != scd::post_shift_pause) fail("the pass does not end with the one-day pause");
   if (e.wait < 1) fail("a wait of %" PRId64 " s: an instant at or before the reading was chosen", e.wait);
-  if (!outcome.shifted || settings.size() != 1) fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
+  if (!outcome.shifted || settings.size() != 1)
+    fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
 
   const std::int64_t wanted_sleep_ms = nanoseconds_between(now, {e.instant, 0}) / 1'000'000;
   if (delays.size() != 2 || delays[0] != wanted_sleep_ms) {

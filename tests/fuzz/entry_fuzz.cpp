@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/conditions.hpp"
 #include "daemon/rule_at_entry.hpp"
 #include "fuzz_check.hpp"
-#include "rule_ranges.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
-#include "base/conditions.hpp"
+#include "rule_ranges.hpp"
 #include "tzrule/rule_form.hpp"
 
 namespace {
@@ -55,7 +55,8 @@ void check_names_and_items(const scd::RuleReading& read, std::string_view rule_t
                          read.form == scd::RuleForm::zone_name;
   if (read.form != form && !zone_word) fail("the rule is not in the form of its text");
   if (read.form != scd::RuleForm::native) return;
-  if (!has_comma && !rule_text.empty() && rule_text.size() < 6) fail("a text too short for two names was read as a rule");
+  if (!has_comma && !rule_text.empty() && rule_text.size() < 6)
+    fail("a text too short for two names was read as a rule");
   const bool six_capitals =
       rule_text.size() == 6 && std::ranges::all_of(rule_text, [](char c) { return c >= 'A' && c <= 'Z'; });
   const bool word = !rule_text.empty() && rule_text.find_first_of("0123456789") == std::string_view::npos;
@@ -67,10 +68,10 @@ void check_names_and_items(const scd::RuleReading& read, std::string_view rule_t
   const auto name_is = [](const std::array<char, 3>& name, std::string_view expected) {
     return std::string_view(name.data(), name.size()) == expected;
   };
-  const bool names_ok = zone.size() >= 6 ? name_is(rule.std_name, zone.substr(0, 3)) &&
-                                               name_is(rule.dst_name, zone.substr(zone.size() - 3))
-                                         : rule.std_name == d.std_name && rule.dst_name == d.dst_name &&
-                                               rule.std_utc_offset == d.std_utc_offset;
+  const bool names_ok =
+      zone.size() >= 6
+          ? name_is(rule.std_name, zone.substr(0, 3)) && name_is(rule.dst_name, zone.substr(zone.size() - 3))
+          : rule.std_name == d.std_name && rule.dst_name == d.dst_name && rule.std_utc_offset == d.std_utc_offset;
   if (!names_ok) fail("the names are not those of the zone part");
   if (zone.size() + 1 >= rule_text.size()) {
     scd::TimeZoneRule items = rule;
@@ -84,7 +85,8 @@ void check_names_and_items(const scd::RuleReading& read, std::string_view rule_t
 // The text without the blanks at both ends, as the parameter and TZ are read.
 std::string_view without_outer_blanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return first == std::string_view::npos ? std::string_view{}
+                                         : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // One run of the entry path, with the checks that hold for every outcome.

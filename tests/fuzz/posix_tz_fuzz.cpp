@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/conditions.hpp"
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
-#include "base/conditions.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 

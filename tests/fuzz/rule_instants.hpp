@@ -29,7 +29,8 @@ inline std::int64_t transition_day(int year, const RuleSide& side) {
     const int ahead = static_cast<int>((wanted - weekday{first}).count());
     return days_since_1970(first) + ahead + 7 * (side.week - 1);
   }
-  const sys_days last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(side.month)} / std::chrono::last};
+  const sys_days last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(side.month)} /
+                      std::chrono::last};
   const int back = static_cast<int>((weekday{last} - wanted).count());
   return days_since_1970(last) - back - 7 * (-side.week - 1);
 }
@@ -46,10 +47,13 @@ inline int year_of_day(std::int64_t days) {
 
 inline unsigned days_in_month(int year, int month) {
   using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / std::chrono::last};
+  const year_month_day_last last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                                 std::chrono::last};
   return static_cast<unsigned>(last.day());
 }
 
-inline std::int64_t floor_days(std::int64_t seconds) { return seconds >= 0 ? seconds / 86'400 : -((-seconds + 86'399) / 86'400); }
+inline std::int64_t floor_days(std::int64_t seconds) {
+  return seconds >= 0 ? seconds / 86'400 : -((-seconds + 86'399) / 86'400);
+}
 
 }  // namespace scd::fuzz

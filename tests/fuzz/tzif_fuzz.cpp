@@ -11,9 +11,9 @@
 #include <span>
 #include <string_view>
 
+#include "base/conditions.hpp"
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
-#include "base/conditions.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
@@ -43,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const scd::ListedChanges listed = scd::listed_changes_of(footer);
   if (listed.changes.size() > listed.count || listed.count > footer.transition_count()) {
-    fail("%zu changes kept, %u counted, of %zu transitions", listed.changes.size(), listed.count, footer.transition_count());
+    fail("%zu changes kept, %u counted, of %zu transitions", listed.changes.size(), listed.count,
+         footer.transition_count());
   }
   if ((listed.count == 0) != (listed.digest == 0)) fail("a digest of %u changes", listed.count);
   for (const scd::ListedChange& change : listed.changes) {
     if (change.shift == 0 || change.shift < -183'598 || change.shift > 183'598) fail("a change by %d s", change.shift);
-    if (change.instant < -62'135'596'800 || change.instant >= 253'402'300'800) fail("a change outside the years 1 .. 9999");
+    if (change.instant < -62'135'596'800 || change.instant >= 253'402'300'800)
+      fail("a change outside the years 1 .. 9999");
   }
 
   scd::RuleReading read;

@@ -30,13 +30,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/conditions.hpp"
+#include "base/operator_log.hpp"
+#include "clock/rtc_write.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
-#include "base/conditions.hpp"
-#include "base/operator_log.hpp"
-#include "clock/rtc_write.hpp"
 
 namespace {
 

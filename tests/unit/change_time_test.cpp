@@ -49,14 +49,14 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
   // reading and a setting: the same clock either way.
   for (const Case& c : cases) {
     for (const bool read_and_set : {false, true})
-    for (std::int32_t nanoseconds : {0, 250'000'000, 999'999'999}) {
-      SimulatedPlatform platform({c.from.seconds, nanoseconds});
-      if (read_and_set) platform.fail_steps_with(EOPNOTSUPP);
-      change_time(platform, c.shift);
-      ASSERT_EQ(platform.settings().size(), 1u);
-      EXPECT_EQ(platform.clock().seconds, c.to.seconds) << c.from.seconds << " shifted by " << c.shift;
-      EXPECT_EQ(platform.clock().nanoseconds, nanoseconds) << "the sub-second part goes back unchanged";
-    }
+      for (std::int32_t nanoseconds : {0, 250'000'000, 999'999'999}) {
+        SimulatedPlatform platform({c.from.seconds, nanoseconds});
+        if (read_and_set) platform.fail_steps_with(EOPNOTSUPP);
+        change_time(platform, c.shift);
+        ASSERT_EQ(platform.settings().size(), 1u);
+        EXPECT_EQ(platform.clock().seconds, c.to.seconds) << c.from.seconds << " shifted by " << c.shift;
+        EXPECT_EQ(platform.clock().nanoseconds, nanoseconds) << "the sub-second part goes back unchanged";
+      }
   }
 }
 

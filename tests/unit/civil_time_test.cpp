@@ -29,8 +29,8 @@ TEST(Civil, DaysOutsideTheMonthCountFromTheFirst) {
 }
 
 TEST(Civil, CivilTimeAndWallTimeAreInverse) {
-  for (std::int64_t seconds : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{951'782'400}, std::int64_t{253'402'300'799},
-                               std::int64_t{-62'135'596'800}}) {
+  for (std::int64_t seconds : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{951'782'400},
+                               std::int64_t{253'402'300'799}, std::int64_t{-62'135'596'800}}) {
     const WallTime time{seconds, 123'456'789};
     const WallTime back = wall_time_of(civil_time_of(time));
     EXPECT_EQ(back.seconds, time.seconds);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "calendar/time_span.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "calendar/time_span.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -32,8 +32,12 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
     const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
-    PassRecord record{text_of(outcome.reading), outcome.next.transition,
-                      seconds_until(outcome.reading, outcome.next.instant), platform.delays(), "", ""};
+    PassRecord record{text_of(outcome.reading),
+                      outcome.next.transition,
+                      seconds_until(outcome.reading, outcome.next.instant),
+                      platform.delays(),
+                      "",
+                      ""};
     EXPECT_LE(platform.settings().size(), 1u) << "at most one shift a pass";
     if (!platform.settings().empty()) {
       record.before = text_of(platform.settings()[0].before);
@@ -144,8 +148,8 @@ TEST(DaemonCycle, AClockSetDuringTheSleepStartsThePassAfresh) {
   };
   using test::at;
   const Case cases[] = {
-      {"set back 20 s: the step still comes when the clock reads 01:00", at(1996, 4, 7, 0, 59, 0), at(1996, 4, 7, 0, 59, 30),
-       at(1996, 4, 7, 0, 59, 10), "1996-04-07 01:00:00.000"},
+      {"set back 20 s: the step still comes when the clock reads 01:00", at(1996, 4, 7, 0, 59, 0),
+       at(1996, 4, 7, 0, 59, 30), at(1996, 4, 7, 0, 59, 10), "1996-04-07 01:00:00.000"},
       {"set forward 5 min: the same", at(1996, 4, 7, 0, 50, 0), at(1996, 4, 7, 0, 51, 0), at(1996, 4, 7, 0, 56, 0),
        "1996-04-07 01:00:00.000"},
       {"a dead battery corrected months on: no step at a moment no rule names", at(2000, 4, 2, 0, 59, 50),

@@ -78,7 +78,8 @@ TEST(DaemonStart, AMalformedRecordIsSetAside) {
   EXPECT_FALSE(memory.last_made());
   EXPECT_EQ(platform.state_files().count(step_record_file), 0u);
   EXPECT_EQ(platform.state_files().at(set_aside_record_file), record);
-  EXPECT_TRUE(logged(platform, "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was not a whole step record"));
+  EXPECT_TRUE(logged(
+      platform, "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was not a whole step record"));
   EXPECT_TRUE(platform.settings().empty());
 }
 
@@ -89,14 +90,16 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), made_record(rule, fall_back_2026));
   StepMemory memory = start_daemon(rule, platform);
   ASSERT_TRUE(memory.last_made());
-  EXPECT_TRUE(logged(platform,
-                     "<6>started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at "
-                     "03:00:00, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in 153 d 23:00:03; step record "
-                     "in /var/lib/seasonal-clock-daemon"));
+  EXPECT_TRUE(
+      logged(platform,
+             "<6>started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at "
+             "03:00:00, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in 153 d 23:00:03; step record "
+             "in /var/lib/seasonal-clock-daemon"));
   ASSERT_FALSE(platform.notifications().empty());
-  EXPECT_EQ(platform.notifications().back(),
-            "READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00; last step: the end of daylight time "
-            "at 2026-10-25 03:00:00");
+  EXPECT_EQ(
+      platform.notifications().back(),
+      "READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00; last step: the end of daylight time "
+      "at 2026-10-25 03:00:00");
   platform.clear_records();
   const PassOutcome pass = run_daemon_pass(rule, platform, memory);
   ASSERT_EQ(platform.settings().size(), 1u);
@@ -117,8 +120,9 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   SimulatedPlatform reported = machine(april, made_record(rule, fall_back_2026));
   start_daemon(rule, reported);
   EXPECT_TRUE(reported.settings().empty());
-  EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
-                               "running (its last step was the end at 2026-10-25 03:00:00)"));
+  EXPECT_TRUE(logged(reported,
+                     "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
+                     "running (its last step was the end at 2026-10-25 03:00:00)"));
 
   SimulatedPlatform caught_up = machine(april, made_record(rule, fall_back_2026));
   caught_up.set_environment("SCD_CATCH_UP", "1");
@@ -153,7 +157,8 @@ TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
   platform.fail_state_writes_with(ENOSPC);
   run_daemon_pass(rule, platform, memory);
   EXPECT_EQ(platform.settings().size(), 1u);
-  EXPECT_TRUE(logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
+  EXPECT_TRUE(
+      logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
 }
 
 // Missed listed changes count together: two steps east while the daemon
@@ -172,10 +177,12 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   SimulatedPlatform reported = machine(test::at(2027, 6, 1, 12, 0, 0), record);
   start_daemon(rule, reported);
   EXPECT_TRUE(reported.settings().empty());
-  EXPECT_TRUE(logged(reported, "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
-                               "running (its last step was the start at 2027-01-01 00:00:00); the clock stays off by 5400 s"));
-  EXPECT_TRUE(logged(reported, "<6>started: the changes the zone lists up to 2028-01-01 00:00:00, then no more; next "
-                               "transition the start at 2028-01-01 00:00:00"));
+  EXPECT_TRUE(logged(reported,
+                     "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
+                     "running (its last step was the start at 2027-01-01 00:00:00); the clock stays off by 5400 s"));
+  EXPECT_TRUE(logged(reported,
+                     "<6>started: the changes the zone lists up to 2028-01-01 00:00:00, then no more; next "
+                     "transition the start at 2028-01-01 00:00:00"));
 
   SimulatedPlatform caught_up = machine(test::at(2027, 6, 1, 12, 0, 0), record);
   caught_up.set_environment("SCD_CATCH_UP", "1");
@@ -196,10 +203,12 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
 // second one; the record, of the rule before, stays as it is until the next
 // step, and it is reported, not set aside.
 TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
-  const TimeZoneRule before = test::with_listed(test::rule_of(berlin_text), {{test::at(2026, 3, 29, 2, 0, 0).seconds, 3600}});
+  const TimeZoneRule before =
+      test::with_listed(test::rule_of(berlin_text), {{test::at(2026, 3, 29, 2, 0, 0).seconds, 3600}});
   TimeZoneRule zone_updated = before;
   zone_updated.listed.digest += 1;
-  const TimeZoneRule others[] = {test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated, test::rule_of(berlin_text)};
+  const TimeZoneRule others[] = {test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated,
+                                 test::rule_of(berlin_text)};
   for (const TimeZoneRule& rule : others) {
     const std::string record = made_record(before, fall_back_2026);
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
@@ -207,8 +216,9 @@ TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
     StepMemory memory = start_daemon(rule, platform);
     EXPECT_EQ(memory.last_made(), fall_back_2026);
     EXPECT_FALSE(memory.of_this_rule());
-    EXPECT_TRUE(logged(platform, "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
-                                 "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
+    EXPECT_TRUE(logged(platform,
+                       "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
+                       "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
     EXPECT_FALSE(logged(platform, "set aside"));
     run_daemon_pass(rule, platform, memory);
     ASSERT_EQ(platform.settings().size(), 1u);
@@ -223,7 +233,8 @@ TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   const TimeZoneRule other = test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3");
   for (const bool changed : {true, false}) {
-    SimulatedPlatform platform = machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
+    SimulatedPlatform platform =
+        machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
     platform.set_environment("SCD_CATCH_UP", "1");
     const StepMemory memory = start_daemon(rule, platform);
     EXPECT_EQ(memory.last_made()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);

@@ -26,20 +26,20 @@ TEST(IntegerText, TakesEveryDigitAndSaysWhetherTheBoundWasPassed) {
       {"M10.5.0", 1, 12, 10, 2, false},
       {"M10.5.0", 4, 5, 5, 1, false},
       {"123abc", 0, 1'000, 123, 3, false},
-      {"12", 0, 12, 12, 2, false},                // the bound itself is within it
-      {"13", 0, 12, 0, 2, true},                  // one past it
-      {"120", 0, 12, 0, 3, true},                 // digits past the bound are still taken
-      {"7", 0, 5, 0, 1, true},                    // a single digit past a bound below 9
+      {"12", 0, 12, 12, 2, false},  // the bound itself is within it
+      {"13", 0, 12, 0, 2, true},    // one past it
+      {"120", 0, 12, 0, 3, true},   // digits past the bound are still taken
+      {"7", 0, 5, 0, 1, true},      // a single digit past a bound below 9
       {"00", 0, 0, 0, 2, false},
       {"5", 0, 0, 0, 1, true},
-      {"x1", 0, 9, 0, 0, false},                  // no digit where reading starts
+      {"x1", 0, 9, 0, 0, false},  // no digit where reading starts
       {"", 0, 9, 0, 0, false},
-      {"12", 2, 99, 0, 0, false},                 // reading starts at the end
-      {"-5", 0, 9, 0, 0, false},                  // a sign is no digit
+      {"12", 2, 99, 0, 0, false},  // reading starts at the end
+      {"-5", 0, 9, 0, 0, false},   // a sign is no digit
       {"9223372036854775807", 0, int64_max, int64_max, 19, false},
       {"9223372036854775808", 0, int64_max, 0, 19, true},
       {"99999999999999999999", 0, 65'535, 0, 20, true},
-      {forty_nines, 0, int64_max, 0, 40, true},   // never overflows
+      {forty_nines, 0, int64_max, 0, 40, true},  // never overflows
   };
   for (const Case& c : cases) {
     const IntegerText number = read_integer_text(c.text, c.at, c.largest);

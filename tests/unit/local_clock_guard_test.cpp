@@ -20,14 +20,16 @@ namespace {
 
 // Europe/Berlin's last two changes: CEST from 2037-03-29, CET from 2037-10-25
 // (01:00 UT), after its local mean time.
-const std::vector<unsigned char> berlin = test::tzif_zone({{3208}, {7200, true}, {3600}},
-                                                          {{2121901200, 1}, {2140045200, 2}}, "CET-1CEST,M3.5.0,M10.5.0/3");
+const std::vector<unsigned char> berlin =
+    test::tzif_zone({{3208}, {7200, true}, {3600}}, {{2121901200, 1}, {2140045200, 2}}, "CET-1CEST,M3.5.0,M10.5.0/3");
 
 LocalTimeFile link_to(const std::string& zone, std::vector<unsigned char> bytes) {
   return {true, zone, {std::move(bytes), nullptr, 0}};
 }
 
-LocalTimeFile unreadable(const char* failure, int system_errno) { return {true, "Europe/Berlin", {{}, failure, system_errno}}; }
+LocalTimeFile unreadable(const char* failure, int system_errno) {
+  return {true, "Europe/Berlin", {{}, failure, system_errno}};
+}
 
 const std::string keeps_utc =
     "): programs here read the kernel clock as UTC and show it in that zone, so this clock keeps UTC; the daemon will "
@@ -45,7 +47,7 @@ TEST(LocalClockGuard, AZoneWithAnOffsetOrDaylightTimeEndsTheDaemonAtStart) {
   struct Case {
     const char* what;
     LocalTimeFile local;
-    const char* told;  // SCD_CLOCK_KEEPS_LOCAL_TIME, nullptr: unset
+    const char* told;     // SCD_CLOCK_KEEPS_LOCAL_TIME, nullptr: unset
     std::string message;  // empty: it starts
   };
   const Case cases[] = {
@@ -58,10 +60,11 @@ TEST(LocalClockGuard, AZoneWithAnOffsetOrDaylightTimeEndsTheDaemonAtStart) {
        "/etc/localtime (UTC+01:00, UTC+02:00 daylight time" + keeps_utc},
       {"Etc/GMT-1: an offset and no changes", link_to("Etc/GMT-1", test::tzif_zone({{3600}}, {}, "<+01>-1")), nullptr,
        "/etc/localtime names Etc/GMT-1 (UTC+01:00" + keeps_utc},
-      {"UTC now, local mean time before", link_to("Africa/Abidjan", test::tzif_zone({{-968}, {0}}, {{-1830383032, 1}}, "GMT0")),
-       nullptr, "/etc/localtime names Africa/Abidjan (UTC-00:16:08" + keeps_utc},
-      {"daylight time at offset 0", link_to("Africa/Casablanca", test::tzif_zone(test::casablanca_types,
-                                                                                  {{test::ramadan_starts, 1}}, "<+01>-1")),
+      {"UTC now, local mean time before",
+       link_to("Africa/Abidjan", test::tzif_zone({{-968}, {0}}, {{-1830383032, 1}}, "GMT0")), nullptr,
+       "/etc/localtime names Africa/Abidjan (UTC-00:16:08" + keeps_utc},
+      {"daylight time at offset 0",
+       link_to("Africa/Casablanca", test::tzif_zone(test::casablanca_types, {{test::ramadan_starts, 1}}, "<+01>-1")),
        nullptr, "/etc/localtime names Africa/Casablanca (UTC+01:00, UTC+00:00 daylight time" + keeps_utc},
       {"unreadable", unreadable("its file cannot be opened", EACCES), nullptr,
        "/etc/localtime names Europe/Berlin but its file cannot be opened (Permission denied)" + may_keep_utc},

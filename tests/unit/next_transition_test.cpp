@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "calendar/time_span.hpp"
 #include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "calendar/time_span.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
 namespace {
 
-using test::rule_of;
 using test::at;
+using test::rule_of;
 using test::text_of;
 
 constexpr std::int32_t DAY = 86'400;
@@ -46,8 +46,8 @@ TEST(NextTransition, ChoosesTheNextTransitionAndTheSecondsUntilIt) {
        "1996-04-07 01:00:00.000"},
       {"exactly on the start: passed, the end comes next", defaults, at(1996, 4, 7, 1, 0, 0, 0), Transition::end,
        203 * DAY + 3600, "1996-10-27 02:00:00.000"},
-      {"July: the end of this year", defaults, at(1996, 7, 1, 12, 0, 0, 0), Transition::end,
-       118 * DAY + 7200 - 43'200, "1996-10-27 02:00:00.000"},
+      {"July: the end of this year", defaults, at(1996, 7, 1, 12, 0, 0, 0), Transition::end, 118 * DAY + 7200 - 43'200,
+       "1996-10-27 02:00:00.000"},
       {"exactly on the end: passed, next year's start", defaults, at(1996, 10, 27, 2, 0, 0, 0), Transition::start,
        161 * DAY + 3600 - 7200, "1997-04-06 01:00:00.000"},
       {"November: next year's start, its own day", defaults, at(1996, 11, 1, 0, 0, 0, 0), Transition::start,
@@ -184,13 +184,25 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
     const char* at;
   };
   const Case cases[] = {
-      {"before them all: the first, back", at(2026, 12, 25, 0, 0, 0), {}, Transition::end, -3600,
+      {"before them all: the first, back",
+       at(2026, 12, 25, 0, 0, 0),
+       {},
+       Transition::end,
+       -3600,
        "2027-02-07 03:00:00.000"},
-      {"the yearly start of March 2027 is not one of them", at(2027, 3, 15, 0, 0, 0), {}, Transition::start, 86'400,
+      {"the yearly start of March 2027 is not one of them",
+       at(2027, 3, 15, 0, 0, 0),
+       {},
+       Transition::start,
+       86'400,
        "2027-08-01 00:00:00.000"},
       {"in the hour repeated after the first, made already", at(2027, 2, 7, 2, 30, 0), back, Transition::start, 3600,
        "2027-03-14 02:00:00.000"},
-      {"after the last: the yearly rule's first after it", at(2027, 8, 2, 0, 0, 0), {}, Transition::end, -3600,
+      {"after the last: the yearly rule's first after it",
+       at(2027, 8, 2, 0, 0, 0),
+       {},
+       Transition::end,
+       -3600,
        "2027-10-31 03:00:00.000"},
   };
   for (const Case& c : cases) {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "daemon/rule_at_entry.hpp"
 #include "plan/zone_file_note.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
-#include "daemon/rule_at_entry.hpp"
 #include "tzrule/native/rule_items.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
@@ -201,9 +201,9 @@ class RuleTexts : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     zoneinfo_ = pattern;
     const std::pair<const char*, const char*> zones[] = {
-        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"}, {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
-        {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},   {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
-        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},  {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},      {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},        {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
+        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},       {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
         {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
     };
     for (const auto& [name, footer] : zones) test::write_file(zoneinfo_ / name, test::tzif_file('2', footer));
@@ -251,8 +251,10 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       {"GB", Source::parameter, london},
       {"London", Source::parameter, "refused: in the parameter: London: no zone has this name; write Europe/London"},
       {"Londn", Source::parameter, "refused: in the parameter: Londn: no zone has this name; write Europe/London"},
-      {"new_york", Source::parameter, "refused: in the parameter: new_york: no zone has this name; write America/New_York"},
-      {"EuropeBerlin", Source::parameter, "refused: in the parameter: EuropeBerlin: no zone has this name; write Europe/Berlin"},
+      {"new_york", Source::parameter,
+       "refused: in the parameter: new_york: no zone has this name; write America/New_York"},
+      {"EuropeBerlin", Source::parameter,
+       "refused: in the parameter: EuropeBerlin: no zone has this name; write Europe/Berlin"},
       {"Sydney", Source::tz, "refused: in TZ: Sydney: no zone has this name; write Australia/Sydney"},
       {"Europe", Source::parameter,
        "refused: in the parameter: Europe: a folder of zones; write a zone's full name, such as Europe/Berlin"},
@@ -273,11 +275,13 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       {"<+03>-3<+04>", Source::parameter,
        "refused: in the parameter: POSIX rule \"<+03>-3<+04>\": has no dates for daylight-saving time; write them "
        "after it, as in <+03>-3<+04>,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)"},
-      {"AEST-10", Source::parameter, "refused: in the parameter: AEST-10: a POSIX string without daylight saving: nothing to do"},
+      {"AEST-10", Source::parameter,
+       "refused: in the parameter: AEST-10: a POSIX string without daylight saving: nothing to do"},
       // Native texts with three-letter names read as they always have.
       {"EST5EDT", Source::parameter, builtin},
       {"CET-1CES", Source::parameter, "native CET -10 CES 4,1,0,3600,10,-1,0,7200,3600"},
-      {"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600", Source::parameter, "native AAA -15 BBB 3,-1,0,3600,10,-1,0,7200,3600"},
+      {"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600", Source::parameter,
+       "native AAA -15 BBB 3,-1,0,3600,10,-1,0,7200,3600"},
       // TZ and the rule file trimmed as the parameter is, for every form; a refusal names its source.
       {"Europe/Berlin ", Source::tz, berlin},
       {"  Europe/Berlin  ", Source::rule_file, berlin},
@@ -285,10 +289,12 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       {"EST5EDT ", Source::tz, builtin},
       {"Londn ", Source::rule_file,
        "refused: in TZ of the rule file /etc/default/scd: Londn: no zone has this name; write Europe/London"},
-      {"EST5EDT,13", Source::rule_file, "refused: in TZ of the rule file /etc/default/scd: START_MONTH 13 is outside 1 to 12 (a month)"},
+      {"EST5EDT,13", Source::rule_file,
+       "refused: in TZ of the rule file /etc/default/scd: START_MONTH 13 is outside 1 to 12 (a month)"},
       // Day-of-year dates, in both ways of writing them.
       {"CET-1CEST,60,M10.5.0", Source::parameter,
-       "refused: in the parameter: POSIX rule \"CET-1CEST,60,M10.5.0\": day-of-year dates are not supported at position 11"},
+       "refused: in the parameter: POSIX rule \"CET-1CEST,60,M10.5.0\": day-of-year dates are not supported at "
+       "position 11"},
       {"CET-1CEST,J60,M10.5.0", Source::tz,
        "refused: in TZ: POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
       // A path to a zone's file: read as the zone when it lies inside the zoneinfo directory.
@@ -297,7 +303,8 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       {"/etc/passwd", Source::parameter,
        "refused: in the parameter: zone \"/etc/passwd\": its file lies outside the zoneinfo directory"},
       {z + "/../x/Europe/Berlin", Source::parameter,
-       "refused: in the parameter: zone \"" + z + "/../x/Europe/Berlin\": a zone name has no \".\" or \"..\" component at position " +
+       "refused: in the parameter: zone \"" + z +
+           "/../x/Europe/Berlin\": a zone name has no \".\" or \"..\" component at position " +
            std::to_string(z.size() + 2)},
   };
   for (const Case& c : cases) {

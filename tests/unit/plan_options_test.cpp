@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "calendar/local_timestamp.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_time.hpp"
-#include "calendar/local_timestamp.hpp"
 
 namespace scd {
 namespace {
@@ -77,7 +77,8 @@ TEST(PlanOptions, BadCommandLines) {
       {{"--year", "0"}, "--year: 0 is outside 1 to 9999"},
       {{"--year", "10000"}, "--year: 10000 is outside 1 to 9999"},
       {{"--from", "1996-02-30 00:00:00"},
-       "--from: not a time: 1996-02-30 00:00:00; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS[.mmm]]"},
+       "--from: not a time: 1996-02-30 00:00:00; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD "
+       "HH:MM[:SS[.mmm]]"},
       {{"--until", "x\ny"},
        "--until: not a time: x\\x0ay; write now, @SECONDS, YYYY-MM-DD, HH:MM[:SS] or YYYY-MM-DD HH:MM[:SS[.mmm]]"},
       {{"--bogus"}, "unknown option --bogus"},
@@ -135,11 +136,35 @@ TEST(PlanTime, TheFormsOfTime) {
       EXPECT_EQ(time->second_of_day, c.second_of_day) << c.text;
     }
   }
-  for (const char* text : {"", "Now", "@", "@-", "@1e9", "@ 1", "@253402300800", "@-62135596801",
-                           "@99999999999999999999999", "2027-02-29", "2027-13-01", "0000-01-01", "2027-1-15",
-                           "2027-01-15 ", "24:00", "08:60", "8:30", "08:30:60", "08:30:0", "08:30 ",
-                           "2027-01-15 24:00", "2027-01-15 08:60", "2027-02-29 08:30", "2027-01-15_08:30",
-                           "2027-01-15 08-30", "2027-01-15 8:30 ", "2027-01-15 08:30:", "1996-01-15 24:00:00", "2027-01-15T08:30:00.25"}) {
+  for (const char* text : {"",
+                           "Now",
+                           "@",
+                           "@-",
+                           "@1e9",
+                           "@ 1",
+                           "@253402300800",
+                           "@-62135596801",
+                           "@99999999999999999999999",
+                           "2027-02-29",
+                           "2027-13-01",
+                           "0000-01-01",
+                           "2027-1-15",
+                           "2027-01-15 ",
+                           "24:00",
+                           "08:60",
+                           "8:30",
+                           "08:30:60",
+                           "08:30:0",
+                           "08:30 ",
+                           "2027-01-15 24:00",
+                           "2027-01-15 08:60",
+                           "2027-02-29 08:30",
+                           "2027-01-15_08:30",
+                           "2027-01-15 08-30",
+                           "2027-01-15 8:30 ",
+                           "2027-01-15 08:30:",
+                           "1996-01-15 24:00:00",
+                           "2027-01-15T08:30:00.25"}) {
     EXPECT_FALSE(read_plan_time(text)) << '"' << text << '"';
   }
 }
@@ -150,8 +175,7 @@ TEST(PlanTime, ClockRelativeTimesTakeTheClocksDay) {
   EXPECT_STREQ(at("now").data(), "2027-06-15 12:34:56.789");
   EXPECT_STREQ(at("08:30").data(), "2027-06-15 08:30:00.000");
   EXPECT_STREQ(at("2027-01-15").data(), "2027-01-15 00:00:00.000");
-  EXPECT_STREQ(timestamp_text(resolve_plan_time(*read_plan_time("23:00"), {-1, 0})).data(),
-               "1969-12-31 23:00:00.000");
+  EXPECT_STREQ(timestamp_text(resolve_plan_time(*read_plan_time("23:00"), {-1, 0})).data(), "1969-12-31 23:00:00.000");
 }
 
 }  // namespace

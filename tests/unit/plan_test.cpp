@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "base/standard_output.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "plan/plan_format.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
-#include "calendar/local_timestamp.hpp"
-#include "base/standard_output.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {
@@ -126,7 +126,8 @@ TEST(Plan, OverflowAfterTheLastYear) {
   const Plan last = plan_for({"--from", "9999-01-15 00:00:00", "--count", "3"});
   ASSERT_TRUE(last.end);
   EXPECT_EQ(last.end->exit_status(), 12);
-  EXPECT_EQ(last.passes.size(), 2u) << "the start and end of 9999 are made; after them, the next start would fall in 10000";
+  EXPECT_EQ(last.passes.size(), 2u)
+      << "the start and end of 9999 are made; after them, the next start would fall in 10000";
 }
 
 // --year and --until bound the passes shown by their transitions' instants;
@@ -143,7 +144,8 @@ TEST(Plan, BoundsOfThePassesShown) {
       {{"--from", "2030-01-01", "--until", "2031-04-06 01:00:00"}, {"2030-04-07 01:00:00", "2030-10-27 02:00:00"}},
       {{"--from", "2030-01-01", "--until", "2031-04-06 01:00:01"},
        {"2030-04-07 01:00:00", "2030-10-27 02:00:00", "2031-04-06 01:00:00"}},
-      {{"--from", "2030-01-01", "--until", "2032-01-01", "--year", "2031"}, {"2031-04-06 01:00:00", "2031-10-26 02:00:00"}},
+      {{"--from", "2030-01-01", "--until", "2032-01-01", "--year", "2031"},
+       {"2031-04-06 01:00:00", "2031-10-26 02:00:00"}},
       {{"--from", "2030-01-01", "--until", "2030-10-01", "--year", "2030"}, {"2030-04-07 01:00:00"}},
       {{"--from", "2031-01-01", "--year", "2030"}, {}},
       {{"--year", "2030", "--count", "0"}, {}},
@@ -152,8 +154,10 @@ TEST(Plan, BoundsOfThePassesShown) {
     const Plan plan = plan_for(c.argv);
     EXPECT_FALSE(plan.end) << c.argv[0] << " " << c.argv[1];
     std::vector<std::string> instants;
-    for (const PlannedPass& pass : plan.passes) instants.emplace_back(timestamp_text(WallTime{pass.outcome.next.instant, 0}).data(), 19);
-    EXPECT_EQ(instants, std::vector<std::string>(c.instants.begin(), c.instants.end())) << c.argv[0] << " " << c.argv[1];
+    for (const PlannedPass& pass : plan.passes)
+      instants.emplace_back(timestamp_text(WallTime{pass.outcome.next.instant, 0}).data(), 19);
+    EXPECT_EQ(instants, std::vector<std::string>(c.instants.begin(), c.instants.end()))
+        << c.argv[0] << " " << c.argv[1];
   }
 }
 
@@ -192,7 +196,8 @@ TEST(Plan, AnEmptyRangeSaysSo) {
     const std::string shown = std::string(c.argv[1]) + " " + c.argv[3];
     EXPECT_FALSE(plan.end) << shown;
     EXPECT_TRUE(plan.passes.empty()) << shown;
-    const std::vector<std::string> notes = *c.note == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.note};
+    const std::vector<std::string> notes =
+        *c.note == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.note};
     EXPECT_EQ(plan.notes, notes) << shown;
   }
   const Plan refused = plan_for({"--from", "2027-01-01", "--until", "2026-01-01", "EST5EDT,13"});
@@ -266,10 +271,16 @@ TEST(Plan, JsonRoundTripOfOddNames) {
     std::string written;             // as the JSON writes the names
   };
   const Case cases[] = {
-      {"\"\\\x01" "5\xe9\x7f\n", "\"\\\x01", "\xe9\x7f\n", R"("STD_NAME": "\"\\\u0001", "STD_OFFSET": 5.0, "DST_NAME": "\u00e9\u007f\u000a")"},
+      {"\"\\\x01"
+       "5\xe9\x7f\n",
+       "\"\\\x01", "\xe9\x7f\n", R"("STD_NAME": "\"\\\u0001", "STD_OFFSET": 5.0, "DST_NAME": "\u00e9\u007f\u000a")"},
       {"\xc3\xa9X5\xc3\xbcY", "\xc3\xa9X", "\xc3\xbcY", R"("STD_NAME": "éX", "STD_OFFSET": 5.0, "DST_NAME": "üY")"},
-      {"ab\xe2\x82\xac" "5\xe2\x82\xac", "ab\xe2", "\xe2\x82\xac", R"("STD_NAME": "ab\u00e2", "STD_OFFSET": 5.0, "DST_NAME": "€")"},
-      {"\xed\xa0\x80" "5\xc0\xafZ", "\xed\xa0\x80", "\xc0\xafZ",
+      {"ab\xe2\x82\xac"
+       "5\xe2\x82\xac",
+       "ab\xe2", "\xe2\x82\xac", R"("STD_NAME": "ab\u00e2", "STD_OFFSET": 5.0, "DST_NAME": "€")"},
+      {"\xed\xa0\x80"
+       "5\xc0\xafZ",
+       "\xed\xa0\x80", "\xc0\xafZ",
        R"("STD_NAME": "\u00ed\u00a0\u0080", "STD_OFFSET": 5.0, "DST_NAME": "\u00c0\u00afZ")"},
       {"\xf0\x9f\x98\x80-1\xf4\x8f\xbf\xbf", "\xf0\x9f\x98", "\x8f\xbf\xbf",
        R"("STD_NAME": "\u00f0\u009f\u0098", "STD_OFFSET": 5.0, "DST_NAME": "\u008f\u00bf\u00bf")"},
@@ -295,13 +306,15 @@ class PlanTextTest : public ::testing::Test {
     // rule string, and the longest words of a day. Their changes of 2027
     // and 2028 are listed, as the database lists them up to 2037.
     host_.put_zone_file("Pacific/Chatham", test::tzif_zone({{45'900}, {49'500, true}},
-                                                          {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
-                                                          "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
-    host_.put_zone_file("America/Santiago", test::tzif_zone({{-14'400}, {-10'800, true}},
-                                                           {{1'806'807'600, 0}, {1'820'116'800, 1}, {1'838'257'200, 0}},
-                                                           "<-04>4<-03>,M9.1.6/24,M4.1.6/24"));
-    host_.put_zone_file("Africa/Casablanca", test::tzif_zone(test::casablanca_types,
-                                                            {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}}, "<+01>-1"));
+                                                           {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
+                                                           "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
+    host_.put_zone_file(
+        "America/Santiago",
+        test::tzif_zone({{-14'400}, {-10'800, true}}, {{1'806'807'600, 0}, {1'820'116'800, 1}, {1'838'257'200, 0}},
+                        "<-04>4<-03>,M9.1.6/24,M4.1.6/24"));
+    host_.put_zone_file(
+        "Africa/Casablanca",
+        test::tzif_zone(test::casablanca_types, {{test::ramadan_starts, 1}, {test::ramadan_ends, 0}}, "<+01>-1"));
   }
   SimulatedPlatform host_;
 };
@@ -406,7 +419,8 @@ TEST(Plan, OffsetsFromUtc) {
       {"AAA11.9BBB,3,-1,0,3600,10,-1,0,7200,32767",
        "Standard: \"AAA\", UTC-11:54\nDaylight: \"BBB\", UTC-02:47:53, clocks 9 h 6 min 7 s ahead\n"},
       {"IST-1GMT0,M10.5.0,M3.5.0/1", "Standard: \"GMT\", UTC+00:00\nDaylight: \"IST\", UTC+01:00, clocks 1 h ahead\n"},
-      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "Standard: \"-03\", UTC-03:00\nDaylight: \"-02\", UTC-02:00, clocks 1 h ahead\n"},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+       "Standard: \"-03\", UTC-03:00\nDaylight: \"-02\", UTC-02:00, clocks 1 h ahead\n"},
   };
   for (const Case& c : cases) {
     const std::string text = plan_text(plan_for({"--count", "0", c.rule}));
@@ -446,7 +460,9 @@ TEST(Plan, TextEscapesTheNamesBytes) {
       {"EST5EDT", "Standard: \"EST\", UTC-05:00\nDaylight: \"EDT\", UTC-04:00"},
       {"E\x1b\r5\x1b[2J", "Standard: \"E\\x1b\\x0d\", UTC-05:00\nDaylight: \"[2J\", UTC-04:00"},
       {"\"\\\n-1\x7f\xe9\t", "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
-      {"\x1b\x1b\x1b" "0\r\r\r", "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
+      {"\x1b\x1b\x1b"
+       "0\r\r\r",
+       "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
   };
   for (const Case& c : cases) {
     const std::string text = plan_text(plan_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule}));
@@ -469,12 +485,8 @@ TEST(PlanOutput, AWriteThatFailsKeepsItsReason) {
     int error;
   };
   const Case cases[] = {
-      {"/dev/full", "w", 10, ENOSPC},
-      {"/dev/full", "w", 65'536, ENOSPC},
-      {"/dev/full", "w", 300'000, ENOSPC},
-      {"/dev/null", "r", 10, EBADF},
-      {"/dev/null", "r", 300'000, EBADF},
-      {"/dev/null", "w", 300'000, 0},
+      {"/dev/full", "w", 10, ENOSPC}, {"/dev/full", "w", 65'536, ENOSPC}, {"/dev/full", "w", 300'000, ENOSPC},
+      {"/dev/null", "r", 10, EBADF},  {"/dev/null", "r", 300'000, EBADF}, {"/dev/null", "w", 300'000, 0},
   };
   for (const Case& c : cases) {
     std::FILE* file = std::fopen(c.path, c.mode);

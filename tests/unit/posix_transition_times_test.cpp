@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "calendar/time_span.hpp"
 #include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "calendar/time_span.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
 namespace {
 
 constexpr std::int32_t DAY = 86'400;
-const char* const gaza = "EET-2EEST,M3.4.4/50,M10.4.4/50";     // Saturday 02:00 after the 4th Thursday
-const char* const nuuk = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";    // Saturday 23:00 before the last Sunday
+const char* const gaza = "EET-2EEST,M3.4.4/50,M10.4.4/50";       // Saturday 02:00 after the 4th Thursday
+const char* const nuuk = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";      // Saturday 23:00 before the last Sunday
 const char* const santiago = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
 
 // The rule read from a POSIX text, as the daemon reads it.
@@ -47,9 +47,8 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
        Transition::end, 217 * DAY - 1800, "2027-10-31 00:00:00.000"},
       {"24:00 is the next midnight", santiago, stamp(2027, 6, 1, 0, 0, 0), Transition::start, 96 * DAY,
        "2027-09-05 00:00:00.000"},
-      {"the end, carried into next year, comes before next year's start",
-       "AAA0BBB,M2.4.4/-167,M12.4.4/167", stamp(2028, 12, 30, 0, 0, 0), Transition::end, 4 * DAY + 23 * 3600,
-       "2029-01-03 23:00:00.000"},
+      {"the end, carried into next year, comes before next year's start", "AAA0BBB,M2.4.4/-167,M12.4.4/167",
+       stamp(2028, 12, 30, 0, 0, 0), Transition::end, 4 * DAY + 23 * 3600, "2029-01-03 23:00:00.000"},
       {"carried back into the month before", "AAA0BBB,M3.1.2/-48,M10.5.0", stamp(2027, 2, 27, 12, 0, 0),
        Transition::start, 12 * 3600, "2027-02-28 00:00:00.000"},
   };

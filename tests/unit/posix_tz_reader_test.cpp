@@ -15,7 +15,11 @@ TimeZoneRule parsed(const std::string& text) { return test::rule_of(text); }
 
 TimeZoneRule posix_rule(const char (&std_name)[4], std::int32_t std_utc_offset, const char (&dst_name)[4],
                         TransitionDate start, TransitionDate end, std::uint16_t shift) {
-  return {{std_name[0], std_name[1], std_name[2]}, std_utc_offset, {dst_name[0], dst_name[1], dst_name[2]}, start, end,
+  return {{std_name[0], std_name[1], std_name[2]},
+          std_utc_offset,
+          {dst_name[0], dst_name[1], dst_name[2]},
+          start,
+          end,
           shift};
 }
 
@@ -55,12 +59,14 @@ TEST(PosixTzReader, FillsTheRule) {
   const Case cases[] = {
       {"CET-1CEST,M3.5.0,M10.5.0/3", posix_rule("CET", 3600, "CES", {3, -1, 0, 7200}, {10, -1, 0, 10800}, 3600)},
       {"EST5EDT,M3.2.0,M11.1.0", posix_rule("EST", -18'000, "EDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
-      {"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00", posix_rule("EST", -18'000, "EDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
+      {"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00",
+       posix_rule("EST", -18'000, "EDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
       {"NST3:30NDT,M3.2.0,M11.1.0", posix_rule("NST", -12'600, "NDT", {3, 2, 0, 7200}, {11, 1, 0, 7200}, 3600)},
       // Southern hemisphere: the start is late in the year.
       {"AEST-10AEDT,M10.1.0,M4.1.0/3", posix_rule("AES", 36'000, "AED", {10, 1, 0, 7200}, {4, 1, 0, 10800}, 3600)},
       // Quoted names, a 30-minute and a two-hour shift, offsets to the second.
-      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", posix_rule("+10", 37'800, "+11", {10, 1, 0, 7200}, {4, 1, 0, 7200}, 1800)},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+       posix_rule("+10", 37'800, "+11", {10, 1, 0, 7200}, {4, 1, 0, 7200}, 1800)},
       {"<+00>0<+02>-2,M3.5.0/1,M10.5.0/3", posix_rule("+00", 0, "+02", {3, -1, 0, 3600}, {10, -1, 0, 10800}, 7200)},
       {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
        posix_rule("+12", 45'900, "+13", {9, -1, 0, 9900}, {4, 1, 0, 13500}, 3600)},
@@ -87,7 +93,8 @@ TEST(PosixTzReader, RefusesWhatItCannotFollow) {
     const char* message;
   };
   const Case cases[] = {
-      {"CET-1CEST,J60,M10.5.0", "POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
+      {"CET-1CEST,J60,M10.5.0",
+       "POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
       {"CET-1CEST,M3.5.0,60", "day-of-year dates are not supported at position 18"},
       {"CET-1CEST,M3.5.0,J300/2", "day-of-year dates are not supported"},
       {"CET-1CEST,M13.5.0,M10.5.0", "a date must be Mm.w.d with m 1 to 12, w 1 to 5 and d 0 to 6 at position 11"},

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/simulated_platform.hpp"
 #include "clock/rtc_write.hpp"
+#include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 
 namespace scd {

@@ -87,10 +87,17 @@ TEST(ServiceableRule, ListedChangesAfterTheReadingAreJudgedToo) {
        new_year,
        "the rule cannot be served: daylight time lasts no longer than the day's pause after the start (the start at "
        "2027-06-01 00:00:00, then the end at 2027-06-02 01:00:00)"},
-      {"back, then forward a day less the shift after", {{t, -3600}, {t + day - 3600, 3600}}, false, new_year,
+      {"back, then forward a day less the shift after",
+       {{t, -3600}, {t + day - 3600, 3600}},
+       false,
+       new_year,
        "the rule cannot be served: standard time lasts no longer than the day's pause after the end (the end at "
        "2027-06-01 00:00:00, then the start at 2027-06-01 23:00:00)"},
-      {"the same pair before the reading", {{t, -3600}, {t + day - 3600, 3600}}, false, test::at(2027, 6, 1, 0, 0, 0), ""},
+      {"the same pair before the reading",
+       {{t, -3600}, {t + day - 3600, 3600}},
+       false,
+       test::at(2027, 6, 1, 0, 0, 0),
+       ""},
       {"two steps forward, a month apart (a zone moving east)", {{t, 3600}, {t + 30 * day, 3600}}, false, new_year, ""},
       {"a day forward, then back two days later", {{t, day}, {t + 3 * day, -day}}, false, new_year, ""},
       {"the last change against the yearly end after it",
@@ -99,8 +106,11 @@ TEST(ServiceableRule, ListedChangesAfterTheReadingAreJudgedToo) {
        new_year,
        "the rule cannot be served: daylight time lasts no longer than the day's pause after the start (the start at "
        "2027-10-30 03:00:00, then the end at 2027-10-31 03:00:00)"},
-      {"the last change, then the yearly rule a month on", {{test::at(2027, 10, 1, 3, 0, 0).seconds, 3600}}, true,
-       new_year, ""},
+      {"the last change, then the yearly rule a month on",
+       {{test::at(2027, 10, 1, 3, 0, 0).seconds, 3600}},
+       true,
+       new_year,
+       ""},
   };
   for (const Case& c : cases) {
     const TimeZoneRule rule = test::with_listed(berlin, c.changes, c.yearly);

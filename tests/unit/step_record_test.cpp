@@ -17,8 +17,8 @@ namespace {
 
 const TransitionAt fall_back{Transition::end, test::at(2026, 10, 25, 3, 0, 0).seconds, -3600};
 const StepRecord made{StepRecord::Phase::made, fall_back, {}, {}};
-const StepRecord under_way{StepRecord::Phase::under_way, fall_back, "5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1",
-                           {63'926'909'999, 873'000'000}};
+const StepRecord under_way{
+    StepRecord::Phase::under_way, fall_back, "5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1", {63'926'909'999, 873'000'000}};
 const char* const berlin_text = "CET-1CEST,M3.5.0,M10.5.0/3";
 const std::string header = "seasonal-clock-daemon step record 2\n";
 const std::string berlin_line = "rule 3,-1,0,7200,10,-1,0,10800,3600\n";
@@ -34,7 +34,10 @@ TEST(StepRecord, BothPhasesWrittenAndReadBack) {
       {under_way,
        "under way end 2026-10-25 03:00:00 shift -3600 boot 5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1 offset "
        "63926909999.873000000\n"},
-      {{StepRecord::Phase::under_way, {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, "", {-12, -250'000'000}},
+      {{StepRecord::Phase::under_way,
+        {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600},
+        "",
+        {-12, -250'000'000}},
        "under way start 2027-03-28 02:00:00 shift 3600 boot - offset -12.250000000\n"},
   };
   for (const Case& c : cases) {
@@ -126,7 +129,8 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
       format_1 + "made end 2026-10-25 03:00:00 shift -3600\n",
       format_1 + "under way end 2026-10-25 03:00:00 boot a offset 1.000000000\n",
       "seasonal-clock-daemon step record 2\r\n" + berlin_line + "made end 2026-10-25 03:00:00 shift -3600\n",
-      "\x7f" "ELF garbage",
+      "\x7f"
+      "ELF garbage",
   };
   for (const std::string& text : malformed) {
     EXPECT_EQ(read_step_record(text, berlin).kind, RecordReading::Kind::malformed) << text;
@@ -225,7 +229,8 @@ TEST(StepRecord, TwoOffsetsTellWhetherTheStepWasMade) {
       {{-63'926'909'999, 0}, -3600, ClockSince::set_otherwise},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(clock_since(before, c.now, c.shift), c.since) << c.now.seconds << "." << c.now.nanoseconds << " " << c.shift;
+    EXPECT_EQ(clock_since(before, c.now, c.shift), c.since)
+        << c.now.seconds << "." << c.now.nanoseconds << " " << c.shift;
   }
 }
 

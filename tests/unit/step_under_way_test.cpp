@@ -84,7 +84,8 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
     std::int64_t reboot_off;
     const char* reboot_log;
   };
-  const char* const missed = "<4>missed transition: the end at 2026-10-25 03:00:00 passed while the daemon was not running";
+  const char* const missed =
+      "<4>missed transition: the end at 2026-10-25 03:00:00 passed while the daemon was not running";
   const char* const cut_short =
       "<4>step cut short: the end at 2026-10-25 03:00:00 was under way when the daemon stopped, in an earlier boot; "
       "whether the clock moved back 3600 s and the RTC was written is not known, so the step is not made again: check "
@@ -102,7 +103,8 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
   for (const Case& c : cases) {
     for (const bool same_boot : {true, false}) {
       const std::string what = std::string(c.point) + (same_boot ? ", same boot" : ", after a reboot");
-      SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58), step_record_text(rule, {StepRecord::Phase::made, spring_2026, {}, {}}));
+      SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58),
+                                           step_record_text(rule, {StepRecord::Phase::made, spring_2026, {}, {}}));
       platform.attach_rtc();
       RightClock right{offset_of(platform)};
       right.offset.seconds -= 3600;
@@ -133,7 +135,8 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
       const bool unsettled = !same_boot && c.effects > 0 && c.effects < 4;
       EXPECT_EQ(platform.notifications().back().find(in_doubt) != std::string::npos, unsettled) << what;
       if (c.effects > 0) {
-        EXPECT_EQ(record_of(platform).find(made_fall_back) != std::string::npos, !unsettled) << what << ": " << record_of(platform);
+        EXPECT_EQ(record_of(platform).find(made_fall_back) != std::string::npos, !unsettled)
+            << what << ": " << record_of(platform);
       }
 
       // Started again in this boot: nothing more; rebooted, the RTC keeps what the clock has.

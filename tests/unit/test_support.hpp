@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "daemon/step_record.hpp"
-#include "calendar/civil_time.hpp"
-#include "platform/simulated_platform.hpp"
 #include "base/conditions.hpp"
+#include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "daemon/rule_text.hpp"
+#include "daemon/step_record.hpp"
+#include "platform/simulated_platform.hpp"
 
 namespace scd::test {
 

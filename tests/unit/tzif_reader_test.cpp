@@ -54,17 +54,30 @@ TEST(TzifReader, RefusesDataTheRfcForbids) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a type index past the types", casablanca_types, {{1'801'965'600, 2}},
+      {"a type index past the types",
+       casablanca_types,
+       {{1'801'965'600, 2}},
        "its TZif file lists a transition to a local time type it does not have"},
-      {"times out of order", casablanca_types, {{1'804'989'600, 1}, {1'801'965'600, 0}},
+      {"times out of order",
+       casablanca_types,
+       {{1'804'989'600, 1}, {1'801'965'600, 0}},
        "its TZif file lists its transitions out of order"},
-      {"two transitions at one time", casablanca_types, {{1'801'965'600, 1}, {1'801'965'600, 0}},
+      {"two transitions at one time",
+       casablanca_types,
+       {{1'801'965'600, 1}, {1'801'965'600, 0}},
        "its TZif file lists its transitions out of order"},
-      {"an offset of 26 hours", {{3600}, {93'600}}, ramadan_2027, "its TZif file has a UT offset outside -25 to +26 hours"},
-      {"an offset of -25 hours", {{3600}, {-90'000}}, ramadan_2027, "its TZif file has a UT offset outside -25 to +26 hours"},
+      {"an offset of 26 hours",
+       {{3600}, {93'600}},
+       ramadan_2027,
+       "its TZif file has a UT offset outside -25 to +26 hours"},
+      {"an offset of -25 hours",
+       {{3600}, {-90'000}},
+       ramadan_2027,
+       "its TZif file has a UT offset outside -25 to +26 hours"},
       {"transitions without a type", {}, {{1'801'965'600, 0}}, "its TZif file has no local time type"},
   };
-  for (const Case& c : cases) EXPECT_EQ(failure_of(test::tzif_zone(c.types, c.transitions, "<+01>-1")), c.reason) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(failure_of(test::tzif_zone(c.types, c.transitions, "<+01>-1")), c.reason) << c.what;
   // The extremes the RFC allows, and a file with neither types nor transitions.
   EXPECT_EQ(failure_of(test::tzif_zone({{-89'999}, {93'599}}, ramadan_2027, "<+01>-1")), "");
   EXPECT_EQ(failure_of(test::tzif_zone({}, {}, "<+01>-1")), "");

@@ -26,13 +26,13 @@ const TimeZoneRule berlin_rule = {{'C', 'E', 'T'}, 3600, {'C', 'E', 'S'}, {3, -1
 const TimeZoneRule dublin_rule = {{'G', 'M', 'T'}, 0, {'I', 'S', 'T'}, {3, -1, 0, 3600}, {10, -1, 0, 7200}, 3600};
 
 // Zones whose files list changes ahead (UT instants of 2027 and 2028).
+using test::casablanca_types;
 using test::ramadan_ends;
 using test::ramadan_starts;
-using test::casablanca_types;
 using test::write_file;
-constexpr std::int64_t summer_starts = 1'806'195'600;   // 2027-03-28 01:00:00 UT
-constexpr std::int64_t summer_ends = 1'824'944'400;     // 2027-10-31 01:00:00 UT
-constexpr std::int64_t moves_east = 1'843'430'400;      // 2028-06-01 00:00:00 UT
+constexpr std::int64_t summer_starts = 1'806'195'600;  // 2027-03-28 01:00:00 UT
+constexpr std::int64_t summer_ends = 1'824'944'400;    // 2027-10-31 01:00:00 UT
+constexpr std::int64_t moves_east = 1'843'430'400;     // 2028-06-01 00:00:00 UT
 const std::vector<test::TzifType> berlin_types = {{3600}, {7200, true}};
 
 std::vector<unsigned char> ramadan_zone(std::int64_t ends = ramadan_ends) {
@@ -69,9 +69,9 @@ class ZoneReader : public ::testing::Test {
     write_file(z / "Big" / "Zone", big);
     fs::create_directories(z / "Dir");
     ASSERT_EQ(mkfifo((z / "Pipe").c_str(), 0600), 0);
-    fs::create_directory_symlink("Good", z / "Linked");            // inside: followed
-    fs::create_symlink("../Good/Zone", z / "Europe" / "Link");     // inside: followed
-    fs::create_symlink(root_ / "outside" / "Zone", z / "Out");     // outside: refused
+    fs::create_directory_symlink("Good", z / "Linked");         // inside: followed
+    fs::create_symlink("../Good/Zone", z / "Europe" / "Link");  // inside: followed
+    fs::create_symlink(root_ / "outside" / "Zone", z / "Out");  // outside: refused
     fs::create_symlink("../../outside/Zone", z / "Good" / "Escape");
     fs::create_directory_symlink(root_ / "outside", z / "Away");
     fs::create_symlink("Nowhere", z / "Dangling");
@@ -79,13 +79,16 @@ class ZoneReader : public ::testing::Test {
 
     write_file(z / "Ramadan" / "Zone", ramadan_zone());
     write_file(z / "Ramadan" / "Later", ramadan_zone(ramadan_ends + 3600));
-    write_file(z / "Ramadan" / "Far", test::tzif_zone(casablanca_types,
-                                                      {{-(std::int64_t{1} << 59), 1}, {0, 0}, {ramadan_starts, 1}, {ramadan_ends, 0}},
-                                                      "<+01>-1"));
-    write_file(z / "Ramadan" / "Wrong", test::tzif_zone(casablanca_types, {{ramadan_starts, 1}, {ramadan_ends, 0}}, "<+02>-2"));
+    write_file(
+        z / "Ramadan" / "Far",
+        test::tzif_zone(casablanca_types,
+                        {{-(std::int64_t{1} << 59), 1}, {0, 0}, {ramadan_starts, 1}, {ramadan_ends, 0}}, "<+01>-1"));
+    write_file(z / "Ramadan" / "Wrong",
+               test::tzif_zone(casablanca_types, {{ramadan_starts, 1}, {ramadan_ends, 0}}, "<+02>-2"));
     write_file(z / "Moves" / "East", test::tzif_zone({{10'800}, {14'400}}, {{moves_east, 1}}, "<+04>-4"));
     write_file(z / "Moves" / "Unnamed", test::tzif_zone({{10'800}, {14'400}}, {{moves_east, 1}}, ""));
-    write_file(z / "Listed" / "Berlin", test::tzif_zone(berlin_types, {{summer_starts, 1}, {summer_ends, 0}}, berlin_tz));
+    write_file(z / "Listed" / "Berlin",
+               test::tzif_zone(berlin_types, {{summer_starts, 1}, {summer_ends, 0}}, berlin_tz));
     write_file(z / "Listed" / "Wrong", test::tzif_zone(berlin_types, {{summer_ends, 1}}, berlin_tz));
     write_file(z / "Flag" / "Only", test::tzif_zone({{3600}, {3600, true}}, {{ramadan_starts, 1}}, "<+01>-1"));
   }
@@ -117,8 +120,8 @@ TEST_F(ZoneReader, ReadsTheFooterOfTheZonesFile) {
     TimeZoneRule expected;
   };
   const Case cases[] = {
-      {"Good/Zone", berlin_rule},   {":Good/Zone", berlin_rule},   {":Top", berlin_rule},
-      {"Linked/Zone", berlin_rule}, {"Europe/Link", berlin_rule},  {"Europe/Dublin", dublin_rule},
+      {"Good/Zone", berlin_rule},           {":Good/Zone", berlin_rule},  {":Top", berlin_rule},
+      {"Linked/Zone", berlin_rule},         {"Europe/Link", berlin_rule}, {"Europe/Dublin", dublin_rule},
       {"right/Europe/Berlin", berlin_rule},  // with leap-second records
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
@@ -189,16 +192,26 @@ TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
   };
   const Case cases[] = {
       {"Ramadan/Zone",
-       {{test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}}, 2, false, "+01", 3600},
+       {{test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}},
+       2,
+       false,
+       "+01",
+       3600},
       // Changes outside the years 1 .. 9999 are counted, not kept.
       {"Ramadan/Far",
        {{0, 3600}, {test::at(2027, 2, 7, 3, 0, 0).seconds, -3600}, {test::at(2027, 3, 14, 2, 0, 0).seconds, 3600}},
-       4, false, "+01", 3600},
+       4,
+       false,
+       "+01",
+       3600},
       // A move of the standard offset for good: one step forward.
       {"Moves/East", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "+04", 14'400},
       {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "   ", 14'400},
       {"Listed/Berlin",
-       {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, {test::at(2027, 10, 31, 3, 0, 0).seconds, -3600}}, 2, true, "CET",
+       {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, {test::at(2027, 10, 31, 3, 0, 0).seconds, -3600}},
+       2,
+       true,
+       "CET",
        3600},
   };
   for (const Case& c : cases) {
@@ -251,7 +264,8 @@ TEST_F(ZoneReader, RefusedOnlyWithNoChangeAfterTheReading) {
       {"Moves/Unnamed", test::at(2029, 1, 1, 0, 0, 0),
        R"(zone "Moves/Unnamed": has no rule for future years and lists no change after 2029-01-01 00:00:00)"},
       {"Listed/Berlin", test::at(2040, 1, 1, 0, 0, 0), ""},
-      {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0), R"(zone "Flag/Only": keeps no daylight-saving time (its rule is "<+01>-1"))"},
+      {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0),
+       R"(zone "Flag/Only": keeps no daylight-saving time (its rule is "<+01>-1"))"},
       {"Ramadan/Wrong", test::at(2020, 1, 1, 0, 0, 0),
        R"(zone "Ramadan/Wrong": the offset its file lists last is not the one its rule gives at that time (its rule is )"
        R"("<+02>-2"))"},
@@ -275,8 +289,9 @@ TEST_F(ZoneReader, AMissingZoneinfoDirectoryIsNamed) {
   const auto end = test::end_of([&] { parsed("Good/Zone", (root_ / "none").string()); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 2);
-  EXPECT_STREQ(end->message(),
-               "in the parameter: zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
+  EXPECT_STREQ(
+      end->message(),
+      "in the parameter: zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
 }
 
 // The tz database of this machine, when it has one.
@@ -286,7 +301,8 @@ TEST(SystemZones, BerlinAndDublin) {
   }
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
   platform.read_zone_files_with(read_zoneinfo_file);  // no TZDIR: the default directory
-  for (const auto& [name, expected] : {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
+  for (const auto& [name, expected] :
+       {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
     TimeZoneRule rule = test::rule_of(name, platform);
     // The tz database's files list their changes, here at least back to 1996, then the same rule.
     EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;

@@ -34,14 +34,10 @@ struct Range {
 Range range_of(ItemKind kind, std::int8_t week_selector) {
   switch (kind) {
     case ItemKind::month:
-    case ItemKind::shift:
-      return {0, 65'535};
-    case ItemKind::week:
-      return {-9, 9};
-    case ItemKind::day:
-      return week_selector == 0 ? Range{-9, 31} : Range{-9, 9};
-    case ItemKind::time:
-      return {0, 2'147'483'647};
+    case ItemKind::shift: return {0, 65'535};
+    case ItemKind::week: return {-9, 9};
+    case ItemKind::day: return week_selector == 0 ? Range{-9, 31} : Range{-9, 9};
+    case ItemKind::time: return {0, 2'147'483'647};
   }
   return {0, 0};
 }
@@ -82,10 +78,10 @@ RuleFailure read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
   }
   char quoted[96];
   quote_for_message(text, quoted);
-  RuleFailure failure = !value ? RuleFailure::formatted("\"%s\" is not a whole number", quoted)
-                               : RuleFailure::formatted("%s is outside %lld to %lld", quoted,
-                                                        static_cast<long long>(range.lowest),
-                                                        static_cast<long long>(range.highest));
+  RuleFailure failure =
+      !value ? RuleFailure::formatted("\"%s\" is not a whole number", quoted)
+             : RuleFailure::formatted("%s is outside %lld to %lld", quoted, static_cast<long long>(range.lowest),
+                                      static_cast<long long>(range.highest));
   const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
   failure.name_subject("rule item %d (%s) at position %zu", index + 1, field.name, position);
   return failure;

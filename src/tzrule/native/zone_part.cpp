@@ -13,7 +13,6 @@ constexpr std::size_t name_length = 3;
 constexpr std::int32_t largest_offset_tenths = 999;  // 99.9 hours
 constexpr std::int32_t largest_minutes = 99;
 
-
 constexpr std::int32_t seconds_per_tenth = 360;
 
 // offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign

@@ -91,7 +91,8 @@ RuleFailure bad_date(std::size_t at) { return {"a date must be Mm.w.d with m 1 t
 
 // date = M m . w . d   (Jn and n are day-of-year dates)
 RuleFailure read_date(Cursor& cursor, PosixTransition& transition) {
-  if (cursor.peek() == 'J' || is_digit(cursor.peek())) return {"day-of-year dates are not supported", cursor.position()};
+  if (cursor.peek() == 'J' || is_digit(cursor.peek()))
+    return {"day-of-year dates are not supported", cursor.position()};
   const std::size_t at = cursor.position();
   if (!cursor.take('M')) return bad_date(at);
   const std::optional<std::int32_t> month = read_number(cursor, 12);

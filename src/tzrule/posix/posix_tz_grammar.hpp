@@ -26,7 +26,7 @@ struct PosixTransition {
 };
 
 struct PosixTz {
-  std::string_view std_name;  // without the < >
+  std::string_view std_name;    // without the < >
   std::int32_t std_offset = 0;  // seconds west of UTC, as written: CET-1 gives -3600
   bool has_dst = false;
   std::string_view dst_name;

@@ -24,11 +24,11 @@ std::uint64_t be32(const unsigned char* at) {
   return (std::uint64_t{at[0]} << 24) | (std::uint64_t{at[1]} << 16) | (std::uint64_t{at[2]} << 8) | at[3];
 }
 
-std::int32_t signed32(const unsigned char* at) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(be32(at))); }
-
-std::int64_t signed64(const unsigned char* at) {
-  return static_cast<std::int64_t>((be32(at) << 32) | be32(at + 4));
+std::int32_t signed32(const unsigned char* at) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(be32(at)));
 }
+
+std::int64_t signed64(const unsigned char* at) { return static_cast<std::int64_t>((be32(at) << 32) | be32(at + 4)); }
 
 // The bytes still to read, taken from the front.
 class Reader {
@@ -96,10 +96,12 @@ const char* data_problem(const TzifFile& file) {
   if (type_count == 0 && file.transition_count() > 0) return "its TZif file has no local time type";
   for (std::size_t t = 0; t < type_count; ++t) {
     const std::int64_t offset = signed32(file.types.data() + t * type_size);
-    if (offset < lowest_offset || offset > highest_offset) return "its TZif file has a UT offset outside -25 to +26 hours";
+    if (offset < lowest_offset || offset > highest_offset)
+      return "its TZif file has a UT offset outside -25 to +26 hours";
   }
   for (std::size_t i = 0; i < file.transition_count(); ++i) {
-    if (file.type_indices[i] >= type_count) return "its TZif file lists a transition to a local time type it does not have";
+    if (file.type_indices[i] >= type_count)
+      return "its TZif file lists a transition to a local time type it does not have";
     if (i > 0 && signed64(file.times.data() + i * 8) <= signed64(file.times.data() + (i - 1) * 8)) {
       return "its TZif file lists its transitions out of order";
     }
@@ -123,7 +125,9 @@ std::int64_t TzifFile::transition_time(std::size_t i) const {
   return time - correction;
 }
 
-std::int32_t TzifFile::offset_after(std::size_t i) const { return signed32(types.data() + type_indices[i] * type_size); }
+std::int32_t TzifFile::offset_after(std::size_t i) const {
+  return signed32(types.data() + type_indices[i] * type_size);
+}
 
 std::int32_t TzifFile::first_offset() const { return signed32(types.data()); }
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "calendar/transition_instant.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "calendar/transition_instant.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"
@@ -140,7 +140,8 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   RuleFailure failure;
   if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
   const bool yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
-  if (!failure) failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
+  if (!failure)
+    failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
   // The string is shown instead of a position in it, which means little to
   // the reader of the message.
   if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
