@@ -23,8 +23,8 @@
 
 // The program's code runs from its first page to the end of its text:
 // symbols of the GNU linker's default script.
-extern "C" char __executable_start
-    [];  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" char __executable_start[];
 extern "C" char etext[];
 
 namespace scd {
