@@ -6,41 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 namespace {
 // Closes the descriptor it holds, also when a hook unwinds past it.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&&) = delete;
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-int write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 void reached(const AtomicWriteHook& after_step, AtomicWriteStep step) {
   if (after_step) after_step(step);
 }
@@ -74,13 +45,7 @@ int read_small_file(int directory_fd, const char* name, std::size_t largest, std
   if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > largest) return EFBIG;
   content.assign(static_cast<std::size_t>(status.st_size), '\0');
   std::size_t got = 0;
-  while (got < content.size()) {
-    const ssize_t n = ::read(file.get(), content.data() + got, content.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (const int failure = read_all(file.get(), content.data(), content.size(), got); failure != 0) return failure;
   content.resize(got);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/atomic_file.hpp"
+#include "platform/file_descriptor.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/zoneinfo_file.hpp"
 
@@ -325,17 +326,12 @@ int LinuxPlatform::read_clock_offset(ClockOffset& offset) { return realtime_minu
 
 // The file holds the id, a UUID, and a newline.
 int LinuxPlatform::boot_id(std::string& id) {
-  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  const FileDescriptor file(open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return errno;
   char text[80];
-  ssize_t got = 0;
-  do {
-    got = read(fd, text, sizeof text);
-  } while (got < 0 && errno == EINTR);
-  const int failure = got < 0 ? errno : 0;
-  close(fd);
-  if (failure != 0) return failure;
-  std::string_view read_id(text, static_cast<std::size_t>(got));
+  std::size_t got = 0;
+  if (const int failure = read_all(file.get(), text, sizeof text, got); failure != 0) return failure;
+  std::string_view read_id(text, got);
   if (read_id.ends_with('\n')) read_id.remove_suffix(1);
   id = read_id;
   return 0;

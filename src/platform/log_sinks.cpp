@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 namespace {
@@ -59,17 +61,6 @@ int level_of(std::string_view line) {
 }
 
 std::string_view text_of(std::string_view line) { return level_of(line) < 0 ? line : line.substr(3); }
-
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 const char* name_of(int sink_index) {
   constexpr const char* names[] = {"the journal", "syslog (/dev/log)", "standard error"};

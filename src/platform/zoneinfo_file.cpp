@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 namespace {
@@ -46,12 +48,8 @@ ZoneFile read_open_file(int fd, const struct stat& checked) {
   ZoneFile file;
   file.bytes.resize(static_cast<std::size_t>(status.st_size));
   std::size_t got = 0;
-  while (got < file.bytes.size()) {
-    const ssize_t n = read(fd, file.bytes.data() + got, file.bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed("its file cannot be read", errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  if (const int failure = read_all(fd, file.bytes.data(), file.bytes.size(), got); failure != 0) {
+    return failed("its file cannot be read", failure);
   }
   file.bytes.resize(got);
   return file;
@@ -93,13 +91,12 @@ LocalTimeFile read_local_time_file(const char* path) {
     local.file = failed(unusable_reason(status));
     return local;
   }
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  const FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) {
     local.file = failed("its file cannot be opened", errno);
     return local;
   }
-  local.file = read_open_file(fd, status);
-  close(fd);
+  local.file = read_open_file(file.get(), status);
   return local;
 }
 
@@ -121,11 +118,9 @@ ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
   if (stat(real_file.get(), &status) != 0) return failed("its file cannot be read", errno);
   if (!is_usable(status)) return failed(unusable_reason(status));
 
-  const int fd = open(real_file.get(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return failed("its file cannot be opened", errno);
-  ZoneFile file = read_open_file(fd, status);
-  close(fd);
-  return file;
+  const FileDescriptor file(open(real_file.get(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) return failed("its file cannot be opened", errno);
+  return read_open_file(file.get(), status);
 }
 
 }  // namespace scd
