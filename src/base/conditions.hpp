@@ -1,7 +1,9 @@
 #pragma once
-// The three ways the program ends. Nothing on the way catches them: they
-// travel up to the program entry, which reports them in one place
-// (end_program) with one line on standard error and the exit status below.
+// The ways the program ends. They travel up to the program entry, which
+// reports them in one place (end_program) with one line on standard error
+// and the exit status below; on the way only the status to the service
+// manager after a step catches one, to say the next transition cannot be
+// worked out, and leaves it to the next pass to end the program.
 //
 //   status 2   the parameter or the rule text is unusable
 //   status 11  the error condition: the clock could not be read or set

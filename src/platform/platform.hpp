@@ -56,9 +56,9 @@ class Platform {
 
   // Unless said otherwise, each returns 0 on success, else the system's errno.
   virtual int read_clock(WallTime& now) = 0;
-  // Sets the clock to `time`, reckoned from the last read_clock: the clock
-  // moves by `time` minus that reading, so the time since the reading is
-  // kept (without a reading since the last setting: to `time` itself).
+  // Sets the clock to `time` as it stands: the time between the reading it
+  // was worked out from and this call is lost, which is why a step goes
+  // through step_clock first and comes here only where that cannot.
   virtual int set_clock(const WallTime& time) = 0;
   // Moves the clock by `nanoseconds` in one step of the kernel, so that no
   // time is lost between a reading and a setting; EOPNOTSUPP where the
