@@ -49,21 +49,19 @@ const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)
   return rtc;
 }
 
-std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory,
-                       Platform& platform) {
+void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
   const std::int32_t shift = transition.shift;
   memory.begin_step(rule, transition, read_clock_offset(platform), platform);
   const ClockStep step = change_time(platform, shift);
   char reason[96];
   const char* rtc = complete_step(memory, platform, reason);
-  if (!platform.reports_wanted()) return shift;
+  if (!platform.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{transition.instant, 0});
   const auto before = timestamp_text(step.before);
   const auto after = timestamp_text(step.after);
   const auto log = rtc == reason ? log_warning : log_information;
   log(platform, "step: %s at %.19s: clock moved %s %d s, from %s to %s; %s", name_of(transition.transition), at.data(),
       shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift, before.data(), after.data(), rtc);
-  return shift;
 }
 
 namespace {
@@ -93,7 +91,6 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
     return outcome;
   }
   make_step(rule, outcome.next, memory, platform);
-  outcome.shifted = true;
   tell_status_after_step(rule, platform, memory);
   delay(platform, post_shift_pause);
   return outcome;

@@ -19,15 +19,15 @@ constexpr std::int32_t post_shift_pause = 86'400'000;  // milliseconds: one day
 struct PassOutcome {
   WallTime reading;   // the clock at the top of the pass
   TransitionAt next;  // the transition the pass aimed at
-  bool shifted;       // the clock was moved by next.shift when it read next.instant
   bool restarted;     // the clock was set by someone else during the sleep: no step, no pause
+
+  // Otherwise the clock was moved by next.shift when it read next.instant.
+  bool shifted() const { return !restarted; }
 };
 
 // Makes one step: records it under way, moves the clock by the
-// transition's shift, writes the RTC, records it made, logs it. Returns the
-// shift given to change_time.
-std::int32_t make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory,
-                       Platform& platform);
+// transition's shift, writes the RTC, records it made, logs it.
+void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
 
 // The end of a step whose clock has moved: writes the RTC and records the
 // step made. Returns what became of the RTC, for the log line ("RTC

@@ -58,12 +58,10 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
   const std::vector<std::int64_t>& delays = simulated.delays();
   const bool restarted = pass.outcome.restarted;
   pass.pause_ms = restarted || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
-  pass.sleep_ms.clear();
-  if (pass.outcome.shifted || restarted) {
-    pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));
-  }
+  // The wait, then the pause unless the pass started afresh.
+  pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));
   pass.clock_shift.reset();
-  if (pass.outcome.shifted) pass.clock_shift = simulated.settings().front();
+  if (pass.outcome.shifted()) pass.clock_shift = simulated.settings().front();
   pass.clock_after_setting.reset();
   if (restarted) pass.clock_after_setting = simulated.clock();
 }

@@ -215,7 +215,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   const auto& delays = platform.delays();
   if (delays.empty() || delays.back() != scd::post_shift_pause) fail("the pass does not end with the one-day pause");
   if (e.wait < 1) fail("a wait of %" PRId64 " s: an instant at or before the reading was chosen", e.wait);
-  if (!outcome.shifted || settings.size() != 1)
+  if (!outcome.shifted() || settings.size() != 1)
     fail("%zu shifts after a wait of %" PRId64 " s", settings.size(), e.wait);
 
   const std::int64_t wanted_sleep_ms = nanoseconds_between(now, {e.instant, 0}) / 1'000'000;

@@ -18,7 +18,7 @@ import sys
 from concurrent.futures import ProcessPoolExecutor
 from datetime import datetime, timedelta
 
-from shift_lists import STAMP, differences, followable, plan_shifts, skip
+from shift_lists import STAMP, differences, followable, plan_shifts, report, skip
 
 ZDUMP_TIME = "%a %b %d %H:%M:%S %Y"
 
@@ -116,17 +116,12 @@ def main():
 
     print(f"{len(names)} zone names, {with_changes} with a change in {args.first}..{args.last}; "
           f"{compared} shifts compared with zdump, each year exactly, the names given as written")
-    if dropped:
-        print(f"{dropped} transitions less than a day after the one before were left out (the daemon pauses a day)")
     for name, note in natives:
         print(f"EXCEPTED {name}: read as the native form, as documented ({'' if note else 'no '}note); "
               f":{name} agrees with zdump")
         if f":{name}" not in note:
             failures.append(f"{name}: read as the native form, and the plan's note does not name :{name}")
-    for failure in failures[:20]:
-        print("MISMATCH " + failure)
-    print(f"{len(failures)} mismatches" + (" (the first 20 shown)" if len(failures) > 20 else ""))
-    return 1 if failures else 0
+    return report(failures, dropped)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import sys
 from concurrent.futures import ProcessPoolExecutor
 from datetime import datetime, timezone
 
-from shift_lists import differences, followable, offset_shifts, plan_shifts, skip, zoneinfo_offsets
+from shift_lists import differences, followable, offset_shifts, plan_shifts, report, skip, zoneinfo_offsets
 
 
 def listed_change_times(data):
@@ -115,12 +115,7 @@ def main():
         ahead = next((a for n, _, a in zones if n == name), None)
         if ahead is not None:
             print(f"  {name}: {ahead} listed changes from {args.first} on")
-    if dropped:
-        print(f"{dropped} transitions less than a day after the one before were left out (the daemon pauses a day)")
-    for failure in failures[:20]:
-        print("MISMATCH " + failure)
-    print(f"{len(failures)} mismatches" + (" (the first 20 shown)" if len(failures) > 20 else ""))
-    return 1 if failures else 0
+    return report(failures, dropped)
 
 
 if __name__ == "__main__":

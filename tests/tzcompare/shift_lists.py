@@ -108,3 +108,13 @@ def differences(got, expected, limit=6):
             if len(lines) >= limit:
                 break
     return "\n".join(lines)
+
+
+def report(failures, dropped=0):
+    """Prints the transitions left out and the first 20 mismatches; the exit status."""
+    if dropped:
+        print(f"{dropped} transitions less than a day after the one before were left out (the daemon pauses a day)")
+    for failure in failures[:20]:
+        print("MISMATCH " + failure)
+    print(f"{len(failures)} mismatches" + (" (the first 20 shown)" if len(failures) > 20 else ""))
+    return 1 if failures else 0

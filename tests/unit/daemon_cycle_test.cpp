@@ -225,7 +225,7 @@ TEST(DaemonCycle, AStepPastTheYear9999IsReportedThenTheNextPassEnds) {
   const TimeZoneRule rule = rule_of("EST5EDT,12,0,31,84600,6,1,0,7200,3600");
   platform.clear_records();
   const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
-  EXPECT_TRUE(outcome.shifted);
+  EXPECT_TRUE(outcome.shifted());
   ASSERT_EQ(platform.log().size(), 1u);
   EXPECT_NE(platform.log()[0].find("from 9999-12-31 23:30:00.000 to 10000-01-01 00:30:00.000"), std::string::npos)
       << platform.log()[0];

@@ -150,13 +150,6 @@ record_says() { grep -qxE "made $2( shift -?[0-9]+)?" "$1/step-record" 2>/dev/nu
 # record_holds DIRECTORY STEP: the record says that step is under way or made.
 record_holds() { grep -qE "^(under way|made) $2 shift -?[0-9]+( |\$)" "$1/step-record" 2>/dev/null; }
 
-# rtc_follows_clock: the RTC within 1.5 s of the system clock.
-rtc_follows_clock() {
-  local offset
-  offset=$($RTC_OFFSET 2>/dev/null | sed -n 's/.*offset_s=\([-0-9.]*\).*/\1/p')
-  [ -n "$offset" ] && awk -v o="$offset" 'BEGIN { exit !(o >= -1.5 && o <= 1.5) }'
-}
-
 # Prints "SIZE_ERROR_NS INSTANT_ERROR_S WINDOW_NS SIZE_NS" for each step line.
 step_figures() {  # step_figures WATCH_FILE SHIFT_SECONDS TRANSITION_EPOCH
   awk -v shift="$2" -v at="$3" '

@@ -38,7 +38,7 @@ killed_after_step() {
   pass_if "$name" "the step completed at start, or was made before the kill: $(log_text $name)" \
     sh -c "grep -q '^<6>step completed: the end at 2024-10-27 02:00:00 was made before the daemon stopped (the clock moved back 3600 s); RTC written\$' /tmp/$name.log || ! grep -q -e '^<4>' -e '^<6>step resumed' /tmp/$name.log"
   pass_if "$name" "the record says 'made end 2024-10-27 02:00:00'" record_says $state "end 2024-10-27 02:00:00"
-  pass_if "$name" "the RTC follows the stepped clock: $($RTC_OFFSET 2>&1)" rtc_follows_clock
+  check_rtc_follows_clock "$name"
   stop_daemon "$daemon_pid"
 
   name=killed-restart
