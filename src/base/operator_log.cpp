@@ -34,4 +34,11 @@ void log_warning(Platform& platform, const char* format, ...) {
   va_end(args);
 }
 
+void log_error(Platform& platform, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  log_line(platform, "<3>", format, args);
+  va_end(args);
+}
+
 }  // namespace scd

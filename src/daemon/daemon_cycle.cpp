@@ -83,7 +83,12 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   outcome.reading = read_clock(platform);
   outcome.next = next_transition(rule, outcome.reading, memory.last_made_instant());
   tell_status(platform, outcome.next, memory);
-  if (wait_for_clock(platform, {outcome.next.instant, 0}) == WaitEnd::clock_set) {
+  const WaitEnd end = wait_for_clock(platform, {outcome.next.instant, 0});
+  if (end == WaitEnd::zone_replaced) {
+    outcome.zone_replaced = true;
+    return outcome;
+  }
+  if (end == WaitEnd::clock_set) {
     outcome.restarted = true;
     const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
     log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
@@ -96,8 +101,14 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   return outcome;
 }
 
-void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
-  for (;;) run_daemon_pass(rule, platform, memory);
+PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory) {
+  const PassOutcome outcome = run_daemon_pass(rule.rule(), platform, memory);
+  if (outcome.zone_replaced) rule.read_again(platform, outcome.next, memory);
+  return outcome;
+}
+
+void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory) {
+  for (;;) run_followed_pass(rule, platform, memory);
 }
 
 }  // namespace scd

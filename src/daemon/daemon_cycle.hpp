@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "daemon/next_transition.hpp"
+#include "daemon/rule_in_force.hpp"
 #include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/time_zone_rule.hpp"
@@ -17,12 +18,13 @@ namespace scd {
 constexpr std::int32_t post_shift_pause = 86'400'000;  // milliseconds: one day
 
 struct PassOutcome {
-  WallTime reading;   // the clock at the top of the pass
-  TransitionAt next;  // the transition the pass aimed at
-  bool restarted;     // the clock was set by someone else during the sleep: no step, no pause
+  WallTime reading;    // the clock at the top of the pass
+  TransitionAt next;   // the transition the pass aimed at
+  bool restarted;      // the clock was set by someone else during the sleep: no step, no pause
+  bool zone_replaced;  // the zone's file changed during the sleep: no step, no pause
 
   // Otherwise the clock was moved by next.shift when it read next.instant.
-  bool shifted() const { return !restarted; }
+  bool shifted() const { return !restarted && !zone_replaced; }
 };
 
 // Makes one step: records it under way, moves the clock by the
@@ -42,12 +44,17 @@ void tell_status(Platform& platform, const TransitionAt& next, const StepMemory&
 
 // One pass: read the clock, find the next transition, wait until the clock
 // reads its instant (one absolute wait, however far), step, pause. A pass
-// whose sleep is cut short by someone else setting the
-// clock makes no step and no pause: the next pass starts afresh from the
-// new reading, so the clock never moves at a moment the rule does not name.
+// whose sleep is cut short by someone else setting the clock, or by a change
+// of the zone's file, makes no step and no pause: the next pass starts
+// afresh from the new reading, so the clock never moves at a moment the rule
+// does not name.
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
 
+// One pass with the rule in force, and when the zone's file changed during
+// its sleep, the zone read again for the next.
+PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory);
+
 // Passes for ever; only a raised condition ends it.
-[[noreturn]] void run_daemon_cycle(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
+[[noreturn]] void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory);
 
 }  // namespace scd

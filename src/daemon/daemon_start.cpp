@@ -13,6 +13,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
 #include "daemon/next_transition.hpp"
+#include "daemon/rule_in_brief.hpp"
 #include "daemon/step_under_way.hpp"
 #include "tzrule/rule_words.hpp"
 
@@ -59,22 +60,6 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
   make_step(rule, {last.transition, last.instant, shift}, memory, platform);
 }
 
-// "daylight time from the last Sunday of March at 02:00:00 to the last
-// Sunday of October at 03:00:00, shift 3600 s", after the zone's listed
-// changes when it has some ahead.
-std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
-  const std::string start = transition_in_words(transition_date(rule, Transition::start));
-  const std::string end = transition_in_words(transition_date(rule, Transition::end));
-  std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
-  const auto& changes = rule.listed.changes;
-  const auto last = std::max_element(changes.begin(), changes.end(), [](const ListedChange& a, const ListedChange& b) {
-    return a.instant < b.instant;
-  });
-  if (last == changes.end() || last->instant <= now) return yearly;
-  const auto until = timestamp_text(WallTime{last->instant, 0});
-  return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " +
-         (rule.listed.yearly_rule_follows ? yearly : std::string("no more"));
-}
 }  // namespace
 
 StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {

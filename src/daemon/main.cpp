@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "base/conditions.hpp"
@@ -48,14 +49,17 @@ const char usage[] =
     "12 arithmetic overflow, 13 state directory unusable or in use, 70 internal\n"
     "failure; it never ends on its own otherwise.\n";
 
-// The process's one rule and trimmed copy, owned for its whole life.
+// The process's parameter, its trimmed copy and its rule, owned for its
+// whole life.
 scd::ParameterText parameter;
 scd::TrimmedCopy trimmed_copy;
-scd::TimeZoneRule rule;
+std::optional<scd::RuleInForce> rule;
 
 [[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
-  rule = scd::read_rule_at_entry(parameter, trimmed_copy, platform, scd::read_clock(platform)).read.rule;
-  scd::StepMemory memory = scd::start_daemon(rule, platform);
+  const scd::RuleAtEntry entry = scd::read_rule_at_entry(parameter, trimmed_copy, platform, scd::read_clock(platform));
+  rule.emplace(entry.text, entry.read);
+  rule->follow(platform);
+  scd::StepMemory memory = scd::start_daemon(rule->rule(), platform);
   // From here on the process holds only the right to set the clock.
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
@@ -70,7 +74,7 @@ scd::TimeZoneRule rule;
         scd::daemon_user, std::strerror(failure));
   }
   scd::release_start_up_memory();
-  scd::run_daemon_cycle(rule, platform, memory);
+  scd::run_daemon_cycle(*rule, platform, memory);
 }
 
 }  // namespace

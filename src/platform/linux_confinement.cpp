@@ -120,19 +120,26 @@ void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe
 // these paths are its system-call wrappers and its allocator only: no
 // time-zone code, no locale or other file loaded on first use.
 constexpr int allowed_calls[] = {
-    SCMP_SYS(clock_gettime),    // each reading of the clocks, where the vDSO does not serve it
-    SCMP_SYS(clock_adjtime),    // the step, in one call
-    SCMP_SYS(clock_settime),    // the step, where the kernel cannot do it in one
-    SCMP_SYS(clock_nanosleep),  // the one-day pause; the wait for the RTC's second
-    SCMP_SYS(timerfd_settime),  // the wait for the clock to read an instant
-    SCMP_SYS(read),             // the timer's expiry or cancellation
-    SCMP_SYS(write),            // the record's content, a log line on standard error, the last message
-    SCMP_SYS(openat),           // the record's new file; the RTC, opened for each setting
-    SCMP_SYS(fsync),            // the record and its directory
-    SCMP_SYS(renameat),         // the record replaced whole
-    SCMP_SYS(renameat2),        // the same, where the C library uses it
-    SCMP_SYS(close),            // the record's file; the RTC after its setting
-    SCMP_SYS(brk),              // memory for a log line, a record or a message
+    SCMP_SYS(clock_gettime),      // each reading of the clocks, where the vDSO does not serve it
+    SCMP_SYS(clock_adjtime),      // the step, in one call
+    SCMP_SYS(clock_settime),      // the step, where the kernel cannot do it in one
+    SCMP_SYS(clock_nanosleep),    // the one-day pause; the wait for the RTC's second
+    SCMP_SYS(timerfd_settime),    // the wait for the clock to read an instant
+    SCMP_SYS(poll),               // the same wait, on the timer and the zone file's watch
+    SCMP_SYS(ppoll),              // the same, where the C library uses it
+    SCMP_SYS(read),               // the timer's expiry or cancellation; the watch's events; a zone's file
+    SCMP_SYS(inotify_add_watch),  // the zone file's directories, watched again before each new reading
+    SCMP_SYS(inotify_rm_watch),   // a directory no longer watched
+    SCMP_SYS(readlink),           // the zone file's path resolved (realpath), to read it again
+    SCMP_SYS(readlinkat),         // the same, where the C library uses it
+    SCMP_SYS(newfstatat),         // the zone file's kind and size, checked before and after opening it
+    SCMP_SYS(write),              // the record's content, a log line on standard error, the last message
+    SCMP_SYS(openat),             // the record's new file; the RTC, opened for each setting; a zone's file
+    SCMP_SYS(fsync),              // the record and its directory
+    SCMP_SYS(renameat),           // the record replaced whole
+    SCMP_SYS(renameat2),          // the same, where the C library uses it
+    SCMP_SYS(close),              // the record's file; the RTC after its setting; a zone's file
+    SCMP_SYS(brk),                // memory for a log line, a record or a message
     SCMP_SYS(mmap),
     SCMP_SYS(munmap),
     SCMP_SYS(mremap),
@@ -150,12 +157,14 @@ constexpr int allowed_calls[] = {
 };
 
 // The same paths on 32-bit ARM with a 64-bit time_t (armhf), whose C library
-// takes the 64-bit time calls, maps memory with mmap2 and returns from a
-// handler without SA_SIGINFO (SIGHUP's) through sigreturn. On x86-64 and
-// arm64 these names are no calls, and their rules match nothing.
+// takes the 64-bit time calls, maps memory with mmap2, examines a file with
+// statx (else fstatat64) and returns from a handler without SA_SIGINFO
+// (SIGHUP's) through sigreturn. On x86-64 and arm64 these names are no
+// calls, and their rules match nothing.
 constexpr int allowed_calls_of_armhf[] = {
     SCMP_SYS(clock_gettime64),   SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64), SCMP_SYS(clock_nanosleep_time64),
-    SCMP_SYS(timerfd_settime64), SCMP_SYS(mmap2),           SCMP_SYS(sigreturn),
+    SCMP_SYS(timerfd_settime64), SCMP_SYS(ppoll_time64),    SCMP_SYS(mmap2),           SCMP_SYS(statx),
+    SCMP_SYS(fstatat64),         SCMP_SYS(sigreturn),
 };
 
 ConfinementFailure install_filter(int notify_fd, int syslog_fd) {

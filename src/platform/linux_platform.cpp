@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/rtc.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -180,13 +181,14 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
       return failure;
     }
     bool expired = false;
-    if (const int failure = await_timer(expired); failure != 0) return failure;
+    bool zone_changed = false;
+    if (const int failure = await_timer(expired, zone_changed); failure != 0) return failure;
     if (const int failure = clock_set_since_read(moved); failure != 0 || moved) {
       end = WaitEnd::clock_set;
       return failure;
     }
-    if (expired) {
-      end = WaitEnd::reached;
+    if (expired || zone_changed) {
+      end = expired ? WaitEnd::reached : WaitEnd::zone_replaced;
       return 0;
     }
     // Cancelled, and the clock not set: a resume from suspend. Armed again.
@@ -207,17 +209,36 @@ int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
   return 0;
 }
 
-// Blocks until the timer expires (`expired`) or is cancelled.
-int LinuxPlatform::await_timer(bool& expired) {
-  std::uint64_t expirations = 0;
-  ssize_t got = 0;
-  do {
+// Blocks until the timer expires (`expired`) or is cancelled, or until the
+// followed zone file changes (`zone_changed`); the events of other files of
+// its directories are read and the wait goes on.
+int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
+  expired = false;
+  zone_changed = false;
+  pollfd watched[2] = {{timer_fd_, POLLIN, 0}, {zone_watch_.fd(), POLLIN, 0}};
+  const nfds_t count = zone_watch_.fd() < 0 ? 1 : 2;
+  for (;;) {
     log_hangup();
-    got = read(timer_fd_, &expirations, sizeof expirations);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0 && errno != ECANCELED) return errno;
-  expired = got == static_cast<ssize_t>(sizeof expirations);
-  return 0;
+    if (poll(watched, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (count == 2 && watched[1].revents != 0) {
+      if (const int failure = zone_watch_.take_events(zone_changed); failure != 0) return failure;
+    }
+    if (watched[0].revents != 0) {
+      std::uint64_t expirations = 0;
+      const ssize_t got = read(timer_fd_, &expirations, sizeof expirations);
+      if (got < 0 && errno != ECANCELED && errno != EINTR && errno != EAGAIN) return errno;
+      expired = got == static_cast<ssize_t>(sizeof expirations);
+      return 0;
+    }
+    if (zone_changed) return 0;
+  }
+}
+
+int LinuxPlatform::watch_zone_file(const char* directory, std::string_view name) {
+  return zone_watch_.watch(directory, name);
 }
 
 int LinuxPlatform::clock_set_since_read(bool& moved) const {

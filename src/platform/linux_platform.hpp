@@ -5,7 +5,8 @@
 // wait for the clock to read an instant on a timerfd of CLOCK_REALTIME that
 // the kernel cancels when the clock is set; /dev/rtc0, opened for each
 // setting; a state directory under an exclusive lock; log lines to the
-// journal, syslog or standard error (log_sinks.hpp). A SIGHUP that ends a
+// journal, syslog or standard error (log_sinks.hpp); the zone file followed
+// with inotify (zone_file_watch.hpp). A SIGHUP that ends a
 // blocking call early is logged, and the call goes on.
 
 #include <sys/timerfd.h>
@@ -16,6 +17,7 @@
 #include "platform/log_sinks.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_notifier.hpp"
+#include "platform/zone_file_watch.hpp"
 #include "platform/zoneinfo_file.hpp"
 
 namespace scd {
@@ -44,6 +46,7 @@ class LinuxPlatform final : public Platform {
   int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
+  int watch_zone_file(const char* directory, std::string_view name) override;
   int open_rtc() override;
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
@@ -72,7 +75,7 @@ class LinuxPlatform final : public Platform {
   // reading since our own setting); 0 or the errno of reading the clocks.
   int clock_set_since_read(bool& moved) const;
   int arm_timer(const itimerspec& timer, bool& armed) const;
-  int await_timer(bool& expired);
+  int await_timer(bool& expired, bool& zone_changed);
   void open_notifier();
   // Logs a SIGHUP that came since the last look (see inherited_signals.hpp).
   void log_hangup();
@@ -89,6 +92,7 @@ class LinuxPlatform final : public Platform {
   LogSinks sinks_;
   bool notifier_opened_ = false;
   ServiceNotifier notifier_;
+  ZoneFileWatch zone_watch_;
 };
 
 }  // namespace scd

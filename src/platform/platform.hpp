@@ -2,10 +2,11 @@
 // What the daemon asks of the operating system, and nothing more: the value of
 // an environment variable, reading and setting the clock, waits, the
 // battery-backed clock, a small state directory, the boot's id, a line for
-// the operator's log, and a zone's file from the tz database. The Linux
-// implementation talks to the kernel; the simulated one keeps a virtual clock
-// for the tests and for seasonal-clock-plan. All other code sees only this
-// interface, and reaches the clock only through clock/clock.hpp.
+// the operator's log, and a zone's file from the tz database, followed for
+// changes. The Linux implementation talks to the kernel; the simulated one
+// keeps a virtual clock for the tests and for seasonal-clock-plan. All other
+// code sees only this interface, and reaches the clock only through
+// clock/clock.hpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -42,8 +43,9 @@ inline bool is_boot_id(std::string_view id) {
 
 // How a wait for the clock ended.
 enum class WaitEnd : std::uint8_t {
-  reached,    // the clock reads the deadline
-  clock_set,  // someone set the clock since it was last read: the deadline means nothing now
+  reached,        // the clock reads the deadline
+  clock_set,      // someone set the clock since it was last read: the deadline means nothing now
+  zone_replaced,  // the followed zone file was replaced, changed or removed (watch_zone_file)
 };
 
 class Platform {
@@ -76,7 +78,15 @@ class Platform {
   // and ends early with WaitEnd::clock_set when the clock is set by anyone,
   // also between the last read_clock and this call. A suspend is no setting:
   // the wait goes on through it (and ends on resume when the deadline passed).
+  // It also ends early with WaitEnd::zone_replaced when the followed zone
+  // file changed since it was watched, also before this call; a deadline
+  // reached at the same time ends it as reached, so that no step waits.
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
+  // Follows the file that zoneinfo_file(directory, name) reads, in place of
+  // one followed before: its changes from now on end the waits for the
+  // clock. The first call opens what it needs, so it comes before the
+  // process is confined.
+  virtual int watch_zone_file(const char* directory, std::string_view name) = 0;
 
   // The battery-backed clock, opened for each setting and closed again, so
   // that others (hwclock) can use it between steps. open_rtc checks at start

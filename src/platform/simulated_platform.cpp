@@ -1,6 +1,7 @@
 #include "platform/simulated_platform.hpp"
 
 #include <cerrno>
+#include <optional>
 
 namespace scd {
 
@@ -126,9 +127,41 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
       return 0;
     }
   }
-  delays_.push_back(earlier(clock_, deadline) ? milliseconds_between(clock_, deadline) : 0);
-  advance_to(deadline);
-  end = WaitEnd::reached;
+  // The first replacement of the watched file before the deadline ends the
+  // wait, at once when it came during an earlier pause; one at the deadline
+  // itself ends the next wait, as a file's event waits to be read.
+  std::optional<WallTime> replaced;
+  for (const ZoneReplacement& replacement : zone_replacements_) {
+    const bool watched = !watched_zone_file_.empty() && replacement.name == watched_zone_file_;
+    if (watched && earlier(replacement.at, deadline) && (!replaced || earlier(replacement.at, *replaced)))
+      replaced = replacement.at;
+  }
+  const WallTime until = replaced && earlier(clock_, *replaced) ? *replaced : replaced ? clock_ : deadline;
+  delays_.push_back(earlier(clock_, until) ? milliseconds_between(clock_, until) : 0);
+  advance_to(until);
+  if (replaced) replace_zone_files_by(clock_);
+  end = replaced ? WaitEnd::zone_replaced : WaitEnd::reached;
+  return 0;
+}
+
+void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
+  for (auto replacement = zone_replacements_.begin(); replacement != zone_replacements_.end();) {
+    if (earlier(time, replacement->at)) {
+      ++replacement;
+      continue;
+    }
+    if (replacement->bytes.empty()) {
+      zone_files_.erase(replacement->name);
+    } else {
+      zone_files_[replacement->name] = std::move(replacement->bytes);
+    }
+    replacement = zone_replacements_.erase(replacement);
+  }
+}
+
+int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, std::string_view name) {
+  if (watch_errno_ != 0) return watch_errno_;
+  watched_zone_file_ = std::string(name);
   return 0;
 }
 

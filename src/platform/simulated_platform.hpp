@@ -3,7 +3,7 @@
 // advance the clock at once; every wait, delay and setting of the clock, and
 // every write of the battery-backed clock, is recorded. A test can inject a
 // failure of each service, a setting of the clock by someone else during a
-// wait, a state directory held by another process, a crash of the process
+// wait, a zone file replaced during a wait, a state directory held by another process, a crash of the process
 // and a reboot of the machine; the state files are kept in memory.
 //
 // The clock's offset from the boot clock moves with its settings and steps,
@@ -45,6 +45,7 @@ class SimulatedPlatform final : public Platform {
   int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
+  int watch_zone_file(const char* directory, std::string_view name) override;
   int open_rtc() override { return rtc_open_errno_; }
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
@@ -87,6 +88,13 @@ class SimulatedPlatform final : public Platform {
     zone_files_[name] = std::move(bytes);
   }
   void read_zone_files_with(ZoneFileReader reader) { zone_file_reader_ = reader; }
+  // The zone file `name` is replaced by `bytes` (removed, when empty) when
+  // the clock reads `at`; a wait for the clock then ends early when the file
+  // is watched. Each call adds one replacement.
+  void replace_zone_file_at(WallTime at, const std::string& name, std::vector<unsigned char> bytes) {
+    zone_replacements_.push_back({at, name, std::move(bytes)});
+  }
+  void fail_zone_watches_with(int system_errno) { watch_errno_ = system_errno; }
   void set_boot_id(const std::string& id) { boot_id_ = id; }
   void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }
   // The process crashes (SimulatedCrash is thrown) just before the
@@ -114,11 +122,20 @@ class SimulatedPlatform final : public Platform {
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<std::string>& notifications() const { return notifications_; }
   const std::map<std::string, std::string>& state_files() const { return files_; }
+  // The zone file watched last, empty when none.
+  const std::string& watched_zone_file() const { return watched_zone_file_; }
   bool state_directory_open() const { return state_directory_.has_value(); }
   void clear_records();
 
  private:
+  struct ZoneReplacement {
+    WallTime at;
+    std::string name;
+    std::vector<unsigned char> bytes;
+  };
   void advance_to(const WallTime& time);
+  // Makes the replacements due by `time`.
+  void replace_zone_files_by(const WallTime& time);
   void before_lasting_effect();
   void boot_from_rtc(std::int64_t down_seconds);
   void move_clock_to(const WallTime& to);  // a setting: the offset moves too
@@ -153,6 +170,9 @@ class SimulatedPlatform final : public Platform {
   LocalTimeFile local_time_;
   std::map<std::string, std::vector<unsigned char>, std::less<>> zone_files_;
   ZoneFileReader zone_file_reader_ = nullptr;
+  std::vector<ZoneReplacement> zone_replacements_;
+  std::string watched_zone_file_;
+  int watch_errno_ = 0;
 };
 
 }  // namespace scd

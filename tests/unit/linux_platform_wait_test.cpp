@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/linux_platform.hpp"
 
@@ -44,6 +51,64 @@ TEST(LinuxPlatformWait, EndsAsReachedWhenNobodySetsTheClock) {
                 (after.seconds == deadline.seconds && after.nanoseconds >= deadline.nanoseconds))
         << c.what << ": the wait ended before the clock read its deadline";
   }
+}
+
+// A zone file followed in a directory of this machine (no clock is set):
+// what is done to the directory while the wait sleeps, and how the wait
+// ends. A change of the file ends it long before its deadline (a minute
+// away, so that no load makes it look reached); another file's does not end
+// a wait of a second. A link is followed to its file.
+TEST(LinuxPlatformWait, EndsWhenTheFollowedZoneFileChanges) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/scd-watch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const auto write = [](const fs::path& path, const char* content) { std::ofstream(path) << content; };
+  struct Case {
+    const char* what;
+    const char* followed;  // the name followed
+    void (*change)(const fs::path& zoneinfo);
+    WaitEnd end;
+  };
+  const Case cases[] = {
+      {"a new file renamed over it", "Area/Zone",
+       [](const fs::path& z) {
+         std::ofstream(z / "Area/.Zone.new") << "new";
+         fs::rename(z / "Area/.Zone.new", z / "Area/Zone");
+       },
+       WaitEnd::zone_replaced},
+      {"written in place", "Area/Zone", [](const fs::path& z) { std::ofstream(z / "Area/Zone") << "rewritten"; },
+       WaitEnd::zone_replaced},
+      {"removed", "Area/Zone", [](const fs::path& z) { fs::remove(z / "Area/Zone"); }, WaitEnd::zone_replaced},
+      {"another file of its directory", "Area/Zone", [](const fs::path& z) { std::ofstream(z / "Area/Other") << "x"; },
+       WaitEnd::reached},
+      {"the file a link leads to", "Link",
+       [](const fs::path& z) {
+         std::ofstream(z / "Area/.Zone.new") << "new";
+         fs::rename(z / "Area/.Zone.new", z / "Area/Zone");
+       },
+       WaitEnd::zone_replaced},
+  };
+  for (const Case& c : cases) {
+    const fs::path zoneinfo = root / c.what;
+    fs::create_directories(zoneinfo / "Area");
+    write(zoneinfo / "Area/Zone", "old");
+    fs::create_symlink("Area/Zone", zoneinfo / "Link");
+    LinuxPlatform platform;
+    ASSERT_EQ(platform.watch_zone_file(zoneinfo.c_str(), c.followed), 0) << c.what;
+    WallTime now{};
+    ASSERT_EQ(platform.read_clock(now), 0);
+    std::thread change([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      c.change(zoneinfo);
+    });
+    WaitEnd end = WaitEnd::clock_set;
+    const int failure = platform.wait_for_clock(later(now, c.end == WaitEnd::reached ? 1000 : 60'000), end);
+    change.join();
+    EXPECT_EQ(failure, 0) << c.what;
+    EXPECT_EQ(end, c.end) << c.what;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

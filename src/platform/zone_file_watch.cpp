@@ -1,0 +1,87 @@
+#include "platform/zone_file_watch.hpp"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace scd {
+
+namespace {
+constexpr std::uint32_t entry_events = IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM;
+constexpr std::uint32_t directory_events = IN_DELETE_SELF | IN_MOVE_SELF;
+// Always delivered: the watch ended (its directory gone, or unmounted).
+constexpr std::uint32_t watch_ended = IN_IGNORED | IN_UNMOUNT;
+
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+}  // namespace
+
+ZoneFileWatch::~ZoneFileWatch() {
+  if (fd_ >= 0) close(fd_);
+}
+
+// A path's directory and its last entry: "/a/b/c" gives "/a/b" and "c".
+int ZoneFileWatch::watch_entry(const std::string& path, std::vector<Watched>& watched) const {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) return ENOENT;
+  const std::string directory = slash == 0 ? std::string("/") : path.substr(0, slash);
+  const int descriptor = inotify_add_watch(fd_, directory.c_str(), entry_events | directory_events | IN_ONLYDIR);
+  if (descriptor < 0) return errno;
+  watched.push_back({descriptor, path.substr(slash + 1)});
+  return 0;
+}
+
+int ZoneFileWatch::watch(const char* directory, std::string_view name) {
+  if (fd_ < 0) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return errno;
+  }
+  const std::unique_ptr<char, FreeDeleter> real_directory(realpath(directory, nullptr));
+  if (!real_directory) return errno;
+  const std::string path =
+      name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
+  std::vector<Watched> watched;
+  if (const int failure = watch_entry(path, watched); failure != 0) return failure;
+  // The file its links lead to, when there is one by now.
+  const std::unique_ptr<char, FreeDeleter> real_file(realpath(path.c_str(), nullptr));
+  if (real_file && path != real_file.get()) {
+    if (const int failure = watch_entry(real_file.get(), watched); failure != 0) return failure;
+  }
+  for (const Watched& old : watched_) {
+    const auto kept = [&](const Watched& now) { return now.descriptor == old.descriptor; };
+    if (std::none_of(watched.begin(), watched.end(), kept)) inotify_rm_watch(fd_, old.descriptor);
+  }
+  watched_ = std::move(watched);
+  return 0;
+}
+
+int ZoneFileWatch::take_events(bool& file_changed) {
+  file_changed = false;
+  if (fd_ < 0) return 0;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno == EAGAIN ? 0 : errno;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+      inotify_event event{};
+      std::memcpy(&event, buffer + at, sizeof event);
+      const char* entry = buffer + at + sizeof event;
+      at += static_cast<ssize_t>(sizeof event + event.len);
+      if ((event.mask & IN_Q_OVERFLOW) != 0) file_changed = true;
+      for (const Watched& watched : watched_) {
+        if (watched.descriptor != event.wd) continue;
+        if ((event.mask & (directory_events | watch_ended)) != 0) file_changed = true;
+        if ((event.mask & entry_events) != 0 && event.len > 0 && watched.name == entry) file_changed = true;
+      }
+    }
+  }
+}
+
+}  // namespace scd

@@ -1,0 +1,57 @@
+#pragma once
+// The watch on a zone's file that lets the daemon follow a tz database
+// upgrade while it sleeps. A package upgrade writes the new file under
+// another name and renames it over the old one; an editor may write it in
+// place. Either shows as an event on the file's directory, which inotify
+// delivers on a descriptor that the wait for the clock polls beside its
+// timer: nothing wakes the daemon while nothing changes.
+//
+//   watch("/usr/share/zoneinfo", "US/Eastern")   a link to ../America/New_York:
+//     /usr/share/zoneinfo/US       for "Eastern"   (the link replaced or removed)
+//     /usr/share/zoneinfo/America  for "New_York"  (the file it leads to)
+//
+// The events that count are a file renamed to, written and closed under,
+// removed from or renamed away from a watched name, the watched directory
+// itself removed or moved, and a queue that overflowed (anything may have
+// happened). Other names of the same directories wake the wait only for as
+// long as it takes to read their events.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scd {
+
+class ZoneFileWatch {
+ public:
+  ZoneFileWatch() = default;
+  ZoneFileWatch(const ZoneFileWatch&) = delete;
+  ZoneFileWatch& operator=(const ZoneFileWatch&) = delete;
+  ZoneFileWatch(ZoneFileWatch&&) = delete;
+  ZoneFileWatch& operator=(ZoneFileWatch&&) = delete;
+  ~ZoneFileWatch();
+
+  // Watches the file that `name` (a zone name, or an absolute path) names
+  // in `directory`, and the one its links lead to, in place of what was
+  // watched before; the descriptor is made at the first call. 0, else the
+  // errno.
+  int watch(const char* directory, std::string_view name);
+  // -1 until watch() succeeded once.
+  int fd() const { return fd_; }
+  // Reads the events waiting on the descriptor, without blocking: whether
+  // one of them counts. 0, else the errno.
+  int take_events(bool& file_changed);
+
+ private:
+  struct Watched {
+    int descriptor;    // inotify's for the directory
+    std::string name;  // the entry of that directory
+  };
+  int watch_entry(const std::string& path, std::vector<Watched>& watched) const;
+
+  int fd_ = -1;
+  std::vector<Watched> watched_;
+};
+
+}  // namespace scd
