@@ -1,6 +1,7 @@
 #include "daemon/rule_in_force.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
@@ -24,8 +25,8 @@ void warn_not_followed(Platform& platform, std::string_view zone, int failure) {
 }
 }  // namespace
 
-RuleInForce::RuleInForce(const RuleText& text, const RuleReading& read)
-    : text_(text), rule_(read.rule), follows_zone_(read.form == RuleForm::zone_name) {}
+RuleInForce::RuleInForce(RuleText text, const RuleReading& read)
+    : text_(std::move(text)), rule_(read.rule), follows_zone_(read.form == RuleForm::zone_name) {}
 
 int RuleInForce::watch(Platform& platform) const {
   return platform.watch_zone_file(zoneinfo_directory(platform), zone_name_in(text_.text));

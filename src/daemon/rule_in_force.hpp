@@ -26,7 +26,7 @@ class RuleInForce {
  public:
   // `text` views into memory that lives as long as the process (the
   // parameter's copy, the environment).
-  RuleInForce(const RuleText& text, const RuleReading& read);
+  RuleInForce(RuleText text, const RuleReading& read);
 
   const TimeZoneRule& rule() const { return rule_; }
   bool follows_zone() const { return follows_zone_; }

@@ -61,6 +61,17 @@ int ZoneFileWatch::watch(const char* directory, std::string_view name) {
   return 0;
 }
 
+// An event on the descriptor: whether it is of a watched name, or ends a
+// watch, or says that events were lost.
+bool ZoneFileWatch::counts(const inotify_event& event, const char* entry) const {
+  if ((event.mask & IN_Q_OVERFLOW) != 0) return true;
+  return std::any_of(watched_.begin(), watched_.end(), [&](const Watched& watched) {
+    if (watched.descriptor != event.wd) return false;
+    if ((event.mask & (directory_events | watch_ended)) != 0) return true;
+    return (event.mask & entry_events) != 0 && event.len > 0 && watched.name == entry;
+  });
+}
+
 int ZoneFileWatch::take_events(bool& file_changed) {
   file_changed = false;
   if (fd_ < 0) return 0;
@@ -72,14 +83,8 @@ int ZoneFileWatch::take_events(bool& file_changed) {
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
       inotify_event event{};
       std::memcpy(&event, buffer + at, sizeof event);
-      const char* entry = buffer + at + sizeof event;
+      if (counts(event, buffer + at + sizeof event)) file_changed = true;
       at += static_cast<ssize_t>(sizeof event + event.len);
-      if ((event.mask & IN_Q_OVERFLOW) != 0) file_changed = true;
-      for (const Watched& watched : watched_) {
-        if (watched.descriptor != event.wd) continue;
-        if ((event.mask & (directory_events | watch_ended)) != 0) file_changed = true;
-        if ((event.mask & entry_events) != 0 && event.len > 0 && watched.name == entry) file_changed = true;
-      }
     }
   }
 }

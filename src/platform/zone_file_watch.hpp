@@ -16,6 +16,8 @@
 // happened). Other names of the same directories wake the wait only for as
 // long as it takes to read their events.
 
+#include <sys/inotify.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +51,7 @@ class ZoneFileWatch {
     std::string name;  // the entry of that directory
   };
   int watch_entry(const std::string& path, std::vector<Watched>& watched) const;
+  bool counts(const inotify_event& event, const char* entry) const;
 
   int fd_ = -1;
   std::vector<Watched> watched_;
