@@ -65,6 +65,7 @@ ended_with() {
   local status=0
   timeout 20 tail --pid="$DAEMON_PID" -f /dev/null
   wait "$DAEMON_PID" || status=$?
+  cases=$((cases + 2))
   [ "$status" -eq "$2" ] || fail "$1: status $status, expected $2 ($(tr '\n' ';' <"$WORK/$1.err"))"
   tail -n 1 "$WORK/$1.err" | grep -qF -- "$3" || fail "$1: last line '$(tail -n 1 "$WORK/$1.err")', expected '$3'"
 }
@@ -86,18 +87,18 @@ else
   logged link "<6>zone \"Test/Link\" changed: " && logged link "$change" ||
     fail "link: no change line with '$change': $(tr '\n' ';' <"$WORK/link.err")"
   grep -F 'changed' "$WORK/link.err"
+  cases=$((cases + 2))
   asleep "$DAEMON_PID" || fail "link: not asleep after reading the zone again"
   [ "$(status_field "$DAEMON_PID" Seccomp)" = 2 ] || fail "link: not under its filter"
 
-  cases=$((cases + 1))
   cat "$WORK/fixed/Test/Zone" >"$zoneinfo/Test/Zone"
   ended_with link 2 'seasonal-clock-daemon: in the parameter: zone "Test/Link": keeps no daylight-saving time'
+  cases=$((cases + 1))
   grep -qF '<3>the file of the zone "Test/Link" changed, and the zone can no longer serve: ' "$WORK/link.err" ||
     fail "link: no error line before the end"
 fi
 
 # 2. Named by TZ, then removed.
-cases=$((cases + 1))
 make_zone "$zoneinfo" Test/Zone 3
 start_daemon removed env -u SCD_CATCH_UP TZ=Test/Zone "$DAEMON"
 if ! asleep "$DAEMON_PID"; then
@@ -106,5 +107,6 @@ else
   rm "$zoneinfo/Test/Zone"
   ended_with removed 2 'seasonal-clock-daemon: in TZ: zone "Test/Zone": unknown zone'
 fi
+cases=$((cases + 1))
 grep -v '^<6>started: \|changed\|^seasonal-clock-daemon: \|^<3>the file' "$WORK"/*.err && fail "other lines in the logs"
 finish
