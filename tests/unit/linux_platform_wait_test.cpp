@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/linux_platform.hpp"
 
@@ -54,10 +51,11 @@ TEST(LinuxPlatformWait, EndsAsReachedWhenNobodySetsTheClock) {
 }
 
 // A zone file followed in a directory of this machine (no clock is set):
-// what is done to the directory while the wait sleeps, and how the wait
-// ends. A change of the file ends it long before its deadline (a minute
-// away, so that no load makes it look reached); another file's does not end
-// a wait of a second. A link is followed to its file.
+// what is done to the directory after the watch began and before the wait
+// (a change made during the sleep is the process and VM tests'), and how
+// the wait ends. A change of the file ends it at once, long before its
+// deadline (a minute away, so that no load makes it look reached); another
+// file's does not end a wait of a second. A link is followed to its file.
 TEST(LinuxPlatformWait, EndsWhenTheFollowedZoneFileChanges) {
   namespace fs = std::filesystem;
   char pattern[] = "/tmp/scd-watch-XXXXXX";
@@ -98,13 +96,9 @@ TEST(LinuxPlatformWait, EndsWhenTheFollowedZoneFileChanges) {
     ASSERT_EQ(platform.watch_zone_file(zoneinfo.c_str(), c.followed), 0) << c.what;
     WallTime now{};
     ASSERT_EQ(platform.read_clock(now), 0);
-    std::thread change([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      c.change(zoneinfo);
-    });
+    c.change(zoneinfo);
     WaitEnd end = WaitEnd::clock_set;
     const int failure = platform.wait_for_clock(later(now, c.end == WaitEnd::reached ? 1000 : 60'000), end);
-    change.join();
     EXPECT_EQ(failure, 0) << c.what;
     EXPECT_EQ(end, c.end) << c.what;
   }
