@@ -84,7 +84,7 @@ zone_unusable() {
     status=$?
   fi
   wait "$WATCH_PID"
-  message=$(sed -n "s/^<3>the file of the zone \"Test\/Zone\" changed, and the zone can no longer serve: \(.*\); ending\$/\1/p" /tmp/$name.log)
+  message=$(sed -n "s|^<3>the file of the zone \"$ZONE_NAME\" changed, and the zone can no longer serve: \(.*\); ending\$|\1|p" /tmp/$name.log)
   echo "SCD-FIGURE $name status=$status message=$message"
   if [ "$status" = 2 ] && echo "$message" | grep -Eq -- "$reason" &&
      [ "$(tail -n 1 /tmp/$name.log)" = "seasonal-clock-daemon: $message" ]; then
@@ -93,11 +93,11 @@ zone_unusable() {
     result FAIL "$name" "expected status 2 and the reason '$reason' logged, then on standard error; status $status, log: $(log_text "$name")"
     stop_daemon "$DAEMON_PID"
   fi
-  check_no_step "$name" "/tmp/$name.watch" "the zone file unusable ten seconds before 02:00"
+  check_no_step "$name" "/tmp/$name.watch" "the zone's file unusable seconds before 02:00"
 }
 
 zone_updates() {
   zone_replaced
-  zone_unusable zone-no-daylight-time 'zone "Test/Zone": keeps no daylight-saving time' replace_zone Asia/Tokyo
-  zone_unusable zone-removed 'zone "Test/Zone": unknown zone' remove_zone
+  zone_unusable zone-no-daylight-time "zone \"$ZONE_NAME\": keeps no daylight-saving time" replace_zone Asia/Tokyo
+  zone_unusable zone-removed "zone \"$ZONE_NAME\": unknown zone" remove_zone
 }
