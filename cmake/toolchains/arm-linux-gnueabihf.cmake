@@ -11,7 +11,11 @@ set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_C_FLAGS_INIT "-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64")
 set(CMAKE_CXX_FLAGS_INIT "-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64")
-# The C library of the cross compiler, for the programs not linked statically.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static -L /usr/arm-linux-gnueabihf)
+# The C library of the cross compiler, for the programs not linked statically:
+# its loader (-L) and its libc, ahead of the libc of the multiarch packages,
+# which the host's loader cache lists and which may be another build (a
+# loader of one build with the libc of another hangs a program at its first
+# thread).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib)
 # The Debian architecture of the package (packaging/CMakeLists.txt).
 set(SCD_DEBIAN_ARCHITECTURE armhf)

@@ -73,6 +73,7 @@ check_step_from() {
 clock_set_lines() { unit_journal | grep -c 'clock set by someone else'; }
 clock_set_lines_above() { [ "$(clock_set_lines)" -gt "$1" ]; }
 voluntary_switches() { proc_field voluntary_ctxt_switches "$1"; }
+asleep() { [ "$(proc_field State "$1")" = S ]; }  # asleep PID
 woke_since() { [ "$(voluntary_switches "$1")" != "$2" ]; }  # woke_since PID SWITCHES
 running_as() {  # running_as PID: the unit runs, with that main process, never restarted
   [ "$(property ActiveState)/$(property SubState)" = active/running ] && [ "$(property MainPID)" = "$1" ] &&
@@ -318,6 +319,42 @@ result zone_rtc_written $? "clock minus RTC $rtc_offset s"
 check_hwclock zone_hwclock_beside_daemon
 check_journald_away
 systemctl stop "$unit"
+
+# A tz database upgrade while the unit sleeps toward Berlin's start of 2029
+# (02:00): Europe/London's file renamed over Europe/Berlin's, as dpkg
+# replaces a file. The daemon's own root binds the zone directory, so it
+# sees the new file; it logs the change and steps at London's start (01:00).
+# It does not wake before the replacement. Berlin's file is put back after.
+zone=/usr/share/zoneinfo/Europe
+cp -p "$zone/Berlin" /root/Berlin.tzdata
+date -s '2029-03-25 00:59:30' >/dev/null
+start=$(clocks)
+watch_step "$start" & sampler=$!
+systemctl start "$unit"
+pid=$(property MainPID)
+wait_for 60 unit_journal_has '^started: .*; next transition the start at 2029-03-25 02:00:00, in '
+result zone_before_update $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
+wait_for 30 asleep "$pid"
+switches=$(voluntary_switches "$pid")
+sleep 2
+switches_after=$(voluntary_switches "$pid")
+[ -n "$switches" ] && [ "$switches" = "$switches_after" ] && ! unit_journal_has 'cannot follow'
+result zone_asleep_without_wakeups $? "pid $pid, state $(proc_field State "$pid"), voluntary context switches $switches then $switches_after over 2 s"
+cp "$zone/London" "$zone/.Berlin.dpkg-new"
+mv "$zone/.Berlin.dpkg-new" "$zone/Berlin"
+say "INFO London's file renamed over Berlin's at $(date -u '+%F %T')"
+seen=$(cmp "$zone/London" "/proc/$pid/root$zone/Berlin" 2>&1); status=$?
+result zone_update_in_own_root $status "Europe/Berlin in the daemon's root against London's file: ${seen:-the same}"
+change_line='^zone "Europe/Berlin" changed: .*; next transition the start at 2029-03-25 01:00:00, was the start at 2029-03-25 02:00:00$'
+wait_for 60 unit_journal_has "$change_line"
+result zone_change_in_journal $? "$(unit_journal | grep -F 'changed: ' | tail -n 1)"
+judge_step zone_update_stepped_at_new_instant "$sampler" "$start" "2029-03-25 01:00:00"
+wait_for 60 unit_journal_has '^step: start of daylight time at 2029-03-25 01:00:00: clock moved forward 3600 s, .*; RTC written$'
+result zone_update_step_line $? "$(unit_journal | grep -F 'step: ' | tail -n 1)"
+running_as "$pid" && ! unit_journal_has 'forbidden system call'
+result zone_update_alive_after_step $? "$(property ActiveState)/$(property SubState), pid $pid then $(property MainPID), restarts $(property NRestarts)"
+systemctl stop "$unit"
+mv /root/Berlin.tzdata "$zone/Berlin"
 
 # A clock it may not set (the right taken away by a drop-in): exit status 11
 # with the system's reason, and a restart, after a delay shortened for the

@@ -10,6 +10,7 @@
 . /guest/confined.sh
 . /guest/localtime.sh
 . /guest/y2038.sh
+. /guest/zone_update.sh
 
 # shift_scenario NAME SET_TEXT TRANSITION_TEXT SHIFT ARG...: the daemon
 # (`env -i ARG...`, logged) makes one step of SHIFT seconds at the
@@ -105,14 +106,14 @@ unusable_rules() {
   check_no_step "$name" "/tmp/$name.watch" "around 01:00 with unusable rules"
 }
 
-# measure_asleep SCENARIO PID ERR_FILE: over five seconds of its sleep the
-# daemon stays in state S and does not wake (its voluntary context switches
-# do not change), and adds nothing to ERR_FILE.
+# measure_asleep SCENARIO PID ERR_FILE [SECONDS]: over SECONDS (five by
+# default) of its sleep the daemon stays in state S and does not wake (its
+# voluntary context switches do not change), and adds nothing to ERR_FILE.
 measure_asleep() {
-  local name=$1 pid=$2 state switches_before switches_after rss printed_before printed_after
+  local name=$1 pid=$2 seconds=${4:-5} state switches_before switches_after rss printed_before printed_after
   switches_before=$(proc_field "$pid" voluntary_ctxt_switches)
   printed_before=$(wc -c <"$3")
-  sleep 5
+  sleep "$seconds"
   state=$(proc_field "$pid" State)
   switches_after=$(proc_field "$pid" voluntary_ctxt_switches)
   printed_after=$(wc -c <"$3")
@@ -122,7 +123,7 @@ measure_asleep() {
   echo "SCD-FIGURE $name state=$state voluntary_ctxt_switches=$switches_before..$switches_after wakeups=$((switches_after - switches_before)) rss_kib=$rss vmrss_kib=$(proc_field "$pid" VmRSS)"
   if [ "$state" = S ] && [ -n "$switches_before" ] && [ "$switches_before" = "$switches_after" ] &&
      [ "$printed_before" = "$printed_after" ]; then
-    result PASS "$name" "state $state, voluntary context switches $switches_before over five seconds, resident set $rss KiB"
+    result PASS "$name" "state $state, voluntary context switches $switches_before over $seconds s, resident set $rss KiB"
   else
     result FAIL "$name" "state '$state', voluntary context switches $switches_before..$switches_after, printed meanwhile: '$(tail -c +$((printed_before + 1)) "$3")'"
   fi
@@ -212,16 +213,19 @@ all_scenarios() {
   dead_battery
   suspended_over_the_instant
   localtime_guard
+  zone_updates
   confined_paths
 }
 
 # The ARM machines' share, under software emulation: the zone-name rule's
 # steps at the start and at the end of daylight time, the restart in the
 # repeated hour, the RTC after each step, the step from 0.3 s before its
-# instant, the idle daemon, the confined daemon's paths (SIGHUP's handler
-# and syslog take calls of their own on armhf), the forbidden call by this
-# architecture's number, and the step past January 2038 (last: busybox
-# armhf cannot look at the files it leaves).
+# instant, the idle daemon, the zone's file replaced during the sleep (the
+# watch and the zone read again under this architecture's filter), the
+# confined daemon's paths (SIGHUP's handler and syslog take calls of their
+# own on armhf), the forbidden call by this architecture's number, and the
+# step past January 2038 (last: busybox armhf cannot look at the files it
+# leaves).
 arm_scenarios() {
   unprivileged
   forbidden_call
@@ -229,6 +233,7 @@ arm_scenarios() {
   end_and_repeated_hour Europe/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
   just_before_the_instant
   asleep
+  zone_updates
   confined_paths
   step_past_2038
 }
