@@ -16,12 +16,31 @@
 set -euo pipefail
 architecture=${1:?usage: fetch.sh ARCHITECTURE ITEM...}
 shift
+packages=()
 source "$(dirname "$0")/cache.sh"
 case $architecture in
   amd64 | arm64) flavour=$architecture ;;
   armhf) flavour=armmp-lpae ;;
   *) echo "fetch.sh: no kernel known for $architecture" >&2; exit 1 ;;
 esac
+
+# What apt has now of the packages an item needs, the candidates' stanzas,
+# asked once (apt-cache takes seconds a call where apt keeps no binary cache).
+for item in "$@"; do
+  case $item in
+    kernel) packages+=("linux-image-$flavour:$architecture") ;;
+    busybox) packages+=("busybox-static:$architecture") ;;
+    *) echo "fetch.sh: no item $item (kernel or busybox)" >&2; exit 1 ;;
+  esac
+done
+stanzas=$(apt-cache show --no-all-versions "${packages[@]}" 2>/dev/null) || true
+
+# field PACKAGE NAME: the field NAME of PACKAGE's stanza.
+field() {
+  awk -v package="$1" -v name="$2:" 'BEGIN { RS = "" }
+    $0 ~ "(^|\n)Package: " package "(\n|$)" { n = split($0, lines, "\n")
+      for (i = 1; i <= n; i++) if (index(lines[i], name " ") == 1) { print substr(lines[i], length(name) + 2); exit } }' <<<"$stanzas"
+}
 
 # unpack PACKAGE MEMBER DIR: PACKAGE downloaded into DIR, and only MEMBER (a
 # path in it, such as ./boot) unpacked there.
@@ -40,36 +59,28 @@ unpack() {
   rm -f "$dir"/*.deb
 }
 
-# cached PACKAGE MEMBER: the cache's folder of PACKAGE's file (as apt names
-# it now), unpacked there first when it is not.
-cached() {
-  local file
-  file=$(apt-cache show --no-all-versions "$1" 2>/dev/null | awk '/^Filename:/ {print $2; exit}')
-  [ -n "$file" ] || { echo "fetch.sh: apt knows no $1 (run 'apt-get update' as root)" >&2; return 1; }
-  file=${file##*/}
-  cache_item "debian/${file%.deb}" unpack "$1" "$2"
-}
-
+# The kernel: the concrete linux-image-6.1.*-FLAVOUR at the version that the
+# meta package depends on, in the folder its file is named for
+# (NAME_VERSION_ARCH, without the version's epoch, as Debian names files).
 kernel() {
-  local meta=linux-image-$flavour:$architecture package dir kernel
-  package=$(apt-cache depends "$meta" 2>/dev/null |
-            awk -v f="$flavour" '$1 == "Depends:" && $2 ~ "^linux-image-[0-9].*-" f "(:|$)" {print $2; exit}')
-  [ -n "$package" ] || { echo "fetch.sh: apt knows no $meta (run 'apt-get update' as root)" >&2; return 1; }
-  dir=$(cached "${package%%:*}:$architecture" ./boot)
+  local depends package version dir kernel
+  depends=$(field "linux-image-$flavour" Depends)
+  read -r package version <<<"$(sed -n "s/^\(linux-image-[0-9][^ ]*-$flavour\) (= \([^)]*\)).*/\1 \2/p" <<<"$depends")"
+  [ -n "$package" ] || { echo "fetch.sh: apt knows no linux-image-$flavour:$architecture (run 'apt-get update' as root)" >&2; return 1; }
+  dir=$(cache_item "debian/${package}_${version#*:}_$architecture" unpack "$package:$architecture" ./boot)
   kernel=$(find "$dir/boot" -maxdepth 1 -name "vmlinuz-*-$flavour" | sort | tail -n 1)
   [ -n "$kernel" ] || { echo "fetch.sh: no vmlinuz in $package" >&2; return 1; }
   echo "$kernel"
 }
 
+# busybox: in the folder its package file is named for.
 busybox() {
-  local dir
-  dir=$(cached "busybox-static:$architecture" ./bin/busybox)
+  local file dir
+  file=$(field busybox-static Filename)
+  [ -n "$file" ] || { echo "fetch.sh: apt knows no busybox-static:$architecture (run 'apt-get update' as root)" >&2; return 1; }
+  file=${file##*/}
+  dir=$(cache_item "debian/${file%.deb}" unpack "busybox-static:$architecture" ./bin/busybox)
   echo "$dir/bin/busybox"
 }
 
-for item in "$@"; do
-  case $item in
-    kernel | busybox) "$item" ;;
-    *) echo "fetch.sh: no item $item (kernel or busybox)" >&2; exit 1 ;;
-  esac
-done
+for item in "$@"; do "$item"; done
