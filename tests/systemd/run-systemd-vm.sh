@@ -18,17 +18,18 @@ deb=$(ls "$packages"/seasonal-clock-daemon_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || { echo "no package in $packages (systemd_package_build makes it)"; exit 1; }
 
 begin=$SECONDS
-kernel=$("$source_dir/tests/vm/fetch-kernel.sh" "$work/kernel") || skip "the Debian kernel could not be fetched"
-status=0
-base=$("$here/make-debian-root.sh" "$work") || status=$?
-[ $status -eq 0 ] || { echo "$base"; exit $status; }
-base=$(echo "$base" | tail -n 1)
+# The kernel (the busybox machine's own) and the root, from the download
+# cache (tests/vm/cache.sh); this run's files stay in WORK_DIR.
+kernel=$("$source_dir/tests/vm/fetch.sh" amd64 kernel) || skip "the Debian kernel could not be fetched"
+base=$("$here/make-debian-root.sh" "$work") || exit $?
 echo "kernel $kernel; root $base ($(du -m "$base" | cut -f1) MiB); ready after $((SECONDS - begin)) s"
 
 # This run's files, appended to the cached root as a second cpio archive.
+# The whole initrd, a copy of the root with them, is removed when the run ends.
 run=$work/run
 rm -rf "$run" && mkdir -p "$run/overlay/root" "$run/overlay/usr/local/sbin" \
   "$run/overlay/etc/systemd/system/multi-user.target.wants"
+trap 'rm -f "$run/initrd.cpio"' EXIT
 cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
 # A machine whose clock keeps local time, as the daemon is for: /etc/localtime
 # names UTC (the guest checks it).
@@ -38,6 +39,7 @@ install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-
 cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
 ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"
 (cd "$run/overlay" && find . | cpio -o -H newc --quiet) > "$run/overlay.cpio"
+rm -rf "$run/overlay"
 cat "$base" "$run/overlay.cpio" > "$run/initrd.cpio"
 
 # One boot of the machine with ACCEL (kvm or tcg), in the background; its

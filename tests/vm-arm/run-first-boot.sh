@@ -23,10 +23,10 @@ if ! command -v "$qemu" >/dev/null || ! command -v cpio >/dev/null; then
   exit 77
 fi
 mkdir -p "$work"
-fetched=$("$here/fetch.sh" "$architecture" "$work/debian") ||
+# The kernel and busybox from the download cache (tests/vm/cache.sh).
+fetched=$("$here/../vm/fetch.sh" "$architecture" kernel busybox) ||
   { echo "SKIPPED: cannot fetch Debian's $architecture kernel or busybox-static (no apt lists for $architecture?)"; exit 77; }
-kernel=$(sed -n 1p <<<"$fetched")
-busybox=$(sed -n 2p <<<"$fetched")
+{ read -r kernel && read -r busybox; } <<<"$fetched"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

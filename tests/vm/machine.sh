@@ -4,8 +4,8 @@
 #
 # VM_ARCH names the architecture (Debian's name): amd64 (the default), or
 # arm64 and armhf, each on its own Debian kernel under software emulation
-# (-M virt, whose PL031 is the RTC; tests/vm-arm/fetch.sh unpacks the kernel
-# and busybox-static of that architecture).
+# (-M virt, whose PL031 is the RTC). fetch.sh takes each architecture's
+# kernel and busybox-static from the download cache (cache.sh).
 #
 # On amd64, SCD_VM_ACCEL=tcg forces software emulation, SCD_VM_ACCEL=kvm
 # forces KVM. By default KVM is tried when /dev/kvm opens and the kernel
@@ -52,21 +52,12 @@ vm_have_qemu() {
   return 1
 }
 
-# vm_fetch CACHE_DIR: sets VM_KERNEL and VM_BUSYBOX, fetching them once
-# (another architecture's into VM_FETCH_DIR when set, which its first boot
-# shares).
+# vm_fetch: sets VM_KERNEL and VM_BUSYBOX, from the download cache
+# (fetch.sh downloads each once).
 vm_fetch() {
-  local cache
   local fetched
-  cache=$(mkdir -p "$1" && cd "$1" && pwd) || return 1
-  if [ "$VM_ARCH" != amd64 ]; then
-    fetched=$("$VM_DIR/../vm-arm/fetch.sh" "$VM_ARCH" "${VM_FETCH_DIR:-$cache/debian}") || return 1
-    VM_KERNEL=$(sed -n 1p <<<"$fetched")
-    VM_BUSYBOX=$(sed -n 2p <<<"$fetched")
-    return 0
-  fi
-  VM_KERNEL=$("$VM_DIR/fetch-kernel.sh" "$cache/kernel") || return 1
-  VM_BUSYBOX=$("$VM_DIR/fetch-busybox.sh" "$cache/busybox") || return 1
+  fetched=$("$VM_DIR/fetch.sh" "$VM_ARCH" kernel busybox) || return 1
+  { read -r VM_KERNEL && read -r VM_BUSYBOX; } <<<"$fetched"
 }
 
 # vm_cpio DIR: the tree under DIR as a newc archive owned by root, on

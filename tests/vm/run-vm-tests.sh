@@ -17,7 +17,7 @@ if ! vm_have_qemu; then
   exit 77
 fi
 mkdir -p "$work"
-vm_fetch "$work" || { echo "SKIPPED: cannot fetch the Debian kernel or busybox-static (no network or no apt lists?)"; exit 77; }
+vm_fetch || { echo "SKIPPED: cannot fetch the Debian kernel or busybox-static (no network or no apt lists?)"; exit 77; }
 vm_initramfs "$work/initramfs.cpio" "$@" || { echo "FAIL: cannot build the initramfs"; exit 1; }
 echo "Kernel: $VM_KERNEL"
 
