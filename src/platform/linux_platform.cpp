@@ -223,6 +223,7 @@ int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (count == 2 && (watched[1].revents & (POLLERR | POLLNVAL)) != 0) return EIO;  // else a busy loop
     if (count == 2 && watched[1].revents != 0) {
       if (const int failure = zone_watch_.take_events(zone_changed); failure != 0) return failure;
     }
