@@ -32,12 +32,19 @@ int RuleInForce::watch(Platform& platform) const {
   return platform.watch_zone_file(zoneinfo_directory(platform), zone_name_in(text_.text));
 }
 
+// The zone is read once more after the watch began: a replacement made
+// after the first reading and before the watch is not lost.
 void RuleInForce::follow(Platform& platform) {
   if (!follows_zone_) return;
   if (const int failure = watch(platform); failure != 0) {
     follows_zone_ = false;
     warn_not_followed(platform, zone_name_in(text_.text), failure);
+    return;
   }
+  const WallTime reading = read_clock(platform);
+  const RuleReading read = read_chosen_rule(text_, platform, reading);
+  check_serviceable(read.rule, reading, text_.source.c_str());
+  rule_ = read.rule;
 }
 
 void RuleInForce::read_again(Platform& platform, const TransitionAt& aimed_at, const StepMemory& memory) {

@@ -31,9 +31,10 @@ class RuleInForce {
   const TimeZoneRule& rule() const { return rule_; }
   bool follows_zone() const { return follows_zone_; }
 
-  // Starts following the zone's file, before the process is confined. A
-  // file that cannot be watched is logged, and the rule is served as it
-  // was read.
+  // Starts following the zone's file, before the process is confined, and
+  // reads the zone again once it is watched (raising the unusable-rule
+  // condition as at start). A file that cannot be watched is logged, and
+  // the rule is served as it was read.
   void follow(Platform& platform);
 
   // After a wait that a change of the zone's file ended: watches it again

@@ -120,6 +120,21 @@ TEST(RuleInForce, AZoneThatCanNoLongerServeEndsWithStatus2) {
   }
 }
 
+// A file replaced after the first reading and before the watch began is
+// not lost: the rule in force is the zone read once the watch stands.
+TEST(RuleInForce, AReplacementBeforeTheWatchIsReadWhenTheWatchBegins) {
+  if (system_zone("Europe/London").empty()) GTEST_SKIP() << "no tz database on this machine";
+  SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
+  platform.put_zone_file("Test/Zone", system_zone("Europe/Berlin"));
+  const RuleText text = choose_rule_text("Test/Zone", platform);
+  RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
+  platform.put_zone_file("Test/Zone", system_zone("Europe/London"));
+  rule.follow(platform);
+  StepMemory memory;
+  run_followed_pass(rule, platform, memory);
+  EXPECT_EQ(text_of(platform.settings().at(0).before), "2027-03-28 01:00:00.000");
+}
+
 // Nothing is followed for a rule that names no zone; a file that cannot be
 // watched is said once, and its rule served as read.
 TEST(RuleInForce, RulesWithoutAFollowedFile) {
