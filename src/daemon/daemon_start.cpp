@@ -1,6 +1,5 @@
 #include "daemon/daemon_start.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,7 +14,6 @@
 #include "daemon/next_transition.hpp"
 #include "daemon/rule_in_brief.hpp"
 #include "daemon/step_under_way.hpp"
-#include "tzrule/rule_words.hpp"
 
 namespace scd {
 

@@ -21,4 +21,9 @@ struct RuleAtEntry {
 RuleAtEntry read_rule_at_entry(const ParameterText& parameter, TrimmedCopy& copy, Platform& platform,
                                const WallTime& reading);
 
+// The rule of a chosen text, read and checked as at entry (the daemon reads
+// its zone so again when the zone's file changes); a text that cannot serve
+// raises the unusable-rule condition.
+RuleReading read_serviceable_rule(const RuleText& text, Platform& platform, const WallTime& reading);
+
 }  // namespace scd

@@ -8,8 +8,8 @@
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "daemon/next_transition.hpp"
+#include "daemon/rule_at_entry.hpp"
 #include "daemon/rule_in_brief.hpp"
-#include "daemon/serviceable_rule.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/zone/zone_reader.hpp"
@@ -41,10 +41,7 @@ void RuleInForce::follow(Platform& platform) {
     warn_not_followed(platform, zone_name_in(text_.text), failure);
     return;
   }
-  const WallTime reading = read_clock(platform);
-  const RuleReading read = read_chosen_rule(text_, platform, reading);
-  check_serviceable(read.rule, reading, text_.source.c_str());
-  rule_ = read.rule;
+  rule_ = read_serviceable_rule(text_, platform, read_clock(platform)).rule;
 }
 
 void RuleInForce::read_again(Platform& platform, const TransitionAt& aimed_at, const StepMemory& memory) {
@@ -55,8 +52,7 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt& aimed_at, c
   const WallTime reading = read_clock(platform);
   RuleReading read;
   try {
-    read = read_chosen_rule(text_, platform, reading);
-    check_serviceable(read.rule, reading, text_.source.c_str());
+    read = read_serviceable_rule(text_, platform, reading);
   } catch (const ProgramEnd& end) {
     log_error(platform, "the file of the zone \"%s\" changed, and the zone can no longer serve: %s; ending", quoted,
               end.message());

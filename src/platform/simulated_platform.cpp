@@ -136,7 +136,7 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
     if (watched && earlier(replacement.at, deadline) && (!replaced || earlier(replacement.at, *replaced)))
       replaced = replacement.at;
   }
-  const WallTime until = replaced && earlier(clock_, *replaced) ? *replaced : replaced ? clock_ : deadline;
+  const WallTime until = replaced.value_or(deadline);
   delays_.push_back(earlier(clock_, until) ? milliseconds_between(clock_, until) : 0);
   advance_to(until);
   if (replaced) replace_zone_files_by(clock_);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "platform/zoneinfo_file.hpp"
 
 namespace scd {
 
@@ -16,10 +16,6 @@ constexpr std::uint32_t entry_events = IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE 
 constexpr std::uint32_t directory_events = IN_DELETE_SELF | IN_MOVE_SELF;
 // Always delivered: the watch ended (its directory gone, or unmounted).
 constexpr std::uint32_t watch_ended = IN_IGNORED | IN_UNMOUNT;
-
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
 }  // namespace
 
 ZoneFileWatch::~ZoneFileWatch() {
@@ -42,16 +38,15 @@ int ZoneFileWatch::watch(const char* directory, std::string_view name) {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return errno;
   }
-  const std::unique_ptr<char, FreeDeleter> real_directory(realpath(directory, nullptr));
-  if (!real_directory) return errno;
-  const std::string path =
-      name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
+  std::string real_directory;
+  std::string path;
+  if (const int failure = zone_path_in(directory, name, real_directory, path); failure != 0) return failure;
   std::vector<Watched> watched;
   if (const int failure = watch_entry(path, watched); failure != 0) return failure;
   // The file its links lead to, when there is one by now.
-  const std::unique_ptr<char, FreeDeleter> real_file(realpath(path.c_str(), nullptr));
-  if (real_file && path != real_file.get()) {
-    if (const int failure = watch_entry(real_file.get(), watched); failure != 0) return failure;
+  std::string real_file;
+  if (resolve_path(path.c_str(), real_file) == 0 && real_file != path) {
+    if (const int failure = watch_entry(real_file, watched); failure != 0) return failure;
   }
   for (const Watched& old : watched_) {
     const auto kept = [&](const Watched& now) { return now.descriptor == old.descriptor; };

@@ -6,19 +6,27 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "platform/file_descriptor.hpp"
 
 namespace scd {
 
-namespace {
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
-using ResolvedPath = std::unique_ptr<char, FreeDeleter>;
+int resolve_path(const char* path, std::string& resolved) {
+  char* real = realpath(path, nullptr);
+  if (real == nullptr) return errno;
+  resolved = real;
+  std::free(real);
+  return 0;
+}
 
+int zone_path_in(const char* directory, std::string_view name, std::string& resolved_directory, std::string& path) {
+  if (const int failure = resolve_path(directory, resolved_directory); failure != 0) return failure;
+  path = name.starts_with('/') ? std::string(name) : resolved_directory + "/" + std::string(name);
+  return 0;
+}
+
+namespace {
 ZoneFile failed(const char* reason, int system_errno = 0) { return {{}, reason, system_errno}; }
 
 // The resolved file lies below the resolved directory: the directory and a
@@ -101,24 +109,23 @@ LocalTimeFile read_local_time_file(const char* path) {
 }
 
 ZoneFile read_zoneinfo_file(const char* directory, std::string_view name) {
-  const ResolvedPath real_directory(realpath(directory, nullptr));
-  if (!real_directory) return failed("the zoneinfo directory cannot be found", errno);
-
-  const std::string path =
-      name.starts_with('/') ? std::string(name) : std::string(real_directory.get()) + "/" + std::string(name);
-  const ResolvedPath real_file(realpath(path.c_str(), nullptr));
-  if (!real_file) {
-    if (errno == ENOENT || errno == ENOTDIR) return failed("unknown zone");
-    return failed("its file cannot be found", errno);
+  std::string real_directory;
+  std::string path;
+  if (const int failure = zone_path_in(directory, name, real_directory, path); failure != 0) {
+    return failed("the zoneinfo directory cannot be found", failure);
   }
-  if (!lies_inside(real_directory.get(), real_file.get()))
-    return failed("its file lies outside the zoneinfo directory");
+  std::string real_file;
+  if (const int failure = resolve_path(path.c_str(), real_file); failure != 0) {
+    if (failure == ENOENT || failure == ENOTDIR) return failed("unknown zone");
+    return failed("its file cannot be found", failure);
+  }
+  if (!lies_inside(real_directory, real_file)) return failed("its file lies outside the zoneinfo directory");
 
   struct stat status {};
-  if (stat(real_file.get(), &status) != 0) return failed("its file cannot be read", errno);
+  if (stat(real_file.c_str(), &status) != 0) return failed("its file cannot be read", errno);
   if (!is_usable(status)) return failed(unusable_reason(status));
 
-  const FileDescriptor file(open(real_file.get(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+  const FileDescriptor file(open(real_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) return failed("its file cannot be opened", errno);
   return read_open_file(file.get(), status);
 }

@@ -21,4 +21,12 @@ ZoneFile read_zoneinfo_file(const char* directory, std::string_view name);
 // Reads the file at `path`, following links, as a zone's file is read.
 LocalTimeFile read_local_time_file(const char* path);
 
+// realpath(3) into a string: 0, else its errno.
+int resolve_path(const char* path, std::string& resolved);
+
+// Where read_zoneinfo_file looks for `name`: `directory` resolved, then
+// the name; an absolute name stands for itself. 0, else the errno of
+// resolving the directory.
+int zone_path_in(const char* directory, std::string_view name, std::string& resolved_directory, std::string& path);
+
 }  // namespace scd

@@ -12,9 +12,10 @@ export SCD_CACHE_DIR
 
 # cache_item NAME MAKER [ARG...]: prints the path of the cache's folder NAME,
 # made first when it is not there: MAKER ARG... fills NAME.partial (what it
-# prints goes to standard error), which is then renamed to NAME. Suites that run at once make each item once: the
-# making holds a lock on NAME.lock, and a reader sees the folder whole or
-# not at all. Returns MAKER's status when it fails, leaving nothing behind.
+# prints goes to standard error), which is then renamed to NAME. Suites that
+# run at once make each item once: the making holds a lock on NAME.lock, and
+# a reader sees the folder whole or not at all. Returns MAKER's status when
+# it fails, leaving nothing behind.
 cache_item() {
   local item=$SCD_CACHE_DIR/$1 status
   shift
