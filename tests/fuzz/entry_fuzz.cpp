@@ -92,7 +92,8 @@ std::string_view without_outer_blanks(std::string_view text) {
 // One run of the entry path, with the checks that hold for every outcome.
 Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   scd::SimulatedPlatform platform;
-  platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the tz database
+  platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the test zones
+  platform.set_environment("TZDIR", SCD_TEST_ZONEINFO);
   if (tz != nullptr) platform.set_environment("TZ", *tz);
   auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;

@@ -1,6 +1,7 @@
-# Shared by the process tests: case bookkeeping and a daemon without the
-# right to set the clock.
+# Shared by the process tests: the test's own world (test_world.sh), case
+# bookkeeping and a daemon without the right to set the clock.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/test_world.sh"
 DAEMON=$1
 PLAN=$2
 failures=0
@@ -8,13 +9,8 @@ cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# These tests judge the daemon on any machine, also one whose /etc/localtime
-# names a zone with an offset (which the daemon refuses at start unless told
-# that the clock keeps local time); local_time_guard.sh unsets it.
-export SCD_CLOCK_KEEPS_LOCAL_TIME=1
-
-# The daemon with CAP_SYS_TIME gone from every capability set: even as root
-# it cannot move this machine's clock. An array, so that env and timeout can
+# The daemon with CAP_SYS_TIME gone from every capability set: it ends at
+# start with status 11. An array, so that env and timeout can
 # run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
 

@@ -4,10 +4,10 @@
 # with no step; a file written in place with a zone that keeps no daylight
 # time, or a file removed, ends it with status 2. It does not wake while
 # nothing changes. The zones are made with zic, their transitions months
-# away, so the clock of this machine is never moved.
+# away; the daemon holds CAP_SYS_TIME only in the test's own user namespace
+# (test_world.sh), where it cannot move this machine's clock.
 source "$(dirname "$0")/lib.sh"
 
-[ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME, so it cannot start: skipped"; exit 77; }
 command -v zic >/dev/null || { echo "zic (libc-bin) is missing: skipped"; exit 77; }
 
 # Daylight time from the first Sunday of the month FIRST months from now to

@@ -33,8 +33,11 @@ trap 'rm -f "$run/initrd.cpio"' EXIT
 cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
 # A machine whose clock keeps local time, as the daemon is for: /etc/localtime
 # names UTC (the guest checks it).
-mkdir -p "$run/overlay/etc"
+mkdir -p "$run/overlay/etc" "$run/overlay/usr/share/zoneinfo"
 ln -s /usr/share/zoneinfo/Etc/UTC "$run/overlay/etc/localtime"
+# Beside Debian's zone files, the tests' own (tests/zones), which the guest
+# names: Debian's change with each tzdata release.
+cp -a "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}/Test" "$run/overlay/usr/share/zoneinfo/"
 install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-test"
 cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
 ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"
