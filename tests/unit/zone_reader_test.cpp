@@ -299,8 +299,8 @@ TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
   platform.read_zone_files_with(read_zoneinfo_file);
   platform.set_environment("TZDIR", test::test_zoneinfo);
-  for (const auto& [name, expected] :
-       {std::pair{"Test/Berlin", berlin_rule}, std::pair{":Test/Dublin", dublin_rule}, std::pair{"Eire", dublin_rule}}) {
+  for (const auto& [name, expected] : {std::pair{"Test/Berlin", berlin_rule}, std::pair{":Test/Dublin", dublin_rule},
+                                       std::pair{"Eire", dublin_rule}}) {
     TimeZoneRule rule = test::rule_of(name, platform);
     // zic lists the changes from 1981 up to 2037, then the same rule follows.
     EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;
