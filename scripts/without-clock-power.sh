@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by .ci/run and scripts/test: as root, the script runs again
 # with CAP_SYS_TIME out of its bounding set, so that nothing it starts can
 # move this machine's clock, whatever a test does. The test machines' clocks

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Release build with warnings as errors, then every CTest suite.
 set -euo pipefail
 if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then

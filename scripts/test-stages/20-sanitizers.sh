@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The unit, process and fuzz-seed suites again, built by clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize; the VM and
 # systemd suites are left out there). Any report fails the run.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs each fuzz target for a bounded time (60 s each in CI, 20 s otherwise;
 # SCD_FUZZ_SECONDS overrides), all at once, starting from the checked-in seed
 # corpus, on inputs of up to 4096 bytes (longer seeds run whole in the

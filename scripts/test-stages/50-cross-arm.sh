@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The arm64 and armhf builds (warnings as errors), each with its suites: the
 # unit tests and the plan tool under qemu-user, the plan beside the host's
 # (build-ci/ from the first stage), the Debian package, and the first boot

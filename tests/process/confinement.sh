@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The daemon's confinement on this machine: each path the confined daemon
 # can take without setting the clock, one row each, run by the probe under
 # the daemon's own filter. A row fails on any trap (a "forbidden system
@@ -52,6 +53,7 @@ for_fact() {
   done
 }
 state_of() { awk '$1 == "State:" {print $2}' "/proc/$pid/status" 2>/dev/null; }
+# shellcheck disable=SC2317 # called through for_fact
 in_state() { [ "$(state_of)" = "$1" ]; }
 err_has() { grep -qF -- "$1" "$WORK/err"; }
 out_has() { grep -qxF -- "$1" "$WORK/out"; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The daemon with a usable rule goes to sleep at once and stays asleep, with
 # a small resident set; without CAP_SYS_TIME it ends at start with status 11.
 # The daemon that sleeps holds CAP_SYS_TIME only in the test's own user

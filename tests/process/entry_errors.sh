@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Every class of unusable parameter or rule ends at once with status 2 and one
 # line naming the problem, before the clock is touched.
 source "$(dirname "$0")/lib.sh"

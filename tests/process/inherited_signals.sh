@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
 # SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
@@ -54,7 +55,7 @@ for signal in INT QUIT TERM; do
   # machine), and the daemon sleeps on.
   kill -HUP "$pid"
   if [ ! -S /dev/log ]; then
-    for tries in $(seq 200); do
+    for _ in $(seq 200); do
       grep -q "^SIGHUP ignored" "$run/err" && break
       sleep 0.1
     done
@@ -64,7 +65,7 @@ for signal in INT QUIT TERM; do
   [ "$blocked" = 0000000000000000 ] || problems+=("SigBlk $blocked, expected 0")
   kill -s "$signal" "$pid"
   # The signal ends it at once; the bound is generous for a loaded machine.
-  for tries in $(seq 200); do
+  for _ in $(seq 200); do
     [ "$(status_field "$pid" State)" = Z ] || ! kill -0 "$pid" 2>/dev/null && break
     sleep 0.1
   done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # seasonal-clock-plan as a user runs it.
 source "$(dirname "$0")/lib.sh"
 

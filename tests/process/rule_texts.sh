@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Texts given as the rule, to both programs: each is refused with status 2
 # and a message that says what was understood, or read as the test zone it
 # names (its rule the same as the zone file's; @TZDIR@ stands for their

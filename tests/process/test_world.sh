@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by every process test: the test runs again in a world of
 # its own, where nothing it does reaches this machine.
 # - A user namespace: the daemon holds CAP_SYS_TIME there, so it starts and

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The daemon follows the file of its zone while it sleeps, under its
 # system-call filter on this machine: a replacement renamed over the file
 # (as a package upgrade does, here through a link) is read again and logged,
@@ -47,14 +48,14 @@ start_daemon() {
   shift
   mkdir -p "$WORK/state-$name"
   : >"$WORK/$name.err"
+  # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
   JOURNAL_STREAM=$(stat -c '%d:%i' "$WORK/$name.err") TZDIR=$zoneinfo STATE_DIRECTORY="$WORK/state-$name" \
     "$@" >"$WORK/$name.out" 2>>"$WORK/$name.err" &
   DAEMON_PID=$!
 }
 # logged NAME TEXT: waits up to 20 s for TEXT in the log.
 logged() {
-  local tries
-  for tries in $(seq 200); do
+  for _ in $(seq 200); do
     grep -qF -- "$2" "$WORK/$1.err" && return 0
     sleep 0.1
   done

@@ -14,7 +14,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for tool in debootstrap cpio qemu-system-x86_64; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/ops.txt)"
 done
-deb=$(ls "$packages"/seasonal-clock-daemon_*.deb 2>/dev/null | head -n 1)
+deb=$(find "$packages" -maxdepth 1 -name 'seasonal-clock-daemon_*.deb' 2>/dev/null | sort | head -n 1)
 [ -n "$deb" ] || { echo "no package in $packages (systemd_package_build makes it)"; exit 1; }
 
 begin=$SECONDS

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The test machine, shared by the VM tests and scripts/demo-vm (source it):
 # Debian's kernel, an initramfs with the static daemon, busybox and the
 # project's clock helpers, booted with qemu-system of the architecture.
@@ -212,6 +213,7 @@ vm_run() {
     fi
     wait "$pid"
     status=$?
+    # shellcheck disable=SC2034 # read by the scripts that source this file
     VM_ACCEL_USED=$accel
     return $status
   done

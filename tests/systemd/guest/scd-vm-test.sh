@@ -176,7 +176,7 @@ say "INFO rtc before the test $(date -u -d "@$rtc_before" '+%F %T'), clock $(dat
 # unit's state is looked at: on a slow machine those looks may take longer
 # than the twenty seconds to the transition.
 watch_step() {  # watch_step START: "last sample before|first after|jump" into /run/scd-step
-  local previous=$1 now jump stepped= deadline=$(($(uptime_cs) + 12000))
+  local previous=$1 now jump stepped="" deadline=$(($(uptime_cs) + 12000))
   while [ "$(uptime_cs)" -lt $deadline ]; do
     now=$(clocks)
     # Wall-clock advance beyond the boot-time advance since the last sample.
@@ -260,7 +260,7 @@ check_step_from step_read_at_instant "2027-03-28 02:00:00"
 rtc_offset=none
 wait_for 30 rtc_follows_clock
 result rtc_written $? "RTC $(cat /sys/class/rtc/rtc0/date /sys/class/rtc/rtc0/time | tr '\n' ' ')clock $(date -u '+%F %T.%N' | cut -c1-23), clock minus RTC $rtc_offset s"
-record=$(cat "$state_dir/step-record" 2>&1 | tr '\n' '|')
+record=$({ tr '\n' '|' <"$state_dir/step-record"; } 2>&1)
 owner=$(stat -c %U "$state_dir" 2>&1)
 [ "$record" = "seasonal-clock-daemon step record 2|rule 3,-1,0,7200,10,-1,0,10800,3600|made start 2027-03-28 02:00:00 shift 3600|" ] &&
   [ "$owner" = seasonal-clock-daemon ]

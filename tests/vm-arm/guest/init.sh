@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash disable=SC2016 # "sh -c '...' - ARG": the inner shell expands its own arguments
 # PID 1 of the ARM test machine's first boot: the static programs run on the
 # target's own kernel, the RTC reads, and the confined daemon makes a step
 # of the guest's clock (past January 2038) and sleeps on. The guest's clock
@@ -68,7 +69,7 @@ pass_if rtc "/dev/rtc0 is the PL031 ($rtc_name) and reads $rtc_seconds, the cloc
 # changed past 2038.)
 mkdir -p /tmp/state /tmp/state-probe
 "$CLOCK" "$BEFORE_START"
-STATE_DIRECTORY=/tmp/state TZ= "$DAEMON" Test/Berlin 2>/tmp/daemon.err &
+STATE_DIRECTORY=/tmp/state TZ='' "$DAEMON" Test/Berlin 2>/tmp/daemon.err &
 pid=$!
 stepped() { [ "$(seconds_now)" -ge "$AFTER_START" ]; }
 if wait_until 30 stepped; then

@@ -1,4 +1,4 @@
-# /etc/localtime tells how a machine keeps its clock (source it after
+# The file /etc/localtime tells how a machine keeps its clock (source it after
 # lib.sh). A zone with an offset from UTC means that the kernel clock keeps
 # UTC and programs convert it: the daemon must not move that clock, and ends
 # at start with status 2, the clock untouched (unless told otherwise by
