@@ -1,5 +1,7 @@
 #include "tzrule/rule_form.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -95,12 +97,9 @@ bool has_native_shape(std::string_view zone) {
 // Either date in the POSIX way: CET-1CEST,M3.5.0,... or CET-1CEST,60,M10.5.0.
 bool has_posix_dates(std::string_view text, std::size_t comma) {
   const std::size_t second = text.find(',', comma + 1);
-  for (const std::size_t at : {comma, second}) {
-    if (at != std::string_view::npos && at + 1 < text.size() && (text[at + 1] == 'M' || text[at + 1] == 'J')) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(std::array{comma, second}, [text](std::size_t at) {
+    return at != std::string_view::npos && at + 1 < text.size() && (text[at + 1] == 'M' || text[at + 1] == 'J');
+  });
 }
 
 TextShape shape_of(std::string_view text, TextForm& form) {
@@ -140,8 +139,6 @@ TextForm text_form_of(std::string_view text) {
   form.form = form_of(form.shape);
   return form;
 }
-
-RuleForm rule_form_of(std::string_view text) { return text_form_of(text).form; }
 
 std::string_view zone_name_in(std::string_view text) {
   if (!text.empty() && text.front() == ':') text.remove_prefix(1);

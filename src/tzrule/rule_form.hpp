@@ -30,15 +30,15 @@ namespace scd {
 enum class RuleForm : std::uint8_t { native, posix_tz, zone_name };
 
 enum class TextShape : std::uint8_t {
-  option,                  // -x
-  zone_name,               // :Europe/Berlin, Europe/Berlin, a path
-  word,                    // letters and no comma or digit: a zone's file, ESTEDT, or refused
-  posix_string,            // dates after the first or the second comma, or a quoted name of no shape
-  posix_standard_time,     // no comma, no daylight name: nothing to do
-  posix_without_dates,     // no comma, a daylight name
-  posix_zone_before_items, // a POSIX zone part, then items that are no POSIX dates
-  native,                  // the native shape, or neither shape in six characters or more
-  no_rule,                 // no comma, shorter than six, neither shape
+  option,                   // -x
+  zone_name,                // :Europe/Berlin, Europe/Berlin, a path
+  word,                     // letters and no comma or digit: a zone's file, ESTEDT, or refused
+  posix_string,             // dates after the first or the second comma, or a quoted name of no shape
+  posix_standard_time,      // no comma, no daylight name: nothing to do
+  posix_without_dates,      // no comma, a daylight name
+  posix_zone_before_items,  // a POSIX zone part, then items that are no POSIX dates
+  native,                   // the native shape, or neither shape in six characters or more
+  no_rule,                  // no comma, shorter than six, neither shape
 };
 
 // A zone part of the POSIX shape, cut up (views into the text; no ranges):
@@ -49,7 +49,7 @@ enum class TextShape : std::uint8_t {
 //
 //   WGT0300WGST   std_name "WGT", std_offset "0300", dst_name "WGST", dst_offset ""
 struct PosixZoneText {
-  std::string_view std_name;    // with its < > when quoted
+  std::string_view std_name;  // with its < > when quoted
   std::string_view std_offset;
   std::string_view dst_name;    // empty: none
   std::string_view dst_offset;  // empty: none written
@@ -61,13 +61,11 @@ struct TextForm {
   std::string_view zone_part;        // before the first comma
   std::string_view items;            // after it; empty when there is none
   bool has_comma = false;
-  PosixZoneText posix_zone;          // for the shapes posix_standard_time .. posix_zone_before_items
+  PosixZoneText posix_zone;  // for the shapes posix_standard_time .. posix_zone_before_items
 };
 
-// `text` is trimmed and not empty.
+// `text` is trimmed; an empty one is native (the defaults).
 TextForm text_form_of(std::string_view text);
-
-RuleForm rule_form_of(std::string_view text);
 
 // The zone name of a text in the zone-name form: the text without its ':'.
 std::string_view zone_name_in(std::string_view text);

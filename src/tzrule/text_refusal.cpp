@@ -1,6 +1,7 @@
 #include "tzrule/text_refusal.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -88,20 +89,22 @@ std::optional<OffsetParts> offset_parts(std::string_view offset) {
   OffsetParts parts;
   std::size_t at = 0;
   if (at < offset.size() && (offset[at] == '+' || offset[at] == '-')) parts.negative = offset[at++] == '-';
-  std::int64_t* const fields[] = {&parts.hours, &parts.minutes, &parts.seconds};
-  std::size_t first_digits = 0;
-  for (std::int64_t* field : fields) {
+  std::array<std::int64_t, 3> values{};  // hours, minutes, seconds
+  std::size_t hour_digits = 0;
+  for (std::size_t part = 0; part < values.size(); ++part) {
     const IntegerText number = read_integer_text(offset, at, 9'999);
     if (number.length == 0 || number.too_large) return std::nullopt;
-    if (field == &parts.hours) first_digits = number.length;
-    *field = number.value;
+    if (part == 0) hour_digits = number.length;
+    values[part] = number.value;
     at += number.length;
-    if (at == offset.size()) break;
-    ++at;  // the colon
+    if (at == offset.size() || offset[at] != ':') break;
+    ++at;
   }
   if (at != offset.size()) return std::nullopt;
-  if ((first_digits == 3 || first_digits == 4) && offset.find(':') == std::string_view::npos &&
-      parts.hours % 100 < 60) {
+  parts.hours = values[0];
+  parts.minutes = values[1];
+  parts.seconds = values[2];
+  if ((hour_digits == 3 || hour_digits == 4) && offset.find(':') == std::string_view::npos && parts.hours % 100 < 60) {
     parts.minutes = parts.hours % 100;
     parts.hours /= 100;
     parts.hhmm = true;

@@ -82,11 +82,11 @@ TEST(ParseTimeZone, ZonePart) {
       {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
       {"AAA4.25BBB", "AAA", 42, "BBB"},
       {"AAA4.25BBB,", "AAA", 42, "BBB"},  // neither shape with a comma: native, as it stands
-      {"AAABBB", "AAA", 50, "BBB"},      // no offset text
-      {"AAA:30BBB", "AAA", 55, "BBB"},   // no hours: the default, plus the minutes
-      {"AAA 6 BBB", "AAA", 60, "BBB"},   // blanks around the offset are ignored
-      {"AAA5x:3BBB", "AAA", 50, "BBB"},  // hours unreadable, 3 minutes cut to 0.0
-      {"ABCDE,4", "EST", 50, "EDT"},     // a zone part shorter than six characters keeps the defaults
+      {"AAABBB", "AAA", 50, "BBB"},       // no offset text
+      {"AAA:30BBB", "AAA", 55, "BBB"},    // no hours: the default, plus the minutes
+      {"AAA 6 BBB", "AAA", 60, "BBB"},    // blanks around the offset are ignored
+      {"AAA5x:3BBB", "AAA", 50, "BBB"},   // hours unreadable, 3 minutes cut to 0.0
+      {"ABCDE,4", "EST", 50, "EDT"},      // a zone part shorter than six characters keeps the defaults
       {",4", "EST", 50, "EDT"},
   };
   for (const Case& c : cases) {
@@ -375,13 +375,16 @@ TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
       {"AEST-1100AEDT,10,1,0,7200,4,1,0,10800,3600,more",
        "refused: AEST-1100AEDT,10,1,0,7200,4,1,0,10800,3600,more: native items follow names of three letters and an "
        "offset [+|-]h[h][:mm]; write AES-11AED,10,1,0,7200,4,1,0,10800,3600"},
-      {"EST5EDT4,3", "refused: EST5EDT4,3: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
-                     "write EST5EDT,3"},
-      {"AAA-1BBBB,", "refused: AAA-1BBBB,: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
-                     "write AAA-1BBB,"},
-      {"EST5EDT3,3", "refused: EST5EDT3,3: native items follow names of three letters and an offset [+|-]h[h][:mm], "
-                     "as in AAA-1:30BBB,3,-1,0,3600; a POSIX string writes dates instead, as in "
-                     "CET-1CEST,M3.5.0,M10.5.0/3"},
+      {"EST5EDT4,3",
+       "refused: EST5EDT4,3: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
+       "write EST5EDT,3"},
+      {"AAA-1BBBB,",
+       "refused: AAA-1BBBB,: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
+       "write AAA-1BBB,"},
+      {"EST5EDT3,3",
+       "refused: EST5EDT3,3: native items follow names of three letters and an offset [+|-]h[h][:mm], "
+       "as in AAA-1:30BBB,3,-1,0,3600; a POSIX string writes dates instead, as in "
+       "CET-1CEST,M3.5.0,M10.5.0/3"},
       {"IST-5:30,3,-1,0,3600",
        "refused: IST-5:30,3,-1,0,3600: names no daylight-saving time before its rule items; native items follow two "
        "names of three letters with the offset between them, as in AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"},
