@@ -17,7 +17,12 @@ xyz|xyz: not a rule; write a zone name \(Europe/Berlin\), a POSIX string .* or t
 -x|-x: no such option; a rule text does not begin with "-"$
 --bogus|--bogus: no such option
 --verison|--verison: no such option
-<+09>-9|POSIX rule "<\+09>-9": keeps no daylight-saving time$
+<+09>-9|<\+09>-9: a POSIX string without daylight saving: nothing to do$
+IST-5:30|IST-5:30: a POSIX string without daylight saving: nothing to do$
+EST+05|EST\+05: a POSIX string without daylight saving: nothing to do$
+AAA168|AAA168: a POSIX string without daylight saving: nothing to do$
+WGT0300WGST|POSIX rule "WGT0300WGST": has no dates for daylight-saving time; write .*,M
+CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600|CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600: native items follow names of three letters and an offset \[\+\|-\]h\[h\]\[:mm\]; write CET-1CES,3,-1,0,7200,10,-1,0,10800,3600$
 <abc|POSIX rule "<abc": .* at position 1$
 Test/Tokyo|zone "Test/Tokyo": keeps no daylight-saving time
 London|London: no zone has this name; write Test/London$
@@ -36,6 +41,8 @@ Poland|as-zone Test/Berlin
 EST5EDT|native
 CET-1CES|native
 ESTEDT|native
+EST5:30EDT|native
+AAA-1:30BBB|native
 EST5EDT,|native
 TEXTS
 
