@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by every process test: the test runs again in a world of
 # its own, where nothing it does reaches this machine.
 # - A user namespace: the daemon holds CAP_SYS_TIME there, so it starts and
@@ -25,7 +26,9 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   # before the test runs in it (unshare -r maps one user only).
   SCD_TEST_WORLD_DIR=$(mktemp -d)
   mkfifo "$SCD_TEST_WORLD_DIR/made" "$SCD_TEST_WORLD_DIR/mapped"
-  SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=all SCD_TEST_WORLD_DIR=$SCD_TEST_WORLD_DIR \
+  export SCD_TEST_WORLD_DIR
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
+  SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=all \
     unshare -Um --propagation private -- bash -c 'echo >"$1/made" && read -r _ <"$1/mapped" && shift && exec "$@"' \
     _ "$SCD_TEST_WORLD_DIR" bash "$0" "$@" &
   world_pid=$!
