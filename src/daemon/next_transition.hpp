@@ -34,7 +34,8 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
 // Whether the clock reads more than one shift before the last step made:
 // it was set back since (by hand, from a dead battery, a restored image).
 // After the fall-back at 1996-10-27 03:00 (shift 3600) the clock reads
-// 02:00:00 and on, within one shift; at 01:59:59.999 it was set back.
+// 02:00:00 and on, within one shift; at 01:59:59.999 it was set back. A
+// step of a record that kept no shift (shift 0) counts as the largest one.
 bool set_back_since(const TransitionAt& made, WallTime reading);
 
 // The instant up to which the last step made bars transitions from this

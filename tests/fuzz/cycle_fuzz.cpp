@@ -100,7 +100,7 @@ struct Listed {
 std::optional<std::int64_t> barring(const std::optional<scd::TransitionAt>& made, scd::WallTime now) {
   if (!made) return std::nullopt;
   const std::int64_t shift = made->shift < 0 ? -std::int64_t{made->shift} : made->shift;
-  if (made->instant - now.seconds > shift) return std::nullopt;
+  if (made->instant - now.seconds > (shift == 0 ? 183'598 : shift)) return std::nullopt;
   return made->instant;
 }
 

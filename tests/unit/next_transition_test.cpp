@@ -140,6 +140,7 @@ TEST(NextTransition, TheLastStepBarsOnlyWithinOneShiftOfIt) {
   const TransitionAt fall_back{Transition::end, at(2026, 10, 25, 3, 0, 0).seconds, -3600};
   const TransitionAt spring{Transition::start, at(2027, 3, 28, 2, 0, 0).seconds, 3600};
   const TransitionAt half_hour{Transition::start, at(2027, 3, 28, 2, 0, 0).seconds, 1800};
+  const TransitionAt unknown_shift{Transition::end, at(2026, 10, 25, 3, 0, 0).seconds, 0};
   struct Case {
     const char* what;
     TransitionAt made;
@@ -166,6 +167,11 @@ TEST(NextTransition, TheLastStepBarsOnlyWithinOneShiftOfIt) {
       {"forward: months before it", spring, at(2026, 11, 1, 12, 0, 0, 0), true, "2027-03-28 02:00:00.000"},
       {"a shift of half an hour: within it", half_hour, at(2027, 3, 28, 1, 30, 0, 0), false, "2027-10-31 03:00:00.000"},
       {"a shift of half an hour: beyond it", half_hour, at(2027, 3, 28, 1, 29, 59, 0), true, "2027-03-28 02:00:00.000"},
+      // A record of the first format keeps no shift: the largest one bounds it.
+      {"no shift kept: in the repeated hour", unknown_shift, at(2026, 10, 25, 2, 30, 0, 0), false,
+       "2027-03-28 02:00:00.000"},
+      {"no shift kept: three days before it", unknown_shift, at(2026, 10, 22, 3, 0, 0, 0), true,
+       "2026-10-25 03:00:00.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
