@@ -479,7 +479,7 @@ if [ -e "$release_before" ]; then
   result release_before_stepped $? "pid $old_pid: $(unit_journal | grep -F 'step: ' | tail -n 1)"
 
   out=$(apt-get install -y /root/seasonal-clock-daemon.deb </dev/null 2>&1); status=$?
-  say "INFO upgrade: $(grep -E 'Unpacking|Setting up|onffile|prompt' <<<"$out" | tr '\n' '|')"
+  say "INFO upgrade: $(grep -E 'Unpacking|Setting up|onffile|prompt' <<<"$out" | tr '\n' '|') conffiles now:$(dpkg-query -W -f='${Conffiles}' seasonal-clock-daemon | tr '\n' ' ')"
   version=$(dpkg-query -W -f='${Version} ${Status}' seasonal-clock-daemon 2>&1)
   [ $status -eq 0 ] && ! grep -qiE 'conffile|configuration file' <<<"$out" &&
     [ "$version" = "$(dpkg-deb -f /root/seasonal-clock-daemon.deb Version) install ok installed" ]
