@@ -6,6 +6,7 @@
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "daemon/next_transition.hpp"
 
 namespace scd {
 
@@ -84,9 +85,19 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   return memory;
 }
 
-std::optional<std::int64_t> StepMemory::last_made_instant() const {
-  if (!last_made_) return std::nullopt;
-  return last_made_->instant;
+std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
+  return scd::barred_up_to(last_made_, reading);
+}
+
+void StepMemory::report_set_back(WallTime reading, Platform& platform) {
+  if (!last_made_ || set_back_reported_ || !set_back_since(*last_made_, reading)) return;
+  set_back_reported_ = true;
+  const auto now = timestamp_text(reading);
+  const auto made_at = timestamp_text(WallTime{last_made_->instant, 0});
+  log_warning(platform,
+              "the clock reads before the last step made, the %s at %.19s, by more than its shift (it reads %.19s): "
+              "set back since; that step bars no transition, the next one from the reading is made",
+              transition_name(last_made_->transition), made_at.data(), now.data());
 }
 
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
@@ -94,6 +105,7 @@ void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, 
   last_made_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
+  set_back_reported_ = false;
   under_way_.reset();
   doubt_ = nullptr;
   write({StepRecord::Phase::under_way, step, boot_id_, offset}, "a restart within the hour could repeat this step",
