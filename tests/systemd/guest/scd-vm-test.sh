@@ -351,7 +351,7 @@ wait_for 60 unit_journal_has '^step: end of daylight time at 2027-10-31 03:00:00
 unit_journal_has "$resumed" && [ "$(step_lines_at "2027-10-31 03:00:00")" -eq 1 ] &&
   [ "$(date '+%F %H')" = "2027-10-31 02" ] && [ "$(warning_lines)" -eq "$warnings_before" ]
 result step_cut_short_completed $? "$(unit_journal | grep -E '^step (resumed|completed|not made)|^step cut short' | tail -n 1); clock $(date '+%F %T'); $(unit_journal | grep -F 'step: ' | tail -n 1)"
-record=$(cat "$state_dir/step-record" 2>&1 | tr '\n' '|')
+record=$({ tr '\n' '|' <"$state_dir/step-record"; } 2>&1)
 systemctl restart "$unit"
 wait_for 60 unit_journal_has '^started: .*; next transition the start at 2028-03-26 02:00:00, in '
 sleep 2
