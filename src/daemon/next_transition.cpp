@@ -128,6 +128,14 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   return *next;
 }
 
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant) {
+  NoneAfter none{};
+  const std::optional<TransitionAt> found =
+      first_after(rule, checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
+  if (!found || found->instant != instant) return std::nullopt;
+  return found;
+}
+
 MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
   const std::int64_t now = passed_up_to(reading);
   MissedSteps missed;

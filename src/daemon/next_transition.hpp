@@ -32,6 +32,11 @@ namespace scd {
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
 
+// The rule's transition at exactly `instant`, as the cycle steps it there
+// (its kind and its own shift); none when the rule has no transition at that
+// instant. With the default rule, 1996-10-27 02:00:00: the end, shift -3600.
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant);
+
 // The transitions after `made` up to the reading, the ones a daemon that was
 // not running missed: how far they move the clock together, and the last of
 // them (absent when there is none).
