@@ -90,8 +90,8 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
     set_aside(platform, path, "not a whole step record");
     return memory;
   }
-  char why[192];
   if (reading.record.phase == StepRecord::Phase::under_way) {
+    char why[192];
     if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
       set_aside(platform, path, not_the_rules);
       return memory;
