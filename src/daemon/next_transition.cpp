@@ -143,6 +143,14 @@ std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made
   return made->instant;
 }
 
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant) {
+  NoneAfter none{};
+  const std::optional<TransitionAt> found =
+      first_after(rule, checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
+  if (!found || found->instant != instant) return std::nullopt;
+  return found;
+}
+
 MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
   const std::int64_t now = passed_up_to(reading);
   MissedSteps missed;

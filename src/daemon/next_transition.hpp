@@ -45,6 +45,11 @@ bool set_back_since(const TransitionAt& made, WallTime reading);
 // clock was set back since, so that the reading's next transition is made.
 std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made, WallTime reading);
 
+// The rule's transition at exactly `instant`, as the cycle steps it there
+// (its kind and its own shift); none when the rule has no transition at that
+// instant. With the default rule, 1996-10-27 02:00:00: the end, shift -3600.
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant);
+
 // The transitions after `made` up to the reading, the ones a daemon that was
 // not running missed: how far they move the clock together, and the last of
 // them (absent when there is none).

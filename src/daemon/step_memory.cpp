@@ -1,6 +1,7 @@
 #include "daemon/step_memory.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/conditions.hpp"
@@ -28,6 +29,24 @@ void set_aside(Platform& platform, const std::string& directory, const char* why
   }
   log_warning(platform, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
               directory.c_str(), why, set_aside_record_file);
+}
+
+// Why a record whose step is under way is not of the rule's own transition
+// at its instant (with the rule's own shift), else nullptr: only the rule's
+// own step is ever made or completed from a record.
+const char* step_not_the_rules(const TimeZoneRule& rule, const TransitionAt& step, char (&why)[192]) {
+  const std::optional<TransitionAt> own = transition_at_instant(rule, step.instant);
+  if (own == step) return nullptr;
+  const auto at = timestamp_text(WallTime{step.instant, 0});
+  if (!own) {
+    std::snprintf(why, sizeof why, "under way for the %s at %.19s by %d s, where the rule has no transition",
+                  transition_name(step.transition), at.data(), step.shift);
+  } else {
+    std::snprintf(why, sizeof why, "under way for the %s at %.19s by %d s, where the rule's own is the %s by %d s",
+                  transition_name(step.transition), at.data(), step.shift, transition_name(own->transition),
+                  own->shift);
+  }
+  return why;
 }
 
 std::string boot_id_of(Platform& platform) {
@@ -70,6 +89,13 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   if (reading.kind == RecordReading::Kind::malformed) {
     set_aside(platform, path, "not a whole step record");
     return memory;
+  }
+  if (reading.record.phase == StepRecord::Phase::under_way) {
+    char why[192];
+    if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
+      set_aside(platform, path, not_the_rules);
+      return memory;
+    }
   }
   memory.last_made_ = reading.record.step;
   memory.rule_line_ = std::move(reading.rule_line);

@@ -26,7 +26,10 @@ class StepMemory {
   // At start: finds and locks the state directory, reads the boot's id and
   // the record. A record of another rule keeps its step (and is reported);
   // one that is malformed or unreadable is set aside (renamed) and
-  // reported, never trusted. A directory named by $STATE_DIRECTORY that
+  // reported, never trusted, and so is one whose step under way is not
+  // this rule's own transition at its instant with its own shift (nothing
+  // else may move the clock at a restart; a catch-up of listed changes
+  // whose shifts add up to another cut short is among them). A directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // state-unusable condition.
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);

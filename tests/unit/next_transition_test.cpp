@@ -273,6 +273,30 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
   EXPECT_EQ(missed_steps(then_berlin, back, at(2027, 12, 1, 0, 0, 0)).shift, 3600 + 86'400 - 3600);
 }
 
+// The rule's own transition at an instant, as a record under way is checked
+// against: a listed change's, the yearly rule's (only after the changes), or
+// none.
+TEST(NextTransition, TheTransitionAtAnInstantIsTheRulesOwn) {
+  const std::int64_t forward = at(2027, 3, 14, 2, 0, 0).seconds;
+  const TimeZoneRule zone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), {{forward, 1800}});
+  const std::int64_t october = at(2027, 10, 31, 3, 0, 0).seconds;
+  struct Case {
+    const char* what;
+    std::int64_t instant;
+    std::optional<TransitionAt> own;
+  };
+  const Case cases[] = {
+      {"a listed change, its own shift", forward, TransitionAt{Transition::start, forward, 1800}},
+      {"the yearly end after it", october, TransitionAt{Transition::end, october, -3600}},
+      {"a second before it", october - 1, std::nullopt},
+      {"a second after it", october + 1, std::nullopt},
+      {"the yearly start before the change", at(2026, 3, 29, 2, 0, 0).seconds, std::nullopt},
+      {"the yearly start of 2028", at(2028, 3, 26, 2, 0, 0).seconds,
+       TransitionAt{Transition::start, at(2028, 3, 26, 2, 0, 0).seconds, 3600}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transition_at_instant(zone, c.instant), c.own) << c.what;
+}
+
 TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {
   EXPECT_FALSE(test::end_of([] { next_transition(rule_of(defaults), at(9999, 1, 15, 0, 0, 0, 0)); }));
   auto end = test::end_of([] { next_transition(rule_of(defaults), at(9999, 11, 1, 0, 0, 0, 0)); });
