@@ -1,12 +1,14 @@
 # The daemon with a usable rule goes to sleep at once and stays asleep, with
 # a small resident set; without CAP_SYS_TIME it ends at start with status 11.
-# The clock of this machine is never moved: the sleeping daemon is given a
+# The clock of this machine is never moved: the sleeping daemon holds
+# CAP_SYS_TIME only in a user namespace of its own (ASLEEP_DAEMON), with a
 # rule whose transitions are months away (and is killed seconds later), and
 # the other runs with CAP_SYS_TIME removed from every capability set.
 source "$(dirname "$0")/lib.sh"
 
 # 1. Asleep, with the rule as parameter and from TZ. The daemon needs
-#    CAP_SYS_TIME to start at all, so this part needs root.
+#    CAP_SYS_TIME to start at all, so this part needs root (for the user
+#    namespace that holds it).
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the daemon cannot hold CAP_SYS_TIME, so the asleep case is skipped"
 else
@@ -20,9 +22,9 @@ else
     run="$WORK/asleep-$variant"
     mkdir -p "$WORK/state-$variant" "$run"
     if [ "$variant" = parameter ]; then
-      env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$run/out" 2>"$run/err" &
+      env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state-$variant" "${ASLEEP_DAEMON[@]}" "$rule" >"$run/out" 2>"$run/err" &
     else
-      env -u SCD_CATCH_UP TZ="$rule" STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" >"$run/out" 2>"$run/err" &
+      env -u SCD_CATCH_UP TZ="$rule" STATE_DIRECTORY="$WORK/state-$variant" "${ASLEEP_DAEMON[@]}" >"$run/out" 2>"$run/err" &
     fi
     pid=$!
     if ! asleep "$pid"; then
@@ -38,16 +40,18 @@ else
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
     echo "daemon asleep (rule $rule, $variant): state $state, VmRSS $rss kB, voluntary switches $switches_before -> $switches_after over 2 s"
     [ "$state" = S ] || fail "$variant: state $state, expected S"
-    # Confined: only CAP_SYS_TIME, no new privileges, its own filter.
+    # Confined: the user it became (nobody, SCD_USER), only CAP_SYS_TIME, no
+    # new privileges, its own filter.
     cases=$((cases + 1))
-    confinement=$(awk '$1 ~ /^(CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
+    confinement=$(awk '$1 ~ /^(Uid|CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
     echo "daemon confined ($variant): $confinement"
-    [ "$confinement" = "CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
-      fail "$variant: not confined to CAP_SYS_TIME: $confinement"
+    [ "$confinement" = "Uid:65534 CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
+      fail "$variant: not confined to CAP_SYS_TIME as nobody: $confinement"
+    [ "$(stat -c %U "$WORK/state-$variant")" = nobody ] || fail "$variant: the state directory did not pass to the user"
     [ "$switches_after" = "$switches_before" ] || fail "$variant: the daemon woke up while asleep"
     # A second daemon on the same state directory ends at once.
     cases=$((cases + 1))
-    env -u TZ STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$run/out2" 2>"$run/err2"
+    env -u TZ STATE_DIRECTORY="$WORK/state-$variant" "${ASLEEP_DAEMON[@]}" "$rule" >"$run/out2" 2>"$run/err2"
     second=$?
     [ "$second" -eq 13 ] && grep -q 'another seasonal-clock-daemon is running' "$run/err2" ||
       fail "$variant: a second daemon beside the first: status $second, $(cat "$run/err2")"
@@ -55,8 +59,10 @@ else
     wait "$pid" 2>/dev/null
     [ -s "$run/out" ] && fail "$variant: wrote to standard output"
     # Standard error (no journal) has the start's log line, unless syslog
-    # listens on this machine and has it; never more.
-    grep -qv '^started: ' "$run/err" && fail "$variant: more than the start on standard error: $(cat "$run/err")"
+    # listens on this machine and has it; never more, but for an RTC of this
+    # machine that the user may not open.
+    grep -v '^started: ' "$run/err" | grep -qv '^cannot open the RTC ' &&
+      fail "$variant: more than the start on standard error: $(cat "$run/err")"
   done
   sleep 100 &
   asleep $! "$(command -v sleep)"

@@ -2,17 +2,13 @@
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
 # SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
 # it ignores, and SIGHUP, which it logs and survives. The daemon starts only
-# with CAP_SYS_TIME, so it runs as under the unit, with a state directory of
-# its own and its rule's transitions both months from today: it only sleeps.
-# Without the right to hold CAP_SYS_TIME (not root) the test is skipped.
+# with CAP_SYS_TIME, which it holds in a user namespace of its own
+# (ASLEEP_DAEMON: no clock of this machine answers to it), with a state
+# directory of its own and its rule's transitions both months from today:
+# it only sleeps. Not root, no such namespace: the test is skipped.
 source "$(dirname "$0")/lib.sh"
 
-# CAP_SYS_TIME is capability 25.
-effective=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status)
-if [ "$(id -u)" -ne 0 ] || (( (0x$effective >> 25 & 1) == 0 )); then
-  echo "not root with CAP_SYS_TIME: the daemon cannot start, so its signals cannot be seen; skipped"
-  exit 77
-fi
+[ "$(id -u)" -eq 0 ] || { echo "not root: no user namespace to hold CAP_SYS_TIME in; skipped"; exit 77; }
 
 month=$(date -u +%-m)
 start_month=$(( (month + 5) % 12 + 1 ))
@@ -30,27 +26,8 @@ start_ignoring() {
   pid=$!
 }
 
-# The way the daemon is started: without CAP_SYS_TIME when it then sleeps.
 mkdir -p "$WORK/state"
-start_daemon() {
-  if [ "${with_sys_time:-no}" = no ]; then
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "${SAFE_DAEMON[@]}" "$rule"
-  else
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"
-  fi
-}
-start_daemon
-if ! asleep "$pid"; then
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$run/err")"; finish; exit; }
-  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$run/err")): run with it, next step months away"
-  [ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME to start; skipped"; exit 77; }
-  with_sys_time=yes
-else
-  kill -9 "$pid"
-  wait "$pid" 2>/dev/null
-fi
+start_daemon() { start_ignoring env STATE_DIRECTORY="$WORK/state" "${ASLEEP_DAEMON[@]}" "$rule"; }
 
 # The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2), read
 # once sleep runs: the subshell sets them before its exec.

@@ -7,6 +7,9 @@ failures=0
 cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# Started as root, the daemon becomes its user (SCD_USER below), which
+# must reach the zones and state directories made here.
+chmod 0755 "$WORK"
 
 # These tests judge the daemon on any machine, also one whose /etc/localtime
 # names a zone with an offset (which the daemon refuses at start unless told
@@ -14,9 +17,16 @@ trap 'rm -rf "$WORK"' EXIT
 export SCD_CLOCK_KEEPS_LOCAL_TIME=1
 
 # The daemon with CAP_SYS_TIME gone from every capability set: even as root
-# it cannot move this machine's clock. An array, so that env and timeout can
+# it cannot move this machine's clock. Started as root, it becomes the user
+# nobody, as it would become its own. An array, so that env and timeout can
 # run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
+export SCD_USER=nobody
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
+# The daemon that starts and sleeps: root of a user namespace of its own,
+# it holds CAP_SYS_TIME there only, which moves no clock of this machine
+# (in_user_namespace.cpp), and becomes nobody there as it would become its
+# own user. Needs root.
+ASLEEP_DAEMON=("${3:-scd-in-user-namespace}" "$DAEMON")
 
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
 

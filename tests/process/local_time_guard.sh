@@ -1,6 +1,7 @@
 # The daemon refuses a clock that keeps UTC: each case runs it in a mount
 # namespace of its own, with an empty /etc holding only the /etc/localtime
-# of the case, so this machine's own /etc/localtime is never touched. The
+# of the case (and /etc/passwd, for the user it becomes), so this machine's
+# own /etc/localtime is never touched. The
 # daemon runs without CAP_SYS_TIME: a start it allows ends with status 11.
 source "$(dirname "$0")/lib.sh"
 unset SCD_CLOCK_KEEPS_LOCAL_TIME
@@ -12,12 +13,13 @@ berlin=/usr/share/zoneinfo/Europe/Berlin
 [ -f "$berlin" ] || { echo "$berlin is missing (tzdata): skipped"; exit 77; }
 
 rule='AAA0BBB,6,0,1,7200,7,0,1,7200,3600'
+cp /etc/passwd "$WORK/passwd"
 # with_localtime SETUP [VAR=value...]: the daemon with /etc as SETUP leaves it.
 with_localtime() {
   local setup=$1
   shift
-  unshare -m --propagation private bash -c 'mount -t tmpfs none /etc && eval "$1" && shift && exec "$@"' \
-    _ "$setup" env -u TZ "$@" "${SAFE_DAEMON[@]}" "$rule"
+  unshare -m --propagation private bash -c 'mount -t tmpfs none /etc && cp "$2" /etc/passwd && eval "$1" && shift 2 &&
+    exec "$@"' _ "$setup" "$WORK/passwd" env -u TZ "$@" "${SAFE_DAEMON[@]}" "$rule"
 }
 
 started='^seasonal-clock-daemon: cannot set the clock'

@@ -4,7 +4,8 @@
 # with no step; a file written in place with a zone that keeps no daylight
 # time, or a file removed, ends it with status 2. It does not wake while
 # nothing changes. The zones are made with zic, their transitions months
-# away, so the clock of this machine is never moved.
+# away, and the daemon holds CAP_SYS_TIME only in a user namespace of its own
+# (ASLEEP_DAEMON), so the clock of this machine is never moved.
 source "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME, so it cannot start: skipped"; exit 77; }
@@ -73,7 +74,7 @@ ended_with() {
 # 1. Through a link: replaced, then written in place with a zone that
 #    cannot serve.
 cases=$((cases + 1))
-start_daemon link env -u TZ -u SCD_CATCH_UP "$DAEMON" Test/Link
+start_daemon link env -u TZ -u SCD_CATCH_UP "${ASLEEP_DAEMON[@]}" Test/Link
 if ! asleep "$DAEMON_PID"; then
   fail "link: the daemon ended or never slept: $(cat "$WORK/link.err")"
 else
@@ -100,7 +101,7 @@ fi
 
 # 2. Named by TZ, then removed.
 make_zone "$zoneinfo" Test/Zone 3
-start_daemon removed env -u SCD_CATCH_UP TZ=Test/Zone "$DAEMON"
+start_daemon removed env -u SCD_CATCH_UP TZ=Test/Zone "${ASLEEP_DAEMON[@]}"
 if ! asleep "$DAEMON_PID"; then
   fail "removed: the daemon ended or never slept: $(cat "$WORK/removed.err")"
 else
