@@ -126,7 +126,8 @@ void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform
   }
   confine(*rule, platform);
   if (const int failure = platform.recheck_rtc(); failure != 0) {
-    scd::log_warning(platform, "cannot open the RTC %s once confined: %s; steps will not reach it, so a reboot undoes them",
+    scd::log_warning(platform,
+                     "cannot open the RTC %s once confined: %s; steps will not reach it, so a reboot undoes them",
                      platform.rtc_path(), std::strerror(failure));
   }
   scd::release_start_up_memory();

@@ -16,9 +16,9 @@
 namespace scd {
 
 struct ConfinedFiles {
-  int state_directory_fd = -1;             // the open state directory, or -1
+  int state_directory_fd = -1;               // the open state directory, or -1
   const char* zoneinfo_directory = nullptr;  // the followed zone's directory, or nullptr
-  const char* rtc_path = nullptr;           // the RTC device, or nullptr
+  const char* rtc_path = nullptr;            // the RTC device, or nullptr
 };
 
 // Restricts the process to those files; needs no_new_privs. 0 when in

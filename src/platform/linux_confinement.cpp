@@ -88,24 +88,24 @@ void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe
 // architecture (poll, readlink and renameat on arm64; the 32-bit ARM ones
 // below on x86-64 and arm64) matches nothing.
 constexpr int allowed_calls[] = {
-    SCMP_SYS(clock_gettime),      // each reading of the clocks, where the vDSO does not serve it
-    SCMP_SYS(clock_nanosleep),    // the one-day pause; the wait for the RTC's second
-    SCMP_SYS(timerfd_settime),    // the wait for the clock to read an instant
-    SCMP_SYS(poll),               // the same wait, on the timer and the zone file's watch
-    SCMP_SYS(ppoll),              // the same, where the C library uses it
-    SCMP_SYS(read),               // the timer's expiry or cancellation; the watch's events; a zone's file
-    SCMP_SYS(inotify_rm_watch),   // a directory no longer watched
-    SCMP_SYS(readlink),           // the zone file's path resolved (realpath), to read it again
-    SCMP_SYS(readlinkat),         // the same, where the C library uses it
-    SCMP_SYS(newfstatat),         // the zone file's kind and size, checked before and after opening it
-    SCMP_SYS(statx),              // the same, where the C library uses it (armhf's, first)
-    SCMP_SYS(write),              // the record's content, a log line on standard error, the last message
-    SCMP_SYS(openat),             // the record's new file; the RTC, opened for each setting; a zone's file
-    SCMP_SYS(fsync),              // the record and its directory
-    SCMP_SYS(renameat),           // the record replaced whole
-    SCMP_SYS(renameat2),          // the same, where the C library uses it
-    SCMP_SYS(close),              // the record's file; the RTC after its setting; a zone's file
-    SCMP_SYS(brk),                // memory for a log line, a record or a message
+    SCMP_SYS(clock_gettime),     // each reading of the clocks, where the vDSO does not serve it
+    SCMP_SYS(clock_nanosleep),   // the one-day pause; the wait for the RTC's second
+    SCMP_SYS(timerfd_settime),   // the wait for the clock to read an instant
+    SCMP_SYS(poll),              // the same wait, on the timer and the zone file's watch
+    SCMP_SYS(ppoll),             // the same, where the C library uses it
+    SCMP_SYS(read),              // the timer's expiry or cancellation; the watch's events; a zone's file
+    SCMP_SYS(inotify_rm_watch),  // a directory no longer watched
+    SCMP_SYS(readlink),          // the zone file's path resolved (realpath), to read it again
+    SCMP_SYS(readlinkat),        // the same, where the C library uses it
+    SCMP_SYS(newfstatat),        // the zone file's kind and size, checked before and after opening it
+    SCMP_SYS(statx),             // the same, where the C library uses it (armhf's, first)
+    SCMP_SYS(write),             // the record's content, a log line on standard error, the last message
+    SCMP_SYS(openat),            // the record's new file; the RTC, opened for each setting; a zone's file
+    SCMP_SYS(fsync),             // the record and its directory
+    SCMP_SYS(renameat),          // the record replaced whole
+    SCMP_SYS(renameat2),         // the same, where the C library uses it
+    SCMP_SYS(close),             // the record's file; the RTC after its setting; a zone's file
+    SCMP_SYS(brk),               // memory for a log line, a record or a message
     SCMP_SYS(munmap),
     SCMP_SYS(mremap),
     SCMP_SYS(madvise),          // the allocator giving memory back
@@ -127,8 +127,9 @@ constexpr int allowed_calls[] = {
 // sigreturn. Its clock_settime64 and clock_adjtime64 are narrowed below, its
 // mmap2 too.
 constexpr int allowed_calls_of_armhf[] = {
-    SCMP_SYS(clock_gettime64), SCMP_SYS(clock_nanosleep_time64), SCMP_SYS(timerfd_settime64),
-    SCMP_SYS(ppoll_time64),    SCMP_SYS(fstatat64),              SCMP_SYS(sigreturn),
+    SCMP_SYS(clock_gettime64),   SCMP_SYS(clock_nanosleep_time64),
+    SCMP_SYS(timerfd_settime64), SCMP_SYS(ppoll_time64),
+    SCMP_SYS(fstatat64),         SCMP_SYS(sigreturn),
 };
 
 // Rules of one call that each allow it when all of their comparisons hold.
@@ -148,9 +149,7 @@ class FilterRules {
 };
 
 scmp_arg_cmp argument_is(unsigned argument, scmp_datum_t value) { return {argument, SCMP_CMP_EQ, value, 0}; }
-scmp_arg_cmp argument_lacks(unsigned argument, scmp_datum_t bits) {
-  return {argument, SCMP_CMP_MASKED_EQ, bits, 0};
-}
+scmp_arg_cmp argument_lacks(unsigned argument, scmp_datum_t bits) { return {argument, SCMP_CMP_MASKED_EQ, bits, 0}; }
 
 // The calls whose arguments say what they do, each allowed only as the
 // daemon makes it.
@@ -160,8 +159,8 @@ void allow_narrowed(FilterRules& rules, const ConfinedDescriptors& descriptors) 
   // its second argument points to, which the filter cannot read; what they
   // could do beside the step (frequency, tick, leap flags) is no more than
   // the setting itself allows.
-  for (const int call : {SCMP_SYS(clock_adjtime), SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime),
-                         SCMP_SYS(clock_settime64)}) {
+  for (const int call :
+       {SCMP_SYS(clock_adjtime), SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime), SCMP_SYS(clock_settime64)}) {
     rules.allow(call, {argument_is(0, CLOCK_REALTIME)});
   }
   // ioctl only to set the RTC (its second argument, the request).
@@ -189,8 +188,8 @@ void allow_narrowed(FilterRules& rules, const ConfinedDescriptors& descriptors) 
   // cannot see (a path); Landlock does not govern inotify either: what
   // bounds them is the user's right to read a directory.
   if (descriptors.zone_watch_fd >= 0) {
-    rules.allow(SCMP_SYS(inotify_add_watch),
-                {argument_is(0, static_cast<scmp_datum_t>(descriptors.zone_watch_fd)), argument_is(2, zone_watch_mask)});
+    rules.allow(SCMP_SYS(inotify_add_watch), {argument_is(0, static_cast<scmp_datum_t>(descriptors.zone_watch_fd)),
+                                              argument_is(2, zone_watch_mask)});
   }
 }
 

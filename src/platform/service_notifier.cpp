@@ -23,14 +23,14 @@ int ServiceNotifier::open(const char* socket_name) {
   const auto address_length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
   // Connected now, before the system-call filter: it then lets the daemon
   // send on this socket only to the address it is connected to.
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), address_length) != 0) {
+  const int socket_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket_fd < 0) return errno;
+  if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), address_length) != 0) {
     const int failure = errno;
-    close(fd);
+    close(socket_fd);
     return failure;
   }
-  fd_ = fd;
+  fd_ = socket_fd;
   return 0;
 }
 

@@ -44,9 +44,9 @@
 #include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
-#include "platform/zone_file_watch.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
+#include "platform/zone_file_watch.hpp"
 
 namespace {
 
@@ -130,10 +130,14 @@ long forbidden_call_of(const char* path, scd::LinuxPlatform& platform) {
     long call;
   };
   constexpr Row rows[] = {
-      {"trap-sendto-address", SYS_sendto}, {"trap-clock-adjtime-tai", SYS_clock_adjtime},
-      {"trap-clock-settime-tai", SYS_clock_settime}, {"trap-tgkill-other", SYS_tgkill},
-      {"trap-mmap-exec", SYS_mmap}, {"trap-mprotect-exec", SYS_mprotect},
-      {"trap-inotify-mask", SYS_inotify_add_watch}, {"trap-ioctl", SYS_ioctl},
+      {"trap-sendto-address", SYS_sendto},
+      {"trap-clock-adjtime-tai", SYS_clock_adjtime},
+      {"trap-clock-settime-tai", SYS_clock_settime},
+      {"trap-tgkill-other", SYS_tgkill},
+      {"trap-mmap-exec", SYS_mmap},
+      {"trap-mprotect-exec", SYS_mprotect},
+      {"trap-inotify-mask", SYS_inotify_add_watch},
+      {"trap-ioctl", SYS_ioctl},
   };
   long call = -1;
   for (const Row& row : rows) {
@@ -204,8 +208,7 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
     const std::string renamed = state_directory + "/probe-file.renamed";
     say_result("the state directory, renamed in", renameat(AT_FDCWD, record.c_str(), AT_FDCWD, renamed.c_str()));
     say_open("another new file there", open(record.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
-    say_result("a file renamed over another there",
-               renameat(AT_FDCWD, record.c_str(), AT_FDCWD, renamed.c_str()));
+    say_result("a file renamed over another there", renameat(AT_FDCWD, record.c_str(), AT_FDCWD, renamed.c_str()));
     say_result("the zone's directories watched again",
                platform.watch_zone_file(zoneinfo.c_str(), "Test/Zone") == 0 ? 0 : -1);
     // Not governed by Landlock: what the user may read, it may watch.

@@ -37,6 +37,8 @@ install -m 0755 "$plan" "$root/bin/seasonal-clock-plan"
 install -m 0755 "$guest_clock" "$root/bin/scd-guest-clock"
 install -m 0755 "$probe" "$root/bin/scd-confinement-probe"
 install -m 0755 "$here/guest/init.sh" "$root/init"
+source "$here/../vm/daemon_user.sh"
+vm_add_daemon_user "$root" || { echo "FAIL: cannot write the machine's users"; exit 1; }
 cp /usr/share/zoneinfo/Europe/Berlin "$root/usr/share/zoneinfo/Europe/" ||
   { echo "FAIL: no /usr/share/zoneinfo/Europe/Berlin on this machine (tzdata)"; exit 1; }
 (cd "$root" && find . -mindepth 1 | cpio -o -H newc -R 0:0 --quiet) >"$work/initramfs.cpio" ||

@@ -15,6 +15,7 @@
 # VM_KVM_BOOT_LIMIT seconds.
 
 VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$VM_DIR/daemon_user.sh"
 VM_ARCH=${VM_ARCH:-amd64}
 case $VM_ARCH in
   amd64)
@@ -90,7 +91,7 @@ vm_add_program() {
 
 # vm_user_files ROOT: what a user's machine whose clock keeps local time
 # has: the zone files, /etc/localtime naming UTC, util-linux's hwclock
-# (amd64).
+# (amd64), and the daemon's user, which it becomes when started as root.
 vm_user_files() {
   local root=$1
   if [ ! -e "$VM_ZONEINFO/Europe/Berlin" ] || { [ -n "$VM_HWCLOCK" ] && [ ! -x "$VM_HWCLOCK" ]; }; then
@@ -100,6 +101,7 @@ vm_user_files() {
   mkdir -p "$root/usr/share" "$root/etc"
   cp -a "$VM_ZONEINFO" "$root/usr/share/" || return 1
   ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
+  vm_add_daemon_user "$root" || return 1
   [ -z "$VM_HWCLOCK" ] || vm_add_program "$root" "$VM_HWCLOCK"
 }
 
