@@ -51,6 +51,12 @@
 namespace {
 
 constexpr const char* program = "seasonal-clock-daemon";
+// 32-bit ARM maps memory with mmap2 only.
+#ifdef SYS_mmap
+constexpr long mmap_call = SYS_mmap;
+#else
+constexpr long mmap_call = SYS_mmap2;
+#endif
 
 // write(2) itself: the C library's stdout would ask a terminal for its
 // settings (ioctl TCGETS), which the filter forbids.
@@ -134,7 +140,7 @@ long forbidden_call_of(const char* path, scd::LinuxPlatform& platform) {
       {"trap-clock-adjtime-tai", SYS_clock_adjtime},
       {"trap-clock-settime-tai", SYS_clock_settime},
       {"trap-tgkill-other", SYS_tgkill},
-      {"trap-mmap-exec", SYS_mmap},
+      {"trap-mmap-exec", mmap_call},
       {"trap-mprotect-exec", SYS_mprotect},
       {"trap-inotify-mask", SYS_inotify_add_watch},
       {"trap-ioctl", SYS_ioctl},
@@ -159,7 +165,7 @@ long forbidden_call_of(const char* path, scd::LinuxPlatform& platform) {
   } else if (is(path, "trap-tgkill-other")) {
     syscall(SYS_tgkill, 1, 1, 0);  // to init, with signal 0: tells only whether it is there
   } else if (is(path, "trap-mmap-exec")) {
-    syscall(SYS_mmap, nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    syscall(mmap_call, nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   } else if (is(path, "trap-mprotect-exec")) {
     void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     syscall(SYS_mprotect, page, 4096, PROT_READ | PROT_EXEC);

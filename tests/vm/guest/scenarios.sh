@@ -207,11 +207,31 @@ forbidden_call() {
     sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
 
+# On this machine's own kernel (Debian's, Landlock ABI 2 or later) the probe,
+# started as root, becomes the daemon's user and confines itself as the
+# daemon does: Landlock leaves it the zone and the state directory, and
+# refuses /etc/shadow, /etc/passwd (which the user may read) and a new file
+# in /tmp (where it may write).
+confined_files() {
+  local name=confined-files work=/tmp/probe-files line
+  SCENARIOS=$((SCENARIOS + 1))
+  rm -rf $work && mkdir -p $work/state $work/zoneinfo/Test && echo "a zone" >$work/zoneinfo/Test/Zone
+  /bin/scd-confinement-probe files $work $work/state >/tmp/$name.out 2>/tmp/$name.err
+  echo "SCD-FIGURE $name status=$? $(tr '\n' ';' </tmp/$name.out)"
+  for line in "landlock: in force" "/etc/shadow, read: refused: Permission denied" \
+    "/etc/passwd, read: refused: Permission denied" "a new file in /tmp: refused: Permission denied" \
+    "the zone, read: allowed" "a new file in the state directory: allowed" \
+    "a file renamed over another there: allowed" "the zone's directories watched again: allowed"; do
+    pass_if $name "$line" grep -qxF "$line" /tmp/$name.out
+  done
+}
+
 # Every scenario, on amd64.
 all_scenarios() {
   unprivileged
   no_user
   forbidden_call
+  confined_files
   # Start of daylight time, default rule: no parameter, no TZ.
   shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 $DAEMON
   just_before_the_instant
@@ -256,6 +276,7 @@ arm_scenarios() {
   unprivileged
   no_user
   forbidden_call
+  confined_files
   shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
   end_and_repeated_hour Europe/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
   just_before_the_instant
