@@ -15,50 +15,25 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/passwd_line.hpp"
+
 namespace scd {
 
 namespace {
-struct UserIds {
-  uid_t uid;
-  gid_t gid;
-};
-
-// id = digit { digit }   at most 4'294'967'294: (uid_t)-1 is no id
-std::optional<std::uint32_t> id_of(std::string_view text) {
-  constexpr std::uint64_t largest = 4'294'967'294;
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(digit - '0');
-  }
-  if (value > largest) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-// line = name ":" password ":" uid ":" gid ":" ...   one line of /etc/passwd
-std::optional<UserIds> ids_in_line(std::string_view line, std::string_view name) {
-  std::string_view fields[4];
-  for (std::string_view& field : fields) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    field = line.substr(0, colon);
-    line.remove_prefix(colon + 1);
-  }
-  if (fields[0] != name) return std::nullopt;
-  const std::optional<std::uint32_t> uid = id_of(fields[2]);
-  const std::optional<std::uint32_t> gid = id_of(fields[3]);
-  if (!uid || !gid) return std::nullopt;
-  return UserIds{*uid, *gid};
-}
-
-// The first line of the user, as the C library's lookup takes it.
+// The first line of the user, as the C library's lookup takes it. A line
+// longer than the buffer is passed over whole: its rest is no line of its
+// own.
 std::optional<UserIds> user_ids(const char* name) {
   std::FILE* passwd = std::fopen("/etc/passwd", "re");
   if (passwd == nullptr) return std::nullopt;
   std::optional<UserIds> found;
   char line[1024];
-  while (!found && std::fgets(line, sizeof line, passwd) != nullptr) found = ids_in_line(line, name);
+  bool line_start = true;
+  while (!found && std::fgets(line, sizeof line, passwd) != nullptr) {
+    const bool whole = std::strchr(line, '\n') != nullptr || std::feof(passwd) != 0;
+    if (line_start && whole) found = ids_in_passwd_line(line, name);
+    line_start = whole;
+  }
   std::fclose(passwd);
   return found;
 }
