@@ -60,13 +60,6 @@ void give_state_directory(const char* path, const UserIds& user) {
   close(directory);
 }
 
-bool holds_cap_sys_time() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, data) != 0) return false;
-  return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
-}
-
 UserChange change_ids(const UserIds& user) {
   const bool keep_sys_time = holds_cap_sys_time();
   if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) {
@@ -86,6 +79,13 @@ UserChange change_ids(const UserIds& user) {
   return {UserChangeEnd::changed};
 }
 }  // namespace
+
+bool holds_cap_sys_time() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
+}
 
 UserChange become_daemon_user(const char* user_name, const char* state_directory) {
   uid_t real = 0;

@@ -35,6 +35,9 @@ struct UserChange {
   int system_errno = 0;
 };
 
+// Whether CAP_SYS_TIME is in the process's permitted set.
+bool holds_cap_sys_time();
+
 // `user_name`: the user to become; `state_directory`: the path of the state
 // directory, or nullptr.
 UserChange become_daemon_user(const char* user_name, const char* state_directory);

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "platform/daemon_user.hpp"
 #include "platform/zone_file_watch.hpp"
 
 // The program's code runs from its first page to the end of its text:
@@ -30,13 +31,6 @@ namespace scd {
 
 namespace {
 constexpr int forbidden_call_status = 70;
-
-bool holds_cap_sys_time() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, data) != 0) return false;
-  return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
-}
 
 // CAP_SYS_TIME where the process holds it (the daemon always does by now: it
 // ended at start otherwise), nothing else.
