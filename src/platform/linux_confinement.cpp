@@ -79,7 +79,7 @@ void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe
 // which the filter cannot follow). The C library's calls in these paths are
 // its system-call wrappers and its allocator only: no time-zone code, no
 // locale or other file loaded on first use. A name that is no call of the
-// architecture (poll, readlink and renameat on arm64; the 32-bit ARM ones
+// architecture (poll and readlink on arm64; the 32-bit ARM ones
 // below on x86-64 and arm64) matches nothing.
 constexpr int allowed_calls[] = {
     SCMP_SYS(clock_gettime),     // each reading of the clocks, where the vDSO does not serve it
