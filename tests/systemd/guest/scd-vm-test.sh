@@ -233,6 +233,10 @@ result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null |
 started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in '"$span"'; step record in /var/lib/seasonal-clock-daemon$'
 wait_for 60 unit_journal_has "$started"
 result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
+# Landlock too under the unit's sandbox: Debian's kernel has it, and the
+# unit lets the daemon make its ruleset.
+! unit_journal | grep -qF 'not restricted by Landlock'
+result landlock_under_unit $? "$(unit_journal | grep -F 'Landlock' | tail -n 1)"
 
 # Confined: as the package's user, with nothing but CAP_SYS_TIME, no new
 # privileges and its own system-call filter.
