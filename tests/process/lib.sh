@@ -32,13 +32,22 @@ status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/de
 
 # asleep PID [PROGRAM]: waits up to 20 s for the process to run PROGRAM (the
 # daemon by default: past the execs of subshells, env and setpriv) and to be
-# asleep; 1 at once when it ends first (a zombie, or gone).
+# asleep: in state S, and still there without a wakeup half a second later
+# (a start-up call that blocks for a moment is no sleep); 1 at once when it
+# ends first (a zombie, or gone).
 asleep() {
-  local exe tries
+  local exe tries switches
   exe=$(readlink -f "${2:-$DAEMON}")
   for tries in $(seq 200); do
     case $(status_field "$1" State) in
-      S) [ "$(readlink "/proc/$1/exe")" = "$exe" ] && return 0 ;;
+      S)
+        if [ "$(readlink "/proc/$1/exe")" = "$exe" ]; then
+          switches=$(status_field "$1" voluntary_ctxt_switches)
+          sleep 0.5
+          [ "$(status_field "$1" State)" = S ] && [ "$(status_field "$1" voluntary_ctxt_switches)" = "$switches" ] &&
+            return 0
+        fi
+        ;;
       Z | "") return 1 ;;
     esac
     sleep 0.1
