@@ -8,7 +8,8 @@
 //   status 2   the parameter or the rule text is unusable
 //   status 11  the error condition: the clock could not be read or set
 //   status 12  the overflow condition: arithmetic left its range
-//   status 13  the state directory cannot be used, or another daemon holds it
+//   status 13  the state directory cannot be used, or another daemon holds it,
+//              or (started as root) the user it runs as, which owns it, is missing
 //   status 70  anything else that ended the program (memory exhausted)
 
 #include <array>
@@ -61,7 +62,8 @@ class ProgramEnd : public std::exception {
 // The process cannot go on safely (printf-style message), status 70.
 [[noreturn]] void raise_internal_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The state directory cannot be used (printf-style message).
+// The state directory, or the user it belongs to, cannot be used
+// (printf-style message).
 [[noreturn]] void raise_state_unusable(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "<program>: <message>" on standard error and exits with the status.

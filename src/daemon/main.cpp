@@ -2,7 +2,8 @@
 // daylight-saving transition of its rule, for ever. It prints nothing while
 // it works; when it ends, it prints one line on standard error and exits 2
 // (unusable rule), 11 (clock not read or set), 12 (arithmetic overflow), 13
-// (state directory unusable or in use) or 70 (internal failure).
+// (state directory unusable or in use, or, started as root, no user to run
+// as) or 70 (internal failure).
 
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,13 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
+#include "daemon/step_memory.hpp"
+#include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
 namespace {
 
@@ -45,9 +49,11 @@ const char usage[] =
     "zone with an offset from UTC or daylight time, it ends at start with status 2\n"
     "(SCD_CLOCK_KEEPS_LOCAL_TIME=1 says the clock keeps local time all the same).\n"
     "Check a rule first with seasonal-clock-plan.\n"
+    "Started as root, it runs as the user seasonal-clock-daemon (SCD_USER=NAME names\n"
+    "another), keeping only the right to set the clock.\n"
     "Exit status: 2 unusable rule or a clock that keeps UTC, 11 clock not read or set,\n"
-    "12 arithmetic overflow, 13 state directory unusable or in use, 70 internal\n"
-    "failure; it never ends on its own otherwise.\n";
+    "12 arithmetic overflow, 13 state directory unusable or in use, or no user to run\n"
+    "as, 70 internal failure; it never ends on its own otherwise.\n";
 
 // The process's parameter, its trimmed copy and its rule, owned for its
 // whole life.
@@ -55,7 +61,61 @@ scd::ParameterText parameter;
 scd::TrimmedCopy trimmed_copy;
 std::optional<scd::RuleInForce> rule;
 
+// Started as root, the daemon becomes its user before it reads any input;
+// without one it does not start (status 13, as for a state directory it
+// cannot use: the directory is that user's).
+void become_own_user(scd::LinuxPlatform& platform) {
+  const char* named = platform.environment_value("SCD_USER");
+  const bool other = named != nullptr && named[0] != '\0';
+  const char* user = other ? named : scd::daemon_user;
+  bool state_named = false;
+  const std::string state = scd::state_directory_of(platform, state_named);
+  const scd::UserChange change = scd::become_daemon_user(user, state.c_str());
+  switch (change.end) {
+    case scd::UserChangeEnd::not_root:
+    case scd::UserChangeEnd::changed: return;
+    case scd::UserChangeEnd::no_such_user:
+      if (other) {
+        scd::raise_state_unusable(
+            "started as root, it runs as the user %s that SCD_USER names, which this machine does not have: create "
+            "it, or name another user with SCD_USER=NAME",
+            user);
+      }
+      scd::raise_state_unusable(
+          "started as root, it runs as the user %s, which this machine does not have: create it with "
+          "systemd-sysusers and the package's %s.conf, or with adduser --system --group --home %s --no-create-home %s; "
+          "or name another user with SCD_USER=NAME",
+          user, scd::daemon_user, scd::default_state_directory, user);
+    case scd::UserChangeEnd::user_is_root:
+      scd::raise_state_unusable(
+          "started as root, it runs as the user %s, which has uid 0: it never runs confined as root; name another "
+          "user with SCD_USER=NAME",
+          user);
+    case scd::UserChangeEnd::failed: break;
+  }
+  scd::raise_internal_failure("cannot %s %s: %s", change.step, user, std::strerror(change.system_errno));
+}
+
+void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform) {
+  const scd::ConfinedFiles files{platform.state_directory_fd(),
+                                 rule_in_force.follows_zone() ? scd::zoneinfo_directory(platform) : nullptr,
+                                 platform.rtc_path()};
+  const scd::ConfinedDescriptors descriptors{platform.notify_fd(), platform.syslog_fd(), platform.zone_watch_fd()};
+  const scd::Confinement confinement = scd::confine_process(files, descriptors);
+  if (confinement.failure) {
+    scd::raise_internal_failure("cannot %s: %s", confinement.failure.step,
+                                std::strerror(confinement.failure.system_errno));
+  }
+  if (confinement.landlock != 0) {
+    scd::log_information(platform,
+                         "files not restricted by Landlock: %s (the kernel has none, or it is not enabled); the "
+                         "user's rights and the system-call filter confine the daemon",
+                         std::strerror(confinement.landlock));
+  }
+}
+
 [[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
+  become_own_user(platform);
   const scd::RuleAtEntry entry = scd::read_rule_at_entry(parameter, trimmed_copy, platform, scd::read_clock(platform));
   rule.emplace(entry.text, entry.read);
   rule->follow(platform);
@@ -64,14 +124,11 @@ std::optional<scd::RuleInForce> rule;
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
   }
-  if (const scd::ConfinementFailure failure =
-          scd::confine_process(platform.state_directory_fd(), platform.notify_fd(), platform.syslog_fd())) {
-    scd::raise_internal_failure("cannot %s: %s", failure.step, std::strerror(failure.system_errno));
-  }
+  confine(*rule, platform);
   if (const int failure = platform.recheck_rtc(); failure != 0) {
-    scd::log_warning(
-        platform, "cannot open the RTC /dev/rtc0 as the user %s: %s; steps will not reach it, so a reboot undoes them",
-        scd::daemon_user, std::strerror(failure));
+    scd::log_warning(platform,
+                     "cannot open the RTC %s once confined: %s; steps will not reach it, so a reboot undoes them",
+                     platform.rtc_path(), std::strerror(failure));
   }
   scd::release_start_up_memory();
   scd::run_daemon_cycle(*rule, platform, memory);

@@ -11,7 +11,6 @@
 
 namespace scd {
 
-namespace {
 // $STATE_DIRECTORY may name several directories, separated by colons.
 std::string state_directory_of(Platform& platform, bool& named) {
   const char* value = platform.environment_value("STATE_DIRECTORY");
@@ -20,6 +19,8 @@ std::string state_directory_of(Platform& platform, bool& named) {
   const std::string_view paths(value);
   return std::string(paths.substr(0, paths.find(':')));
 }
+
+namespace {
 
 void set_aside(Platform& platform, const std::string& directory, const char* why) {
   const int failure = platform.set_aside_state_file(step_record_file, set_aside_record_file);

@@ -18,6 +18,10 @@ namespace scd {
 
 constexpr const char* default_state_directory = "/var/lib/seasonal-clock-daemon";
 
+// The state directory's path: the first of $STATE_DIRECTORY when it is set
+// (`named`), else the default one, which need not exist.
+std::string state_directory_of(Platform& platform, bool& named);
+
 class StepMemory {
  public:
   // Kept in memory only, as in seasonal-clock-plan.

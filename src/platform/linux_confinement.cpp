@@ -1,14 +1,11 @@
 #include "platform/linux_confinement.hpp"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <linux/capability.h>
 #include <linux/rtc.h>
 #include <malloc.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
-#include <optional>
+
+#include "platform/daemon_user.hpp"
+#include "platform/zone_file_watch.hpp"
 
 // The program's code runs from its first page to the end of its text:
 // symbols of the GNU linker's default script.
@@ -32,69 +32,27 @@ namespace scd {
 namespace {
 constexpr int forbidden_call_status = 70;
 
-struct UserIds {
-  uid_t uid;
-  gid_t gid;
-};
-
-// passwd = name ":" password ":" uid ":" gid ":" ...   one line a user
-std::optional<UserIds> user_ids(const char* name) {
-  std::FILE* passwd = std::fopen("/etc/passwd", "re");
-  if (passwd == nullptr) return std::nullopt;
-  std::optional<UserIds> found;
-  char line[1024];
-  const std::size_t name_length = std::strlen(name);
-  while (!found && std::fgets(line, sizeof line, passwd) != nullptr) {
-    if (std::strncmp(line, name, name_length) != 0 || line[name_length] != ':') continue;
-    const char* password_end = std::strchr(line + name_length + 1, ':');
-    if (password_end == nullptr) break;
-    char* uid_end = nullptr;
-    const unsigned long uid = std::strtoul(password_end + 1, &uid_end, 10);
-    if (uid_end == password_end + 1 || *uid_end != ':') break;
-    char* gid_end = nullptr;
-    const unsigned long gid = std::strtoul(uid_end + 1, &gid_end, 10);
-    if (gid_end == uid_end + 1 || *gid_end != ':') break;
-    if (uid != 0) found = UserIds{static_cast<uid_t>(uid), static_cast<gid_t>(gid)};
-  }
-  std::fclose(passwd);
-  return found;
-}
-
-// Everything but CAP_SYS_TIME leaves the bounding set, where the process
-// may change it (it needs CAP_SETPCAP).
-void empty_bounding_set() {
-  for (int capability = 0; capability < 64; ++capability) {
-    if (capability == CAP_SYS_TIME) continue;
-    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 && errno == EINVAL) break;  // past the last one
-  }
-}
-
-ConfinementFailure become_user(const UserIds& user, int state_directory_fd) {
-  if (state_directory_fd >= 0) {
-    struct stat status {};
-    if (fstat(state_directory_fd, &status) != 0) return {"look at the state directory", errno};
-    if (status.st_uid != user.uid && fchown(state_directory_fd, user.uid, user.gid) != 0) {
-      return {"give the state directory to the user seasonal-clock-daemon", errno};
-    }
-  }
-  if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) return {"keep the capabilities across the change of user", errno};
-  if (setgroups(0, nullptr) != 0) return {"drop the supplementary groups", errno};
-  if (setresgid(user.gid, user.gid, user.gid) != 0) return {"become the group of seasonal-clock-daemon", errno};
-  if (setresuid(user.uid, user.uid, user.uid) != 0) return {"become the user seasonal-clock-daemon", errno};
-  if (prctl(PR_SET_KEEPCAPS, 0, 0, 0, 0) != 0) return {"end the keeping of capabilities", errno};
-  return {};
-}
-
+// CAP_SYS_TIME where the process holds it (the daemon always does by now: it
+// ended at start otherwise), nothing else.
 ConfinementFailure keep_only_cap_sys_time() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
-  data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  if (holds_cap_sys_time()) {
+    data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
+    data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  }
   if (syscall(SYS_capset, &header, data) != 0) return {"keep only CAP_SYS_TIME", errno};
   if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL) {
     return {"clear the ambient capabilities", errno};
   }
   return {};
+}
+
+bool of_uid_zero() {
+  uid_t real = 0;
+  uid_t effective = 0;
+  uid_t saved = 0;
+  return getresuid(&real, &effective, &saved) != 0 || real == 0 || effective == 0 || saved == 0;
 }
 
 // A call outside the filter: one line, then the end. Only write and
@@ -115,33 +73,34 @@ void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe
   _exit(forbidden_call_status);
 }
 
-// Each call with the path of the confined daemon that needs it (x86-64;
-// the other architectures name the same calls). The C library's calls in
-// these paths are its system-call wrappers and its allocator only: no
-// time-zone code, no locale or other file loaded on first use.
+// Each call with the path of the confined daemon that needs it, allowed
+// whatever its arguments: they say nothing of what it reaches, or what it
+// reaches is held by Landlock and the user's rights (a path is a pointer,
+// which the filter cannot follow). The C library's calls in these paths are
+// its system-call wrappers and its allocator only: no time-zone code, no
+// locale or other file loaded on first use. A name that is no call of the
+// architecture (poll and readlink on arm64; the 32-bit ARM ones
+// below on x86-64 and arm64) matches nothing.
 constexpr int allowed_calls[] = {
-    SCMP_SYS(clock_gettime),      // each reading of the clocks, where the vDSO does not serve it
-    SCMP_SYS(clock_adjtime),      // the step, in one call
-    SCMP_SYS(clock_settime),      // the step, where the kernel cannot do it in one
-    SCMP_SYS(clock_nanosleep),    // the one-day pause; the wait for the RTC's second
-    SCMP_SYS(timerfd_settime),    // the wait for the clock to read an instant
-    SCMP_SYS(poll),               // the same wait, on the timer and the zone file's watch
-    SCMP_SYS(ppoll),              // the same, where the C library uses it
-    SCMP_SYS(read),               // the timer's expiry or cancellation; the watch's events; a zone's file
-    SCMP_SYS(inotify_add_watch),  // the zone file's directories, watched again before each new reading
-    SCMP_SYS(inotify_rm_watch),   // a directory no longer watched
-    SCMP_SYS(readlink),           // the zone file's path resolved (realpath), to read it again
-    SCMP_SYS(readlinkat),         // the same, where the C library uses it
-    SCMP_SYS(newfstatat),         // the zone file's kind and size, checked before and after opening it
-    SCMP_SYS(write),              // the record's content, a log line on standard error, the last message
-    SCMP_SYS(openat),             // the record's new file; the RTC, opened for each setting; a zone's file
-    SCMP_SYS(openat2),            // a zone's file, opened beneath the zoneinfo directory (Linux 5.6 and later)
-    SCMP_SYS(fsync),              // the record and its directory
-    SCMP_SYS(renameat),           // the record replaced whole
-    SCMP_SYS(renameat2),          // the same, where the C library uses it
-    SCMP_SYS(close),              // the record's file; the RTC after its setting; a zone's file
-    SCMP_SYS(brk),                // memory for a log line, a record or a message
-    SCMP_SYS(mmap),
+    SCMP_SYS(clock_gettime),     // each reading of the clocks, where the vDSO does not serve it
+    SCMP_SYS(clock_nanosleep),   // the one-day pause; the wait for the RTC's second
+    SCMP_SYS(timerfd_settime),   // the wait for the clock to read an instant
+    SCMP_SYS(poll),              // the same wait, on the timer and the zone file's watch
+    SCMP_SYS(ppoll),             // the same, where the C library uses it
+    SCMP_SYS(read),              // the timer's expiry or cancellation; the watch's events; a zone's file
+    SCMP_SYS(inotify_rm_watch),  // a directory no longer watched
+    SCMP_SYS(readlink),          // the zone file's path resolved (realpath), to read it again
+    SCMP_SYS(readlinkat),        // the same, where the C library uses it
+    SCMP_SYS(newfstatat),        // a zone file's kind and size, on its descriptor (fstat)
+    SCMP_SYS(statx),             // the same, where the C library uses it (armhf's, first)
+    SCMP_SYS(write),             // the record's content, a log line on standard error, the last message
+    SCMP_SYS(openat),            // the record's new file; the RTC, opened for each setting; a zone's file
+    SCMP_SYS(openat2),           // a zone's file, opened beneath the zoneinfo directory (Linux 5.6 and later)
+    SCMP_SYS(fsync),             // the record and its directory
+    SCMP_SYS(renameat),          // the record replaced whole
+    SCMP_SYS(renameat2),         // the same, where the C library uses it
+    SCMP_SYS(close),             // the record's file; the RTC after its setting; a zone's file
+    SCMP_SYS(brk),               // memory for a log line, a record or a message
     SCMP_SYS(munmap),
     SCMP_SYS(mremap),
     SCMP_SYS(madvise),          // the allocator giving memory back
@@ -158,17 +117,81 @@ constexpr int allowed_calls[] = {
 };
 
 // The same paths on 32-bit ARM with a 64-bit time_t (armhf), whose C library
-// takes the 64-bit time calls, maps memory with mmap2, examines a file with
-// statx (else fstatat64) and returns from a handler without SA_SIGINFO
-// (SIGHUP's) through sigreturn. On x86-64 and arm64 these names are no
-// calls, and their rules match nothing.
+// takes the 64-bit time calls, examines a file with fstatat64 where statx
+// fails, and returns from a handler without SA_SIGINFO (SIGHUP's) through
+// sigreturn. Its clock_settime64 and clock_adjtime64 are narrowed below, its
+// mmap2 too.
 constexpr int allowed_calls_of_armhf[] = {
-    SCMP_SYS(clock_gettime64),   SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime64), SCMP_SYS(clock_nanosleep_time64),
-    SCMP_SYS(timerfd_settime64), SCMP_SYS(ppoll_time64),    SCMP_SYS(mmap2),           SCMP_SYS(statx),
+    SCMP_SYS(clock_gettime64),   SCMP_SYS(clock_nanosleep_time64),
+    SCMP_SYS(timerfd_settime64), SCMP_SYS(ppoll_time64),
     SCMP_SYS(fstatat64),         SCMP_SYS(sigreturn),
 };
 
-ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
+// Rules of one call that each allow it when all of their comparisons hold.
+class FilterRules {
+ public:
+  explicit FilterRules(scmp_filter_ctx filter) : filter_(filter) {}
+  void allow(int call, std::initializer_list<scmp_arg_cmp> comparisons = {}) {
+    if (failure_ != 0) return;
+    failure_ = seccomp_rule_add_array(filter_, SCMP_ACT_ALLOW, call, static_cast<unsigned>(comparisons.size()),
+                                      comparisons.size() == 0 ? nullptr : comparisons.begin());
+  }
+  int failure() const { return failure_; }
+
+ private:
+  scmp_filter_ctx filter_;
+  int failure_ = 0;
+};
+
+scmp_arg_cmp argument_is(unsigned argument, scmp_datum_t value) { return {argument, SCMP_CMP_EQ, value, 0}; }
+scmp_arg_cmp argument_lacks(unsigned argument, scmp_datum_t bits) { return {argument, SCMP_CMP_MASKED_EQ, bits, 0}; }
+
+// The calls whose arguments say what they do, each allowed only as the
+// daemon makes it.
+void allow_narrowed(FilterRules& rules, const ConfinedDescriptors& descriptors) {
+  // The step, and only of the realtime clock: ADJ_SETOFFSET | ADJ_NANO in
+  // one call, else the setting. The modes of clock_adjtime lie in the timex
+  // its second argument points to, which the filter cannot read; what they
+  // could do beside the step (frequency, tick, leap flags) is no more than
+  // the setting itself allows.
+  for (const int call :
+       {SCMP_SYS(clock_adjtime), SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime), SCMP_SYS(clock_settime64)}) {
+    rules.allow(call, {argument_is(0, CLOCK_REALTIME)});
+  }
+  // ioctl only to set the RTC (its second argument, the request).
+  rules.allow(SCMP_SYS(ioctl), {argument_is(1, RTC_SET_TIME)});
+  // tgkill only as abort() raises SIGABRT at this process, whose one thread
+  // has the process's id.
+  const auto self = static_cast<scmp_datum_t>(getpid());
+  rules.allow(SCMP_SYS(tgkill), {argument_is(0, self), argument_is(1, self), argument_is(2, SIGABRT)});
+  // Memory for the allocator, never executable (its third argument).
+  for (const int call : {SCMP_SYS(mmap), SCMP_SYS(mmap2), SCMP_SYS(mprotect)}) {
+    rules.allow(call, {argument_lacks(2, PROT_EXEC)});
+  }
+  // A datagram only on the sockets connected to the service manager (a
+  // state) and to syslog (a log line), to no other address: send(2) is
+  // sendto with no destination (its fifth argument), and a call of its own
+  // on armhf.
+  for (const int socket_fd : {descriptors.notify_fd, descriptors.syslog_fd}) {
+    if (socket_fd < 0) continue;
+    const auto on_socket = argument_is(0, static_cast<scmp_datum_t>(socket_fd));
+    rules.allow(SCMP_SYS(sendto), {on_socket, argument_is(4, 0)});
+    rules.allow(SCMP_SYS(send), {on_socket});
+  }
+  // The zone file's directories, watched again before each new reading: on
+  // its own descriptor, with its one mask. Which directories, the filter
+  // cannot see (a path); Landlock does not govern inotify either: what
+  // bounds them is the user's right to read a directory.
+  if (descriptors.zone_watch_fd >= 0) {
+    rules.allow(SCMP_SYS(inotify_add_watch), {argument_is(0, static_cast<scmp_datum_t>(descriptors.zone_watch_fd)),
+                                              argument_is(2, zone_watch_mask)});
+  }
+}
+
+// The filter takes only the native architecture's calls: another's (i386 on
+// x86-64, 32-bit ARM on arm64) and the x32 calls of x86-64 (the x32 bit set)
+// kill the process, libseccomp's answer to a foreign architecture.
+ConfinementFailure install_filter(const ConfinedDescriptors& descriptors) {
   struct sigaction action {};
   action.sa_sigaction = forbidden_call;
   action.sa_flags = SA_SIGINFO;
@@ -177,30 +200,11 @@ ConfinementFailure install_filter(int notify_fd, int syslog_fd) {
 
   scmp_filter_ctx filter = seccomp_init(SCMP_ACT_TRAP);
   if (filter == nullptr) return {"build the system-call filter", ENOMEM};
-  int failure = 0;
-  for (const int call : allowed_calls) {
-    if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
-  }
-  for (const int call : allowed_calls_of_armhf) {
-    if (failure == 0) failure = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
-  }
-  // ioctl only to set the RTC (its second argument, the request).
-  const scmp_arg_cmp rtc_set_time{1, SCMP_CMP_EQ, RTC_SET_TIME, 0};
-  if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(ioctl), 1, &rtc_set_time);
-  // tgkill only to raise SIGABRT (its third argument): abort().
-  const scmp_arg_cmp abort_signal{2, SCMP_CMP_EQ, SIGABRT, 0};
-  if (failure == 0) failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, &abort_signal);
-  // sendto only on the sockets to the service manager (a state) and to
-  // syslog (a log line): its first argument.
-  for (const int socket_fd : {notify_fd, syslog_fd}) {
-    const scmp_arg_cmp on_socket{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(socket_fd), 0};
-    if (failure == 0 && socket_fd >= 0) {
-      failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(sendto), 1, &on_socket);
-    }
-    if (failure == 0 && socket_fd >= 0) {  // send(2) is a call of its own on armhf
-      failure = seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, SCMP_SYS(send), 1, &on_socket);
-    }
-  }
+  FilterRules rules(filter);
+  for (const int call : allowed_calls) rules.allow(call);
+  for (const int call : allowed_calls_of_armhf) rules.allow(call);
+  allow_narrowed(rules, descriptors);
+  int failure = rules.failure();
   if (failure == 0) failure = seccomp_load(filter);
   seccomp_release(filter);
   if (failure != 0) return {"install the system-call filter", -failure};
@@ -217,16 +221,18 @@ void release_start_up_memory() {
 #endif
 }
 
-ConfinementFailure confine_process(int state_directory_fd, int notify_fd, int syslog_fd) {
-  if (geteuid() == 0) {
-    empty_bounding_set();
-    if (const std::optional<UserIds> user = user_ids(daemon_user)) {
-      if (ConfinementFailure failure = become_user(*user, state_directory_fd)) return failure;
-    }
+Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors) {
+  if (of_uid_zero()) return {{"run confined as uid 0: the daemon becomes its own user at start", EPERM}};
+  if (ConfinementFailure failure = keep_only_cap_sys_time()) return {failure};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {{"set no_new_privs", errno}};
+  // Landlock before the filter, which has no place for its calls.
+  Confinement confinement;
+  confinement.landlock = restrict_files(files);
+  if (confinement.landlock != 0 && confinement.landlock != ENOSYS && confinement.landlock != EOPNOTSUPP) {
+    return {{"restrict the files with Landlock", confinement.landlock}};
   }
-  if (ConfinementFailure failure = keep_only_cap_sys_time()) return failure;
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {"set no_new_privs", errno};
-  return install_filter(notify_fd, syslog_fd);
+  confinement.failure = install_filter(descriptors);
+  return confinement;
 }
 
 }  // namespace scd

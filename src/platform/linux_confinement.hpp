@@ -1,26 +1,30 @@
 #pragma once
 // What the daemon keeps of its rights once it has read its rule and opened
-// what it needs (the RTC, the state directory, the timer): only the right to
-// set the clock, wherever it was started. Afterwards /proc/PID/status shows
+// what it needs (the RTC, the state directory, the timer, its sockets): the
+// right to set the clock, its own files, and the calls of its cycle, wherever
+// it was started. Afterwards /proc/PID/status shows
 //
+//   Uid: the daemon's user, never 0
 //   CapEff: 0000000002000000   CapPrm: 0000000002000000   (CAP_SYS_TIME only)
 //   NoNewPrivs: 1              Seccomp: 2                 (its own filter)
 //
-// Started as root, it also empties the bounding set of everything else
-// where it may, and, when the user `seasonal-clock-daemon` exists, becomes
-// that user, keeping CAP_SYS_TIME (its state directory passes to the user).
-// Started as another user (the packaged unit starts it as that user, with
-// CAP_SYS_TIME as its one ambient capability), it confirms what it
-// holds.
+// The user was changed at start (daemon_user.hpp), before any input was
+// read; a process still of uid 0 is not confined but refused. Then:
 //
-// The system-call filter allows only what a pass, a step, the RTC write, the
-// record, a log line, the signals and the end need (the list in
-// linux_confinement.cpp says which path needs each call); any other call
-// ends the process with one line on standard error and status 70.
+//   1. capabilities: at most CAP_SYS_TIME, no ambient ones;
+//   2. no_new_privs;
+//   3. Landlock (file_confinement.hpp): only the zoneinfo tree, the state
+//      directory and the RTC; on a kernel without it, the files are held by
+//      the user's rights alone, which `landlock` says;
+//   4. the system-call filter: only what a pass, a step, the RTC write, the
+//      record, a log line, the signals and the end need, each call narrowed
+//      by its arguments where they say what it does (the list in
+//      linux_confinement.cpp says which path needs each call); any other
+//      call ends the process with one line on standard error and status 70.
+
+#include "platform/file_confinement.hpp"
 
 namespace scd {
-
-constexpr const char* daemon_user = "seasonal-clock-daemon";
 
 struct ConfinementFailure {
   const char* step = nullptr;  // what could not be done; nullptr on success
@@ -29,10 +33,21 @@ struct ConfinementFailure {
   explicit operator bool() const { return step != nullptr; }
 };
 
-// `state_directory_fd`: the open state directory, or -1; `notify_fd` and
-// `syslog_fd`: the sockets to the service manager and to syslog, the only
-// ones the filter lets it send on, or -1.
-ConfinementFailure confine_process(int state_directory_fd, int notify_fd, int syslog_fd);
+struct Confinement {
+  ConfinementFailure failure;
+  int landlock = 0;  // 0 when Landlock holds the files; else why not (ENOSYS, EOPNOTSUPP)
+};
+
+// The descriptors the filter names in its rules.
+struct ConfinedDescriptors {
+  int notify_fd = -1;      // the socket connected to the service manager, or -1
+  int syslog_fd = -1;      // the socket connected to syslog, or -1
+  int zone_watch_fd = -1;  // the inotify descriptor of the followed zone, or -1
+};
+
+// `files`: what Landlock leaves reachable; `descriptors`: the only sockets
+// it sends on, and the only inotify descriptor it adds watches to.
+Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors);
 
 // Hands back to the kernel what start-up alone needed: the free heap, and the
 // program's code pages, which come back from the file when a pass runs (a

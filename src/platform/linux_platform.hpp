@@ -66,8 +66,10 @@ class LinuxPlatform final : public Platform {
   int state_directory_fd() const { return state_directory_fd_; }
   int notify_fd() const { return notifier_.fd(); }
   int syslog_fd() const { return sinks_.syslog_fd(); }
-  // After the change of user: the errno when the RTC opened at start but no
-  // longer does (the device not given to the daemon's group), else 0.
+  int zone_watch_fd() const { return zone_watch_.fd(); }
+  const char* rtc_path() const { return paths_.rtc; }
+  // Once confined: the errno when the RTC opened at start but no longer
+  // does, else 0.
   int recheck_rtc() const;
 
  private:

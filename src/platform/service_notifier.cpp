@@ -15,19 +15,28 @@ ServiceNotifier::~ServiceNotifier() {
 int ServiceNotifier::open(const char* socket_name) {
   if (socket_name == nullptr || socket_name[0] == '\0') return ENOENT;
   const std::size_t length = std::strlen(socket_name);
-  if ((socket_name[0] != '/' && socket_name[0] != '@') || length >= sizeof address_.sun_path) return EINVAL;
-  address_.sun_family = AF_UNIX;
-  std::memcpy(address_.sun_path, socket_name, length);
-  if (socket_name[0] == '@') address_.sun_path[0] = '\0';  // the abstract namespace
-  address_length_ = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
-  fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  return fd_ < 0 ? errno : 0;
+  sockaddr_un address{};
+  if ((socket_name[0] != '/' && socket_name[0] != '@') || length >= sizeof address.sun_path) return EINVAL;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socket_name, length);
+  if (socket_name[0] == '@') address.sun_path[0] = '\0';  // the abstract namespace
+  const auto address_length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
+  // Connected now, before the system-call filter: it then lets the daemon
+  // send on this socket only to the address it is connected to.
+  const int socket_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket_fd < 0) return errno;
+  if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), address_length) != 0) {
+    const int failure = errno;
+    close(socket_fd);
+    return failure;
+  }
+  fd_ = socket_fd;
+  return 0;
 }
 
 int ServiceNotifier::send(std::string_view state) const {
   if (fd_ < 0) return ENOENT;
-  const auto* address = reinterpret_cast<const sockaddr*>(&address_);
-  if (sendto(fd_, state.data(), state.size(), MSG_NOSIGNAL, address, address_length_) < 0) return errno;
+  if (::send(fd_, state.data(), state.size(), MSG_NOSIGNAL) < 0) return errno;
   return 0;
 }
 

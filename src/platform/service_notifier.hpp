@@ -25,8 +25,8 @@ class ServiceNotifier {
   ServiceNotifier& operator=(ServiceNotifier&&) = delete;
   ~ServiceNotifier();
 
-  // Opens the socket for `socket_name` ($NOTIFY_SOCKET); 0, ENOENT when
-  // there is none to tell, or the errno.
+  // Opens a socket connected to `socket_name` ($NOTIFY_SOCKET); 0, ENOENT
+  // when there is none to tell, or the errno.
   int open(const char* socket_name);
   // One datagram; 0 or the errno (ENOENT when not opened).
   int send(std::string_view state) const;
@@ -34,8 +34,6 @@ class ServiceNotifier {
 
  private:
   int fd_ = -1;
-  sockaddr_un address_{};
-  socklen_t address_length_ = 0;
 };
 
 }  // namespace scd

@@ -16,6 +16,7 @@ constexpr std::uint32_t entry_events = IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE 
 constexpr std::uint32_t directory_events = IN_DELETE_SELF | IN_MOVE_SELF;
 // Always delivered: the watch ended (its directory gone, or unmounted).
 constexpr std::uint32_t watch_ended = IN_IGNORED | IN_UNMOUNT;
+static_assert(zone_watch_mask == (entry_events | directory_events | IN_ONLYDIR));
 }  // namespace
 
 ZoneFileWatch::~ZoneFileWatch() {
@@ -27,7 +28,7 @@ int ZoneFileWatch::watch_entry(const std::string& path, std::vector<Watched>& wa
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return ENOENT;
   const std::string directory = slash == 0 ? std::string("/") : path.substr(0, slash);
-  const int descriptor = inotify_add_watch(fd_, directory.c_str(), entry_events | directory_events | IN_ONLYDIR);
+  const int descriptor = inotify_add_watch(fd_, directory.c_str(), zone_watch_mask);
   if (descriptor < 0) return errno;
   watched.push_back({descriptor, path.substr(slash + 1)});
   return 0;

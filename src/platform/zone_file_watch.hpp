@@ -19,11 +19,17 @@
 #include <sys/inotify.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace scd {
+
+// The mask of every watch the daemon adds, the one mask its system-call
+// filter lets inotify_add_watch take.
+constexpr std::uint32_t zone_watch_mask =
+    IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 class ZoneFileWatch {
  public:

@@ -1,11 +1,12 @@
 # shellcheck shell=bash
 # The daemon's confinement on this machine: each path the confined daemon
 # can take without setting the clock, one row each, run by the probe under
-# the daemon's own filter. A row fails on any trap (a "forbidden system
-# call" line), unless it is the row that makes one on purpose. The probe
-# never sets the clock, nor touches this machine's RTC; it holds
-# CAP_SYS_TIME only in the test's own user namespace, whose mounts end with
-# it (test_world.sh).
+# the daemon's own filter and Landlock. A row fails on any trap (a "forbidden
+# system call" line), unless it is a row that makes one on purpose. The
+# probe starts as root, without CAP_SYS_TIME in any of its sets, of the
+# test's own user namespace (test_world.sh, whose mounts end with it), and
+# becomes the user nobody (SCD_USER) as the daemon becomes its own: it
+# cannot move this machine's clock, and never touches its RTC.
 set -u
 source "$(dirname "$0")/test_world.sh"
 PROBE=$1
@@ -13,6 +14,12 @@ failures=0
 rows=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+command -v setpriv >/dev/null || { echo "setpriv (util-linux) is missing: skipped"; exit 77; }
+getent passwd nobody >/dev/null || { echo "this machine has no user nobody: skipped"; exit 77; }
+# The user reaches the work folder, as the daemon's user reaches the zones.
+chmod 0755 "$WORK"
+mkdir -p "$WORK/zoneinfo/Test"
+echo "a zone" >"$WORK/zoneinfo/Test/Zone"
 
 fail() {
   echo "FAIL: $row: $*"
@@ -27,7 +34,8 @@ probe() {
   rm -f "$WORK/log" "$WORK/syslog"
   local path=$2 state=$3
   shift 3
-  env "$@" "$PROBE" "$path" "$WORK" "$state" >"$WORK/out" 2>"$WORK/err" &
+  env SCD_USER=nobody "$@" setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- \
+    "$PROBE" "$path" "$WORK" "$state" >"$WORK/out" 2>"$WORK/err" &
   pid=$!
 }
 
@@ -71,6 +79,39 @@ has "$WORK/err" "probe: confined"
 last_line_is "seasonal-clock-daemon: internal failure: forbidden system call 41"
 [ "$(cat "$WORK/state/probe-record" 2>/dev/null)" = "a record" ] || fail "the record was not written"
 
+# Its files: Landlock leaves the zoneinfo tree to read and the state
+# directory, and refuses the rest, also what the user's own rights allow
+# (/etc/passwd, a file in /tmp). The state directory, root's, passed to the
+# user.
+probe "the files of the confined daemon" files "$WORK/state"
+ends 0
+if grep -qx 'landlock: in force' "$WORK/out"; then
+  for line in "/etc/shadow, read: refused: Permission denied" "/etc/passwd, read: refused: Permission denied" \
+    "/etc/passwd, written: refused: Permission denied" "a new file in /tmp: refused: Permission denied" \
+    "the zone, read: allowed" "a new file in the state directory: allowed" "the state directory, renamed in: allowed" \
+    "another new file there: allowed" "a file renamed over another there: allowed" \
+    "the zone's directories watched again: allowed"; do
+    has "$WORK/out" "$line"
+  done
+  grep '^a watch on /etc' "$WORK/out"
+else
+  echo "no Landlock on this kernel ($(grep '^landlock' "$WORK/out")): its rows are not tried"
+fi
+[ "$(stat -c %U "$WORK/state")" = nobody ] || fail "the state directory is $(stat -c %U "$WORK/state")'s, not the user's"
+ls /tmp/scd-probe-* 2>/dev/null && fail "a file was made in /tmp"
+
+# The calls the filter refuses by their arguments: each ends the probe with
+# the trap of that call.
+for trap_path in sendto-address clock-adjtime-tai clock-settime-tai tgkill-other mmap-exec mprotect-exec \
+  inotify-mask ioctl; do
+  probe "a forbidden call: $trap_path" "trap-$trap_path" "$WORK/state" PROBE_SINK=syslog
+  { wait "$pid"; } 2>/dev/null
+  status=$?
+  call=$(sed -n 's/^trying call //p' "$WORK/out")
+  [ "$status" -eq 70 ] || fail "status $status, expected 70: $(cat "$WORK/out" "$WORK/err")"
+  [ -n "$call" ] && last_line_is "seasonal-clock-daemon: internal failure: forbidden system call $call"
+done
+
 # The record's failures: reported, and the daemon goes on.
 record_refused() {
   probe "$1" record-refused "$2"
@@ -79,12 +120,12 @@ record_refused() {
   has "$WORK/err" "probe: cannot write the step record: $3"
 }
 mkdir -p "$WORK/read-only" "$WORK/full"
-if mount -t tmpfs -o ro,size=64k none "$WORK/read-only" 2>/dev/null; then
+if mount -t tmpfs -o ro,size=64k,uid=65534,gid=65534 none "$WORK/read-only" 2>/dev/null; then
   record_refused "a read-only state directory" "$WORK/read-only" "Read-only file system"
 else
   echo "cannot mount a tmpfs here: the read-only state directory is not tried"
 fi
-if mount -t tmpfs -o size=4k none "$WORK/full" 2>/dev/null; then
+if mount -t tmpfs -o size=4k,uid=65534,gid=65534 none "$WORK/full" 2>/dev/null; then
   head -c 4096 /dev/zero >"$WORK/full/filler" 2>/dev/null
   record_refused "a full state directory" "$WORK/full" "No space left on device"
 else

@@ -1,9 +1,13 @@
-// scd-confinement-probe PATH WORK [STATE_DIRECTORY]: sets up its signals and
-// log sinks as the daemon does, confines itself exactly as the daemon does
-// after start-up, then takes one path the confined daemon can take, with the
-// daemon's own platform, log and clock code (confinement.sh runs each one and
-// says what it must show). It never sets the clock (a timex with modes 0
-// only reads it), and never touches this machine's RTC: the RTC is a path
+// scd-confinement-probe PATH WORK [STATE_DIRECTORY]: started as root it
+// becomes the daemon's user as the daemon does (SCD_USER names another),
+// sets up its signals and log sinks and the watch of WORK/zoneinfo/Test/Zone
+// (when there is one) as the daemon does, confines itself exactly as the
+// daemon does after start-up, then takes one path the confined daemon can
+// take, with the daemon's own platform, log and clock code, or makes one
+// call the confined daemon must not make (confinement.sh runs each one and
+// says what it must show). It never sets the clock (its step and its setting
+// carry a nanosecond count the kernel refuses before anything else, or lack
+// the capability), and never touches this machine's RTC: the RTC is a path
 // that does not exist, or /dev/null, a device that refuses.
 //
 // The log goes to standard error, unless the path names another sink; the
@@ -12,8 +16,12 @@
 // end; a forbidden call ends it with status 70 and "forbidden system call N".
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/timex.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,14 +41,22 @@
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "clock/rtc_write.hpp"
+#include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "platform/terminate_report.hpp"
+#include "platform/zone_file_watch.hpp"
 
 namespace {
 
 constexpr const char* program = "seasonal-clock-daemon";
+// 32-bit ARM maps memory with mmap2 only.
+#ifdef SYS_mmap
+constexpr long mmap_call = SYS_mmap;
+#else
+constexpr long mmap_call = SYS_mmap2;
+#endif
 
 // write(2) itself: the C library's stdout would ask a terminal for its
 // settings (ioctl TCGETS), which the filter forbids.
@@ -50,6 +66,11 @@ void say(const std::string& text) {
 }
 
 bool is(const char* path, const char* name) { return std::strcmp(path, name) == 0; }
+
+// WORK/zoneinfo, its zone Test/Zone, and the state directory.
+std::string zoneinfo;
+std::string zone;
+std::string state_directory;
 
 // A listener on `socket_path` in a child process: each datagram becomes a
 // line of `file`. It ends after the datagram "probe: last", after
@@ -61,6 +82,7 @@ void listen_for_syslog(const std::string& socket_path, const std::string& file, 
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
   if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) std::exit(20);
+  chmod(socket_path.c_str(), 0666);  // for the daemon's user, when the probe started as root
   if (fork() != 0) {
     close(fd);
     return;
@@ -97,6 +119,64 @@ void break_standard_error(bool as_journal) {
 
 [[noreturn]] void end(const scd::ProgramEnd& end) { scd::end_program(program, end); }
 
+// "NAME: allowed", or "NAME: refused: REASON"; an opened file is closed.
+void say_open(const char* name, int fd) {
+  const int failure = errno;
+  say(std::string(name) + (fd >= 0 ? ": allowed" : std::string(": refused: ") + std::strerror(failure)));
+  if (fd >= 0) close(fd);
+}
+void say_result(const char* name, int result) { say_open(name, result == 0 ? 0x7fff : -1); }
+
+// The trap rows: each makes one call that the daemon's filter refuses by its
+// arguments (first saying its number, "trying call N"), or -1 for another
+// path. A call that comes back returns its number.
+long forbidden_call_of(const char* path, scd::LinuxPlatform& platform) {
+  struct Row {
+    const char* path;
+    long call;
+  };
+  constexpr Row rows[] = {
+      {"trap-sendto-address", SYS_sendto},
+      {"trap-clock-adjtime-tai", SYS_clock_adjtime},
+      {"trap-clock-settime-tai", SYS_clock_settime},
+      {"trap-tgkill-other", SYS_tgkill},
+      {"trap-mmap-exec", mmap_call},
+      {"trap-mprotect-exec", SYS_mprotect},
+      {"trap-inotify-mask", SYS_inotify_add_watch},
+      {"trap-ioctl", SYS_ioctl},
+  };
+  long call = -1;
+  for (const Row& row : rows) {
+    if (is(path, row.path)) call = row.call;
+  }
+  if (call < 0) return -1;
+  say("trying call " + std::to_string(call));
+  if (is(path, "trap-sendto-address")) {
+    sockaddr_un elsewhere{};
+    elsewhere.sun_family = AF_UNIX;
+    std::strncpy(elsewhere.sun_path, "/nowhere", sizeof elsewhere.sun_path - 1);
+    syscall(SYS_sendto, platform.syslog_fd(), "x", 1, 0, &elsewhere, sizeof elsewhere);
+  } else if (is(path, "trap-clock-adjtime-tai")) {
+    timex reading{};  // modes 0: a reading only, of another clock
+    syscall(SYS_clock_adjtime, CLOCK_TAI, &reading);
+  } else if (is(path, "trap-clock-settime-tai")) {
+    const timespec refused{0, 2'000'000'000};  // which the kernel would refuse
+    syscall(SYS_clock_settime, CLOCK_TAI, &refused);
+  } else if (is(path, "trap-tgkill-other")) {
+    syscall(SYS_tgkill, 1, 1, 0);  // to init, with signal 0: tells only whether it is there
+  } else if (is(path, "trap-mmap-exec")) {
+    syscall(mmap_call, nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  } else if (is(path, "trap-mprotect-exec")) {
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    syscall(SYS_mprotect, page, 4096, PROT_READ | PROT_EXEC);
+  } else if (is(path, "trap-inotify-mask")) {
+    syscall(SYS_inotify_add_watch, platform.zone_watch_fd(), "/", IN_ACCESS);
+  } else {
+    syscall(SYS_ioctl, STDERR_FILENO, FIONREAD, nullptr);
+  }
+  return call;
+}
+
 int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
   scd::WallTime now;
   if (platform.read_clock(now) != 0) return 6;
@@ -105,12 +185,45 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
     if (platform.wait_for_clock({now.seconds + 1, 0}, reached) != 0) return 7;  // the next whole second
     if (platform.delay_milliseconds(10) != 0) return 8;
     if (platform.replace_state_file("probe-record", "a record\n") != 0) return 9;
-    timex reading{};  // modes 0: reads the clock's state, sets nothing
-    if (clock_adjtime(CLOCK_REALTIME, &reading) < 0) return 10;
+    // The step's call as the daemon makes it, with a nanosecond count the
+    // kernel refuses (EINVAL) before it looks at the clock; without
+    // CAP_SYS_TIME, EPERM comes first. The same for the setting.
+    timex step{};
+    step.modes = ADJ_SETOFFSET | ADJ_NANO;
+    step.time.tv_usec = 2'000'000'000;
+    if (clock_adjtime(CLOCK_REALTIME, &step) >= 0 || (errno != EINVAL && errno != EPERM)) return 10;
+    const timespec setting{now.seconds, 2'000'000'000};
+    if (clock_settime(CLOCK_REALTIME, &setting) == 0 || errno != EINVAL) return 11;
     scd::log_information(platform, "probe: confined");
     say("allowed calls work");
     socket(AF_INET, SOCK_DGRAM, 0);  // not on the list: the end
     say("the forbidden call returned");
+    return 0;
+  }
+  if (is(path, "files")) {
+    say_open("/etc/shadow, read", open("/etc/shadow", O_RDONLY | O_CLOEXEC));
+    say_open("/etc/passwd, read", open("/etc/passwd", O_RDONLY | O_CLOEXEC));
+    say_open("/etc/passwd, written", open("/etc/passwd", O_WRONLY | O_APPEND | O_CLOEXEC));
+    const std::string made = "/tmp/scd-probe-" + std::to_string(getpid());
+    const int tmp = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    say_open("a new file in /tmp", tmp);
+    say_open("the zone, read", open(zone.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string record = state_directory + "/probe-file";
+    say_open("a new file in the state directory",
+             open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const std::string renamed = state_directory + "/probe-file.renamed";
+    say_result("the state directory, renamed in", renameat(AT_FDCWD, record.c_str(), AT_FDCWD, renamed.c_str()));
+    say_open("another new file there", open(record.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    say_result("a file renamed over another there", renameat(AT_FDCWD, record.c_str(), AT_FDCWD, renamed.c_str()));
+    say_result("the zone's directories watched again",
+               platform.watch_zone_file(zoneinfo.c_str(), "Test/Zone") == 0 ? 0 : -1);
+    // Not governed by Landlock: what the user may read, it may watch.
+    say_result("a watch on /etc",
+               inotify_add_watch(platform.zone_watch_fd(), "/etc", scd::zone_watch_mask) >= 0 ? 0 : -1);
+    return 0;
+  }
+  if (const long call = forbidden_call_of(path, platform); call >= 0) {
+    say("no trap for call " + std::to_string(call));
     return 0;
   }
   if (is(path, "record-refused")) {
@@ -191,6 +304,9 @@ int main(int argc, char** argv) {
   const std::string state = argc > 3 ? argv[3] : work;
   const std::string sink = std::getenv("PROBE_SINK") != nullptr ? std::getenv("PROBE_SINK") : "standard-error";
   const std::string rtc = std::getenv("PROBE_RTC") != nullptr ? std::getenv("PROBE_RTC") : work + "/no-rtc";
+  zoneinfo = work + "/zoneinfo";
+  zone = zoneinfo + "/Test/Zone";
+  state_directory = state;
 
   scd::report_terminate_on_standard_error();
   if (scd::reset_inherited_signals() != 0) return 3;
@@ -201,17 +317,31 @@ int main(int argc, char** argv) {
     listen_for_syslog(work + "/log", work + "/syslog", sink == "syslog-gone" ? 1 : 0, done[1]);
     close(done[1]);
   }
+  // The listener stays root's; the probe becomes the user as the daemon does.
+  const char* user = std::getenv("SCD_USER") != nullptr ? std::getenv("SCD_USER") : scd::daemon_user;
+  if (const scd::UserChange change = scd::become_daemon_user(user, state.c_str());
+      change.end != scd::UserChangeEnd::not_root && change.end != scd::UserChangeEnd::changed) {
+    std::fprintf(stderr, "probe: cannot become the user %s: %s\n", user,
+                 change.step != nullptr ? change.step : "no such user, or of uid 0");
+    return 5;
+  }
   if (sink == "journal-gone" || sink == "standard-error-gone") break_standard_error(sink == "journal-gone");
   const std::string syslog_path = work + "/log";
   scd::LinuxPlatform platform(scd::DevicePaths{rtc.c_str(), syslog_path.c_str()});
   if (platform.open_state_directory(state.c_str()) != 0 || platform.prepare_for_confinement() != 0) return 3;
+  const bool follows_zone = access(zone.c_str(), F_OK) == 0;
+  if (follows_zone && platform.watch_zone_file(zoneinfo.c_str(), "Test/Zone") != 0) return 3;
   scd::WallTime now;
   if (platform.read_clock(now) != 0) return 4;
-  if (const scd::ConfinementFailure failure =
-          scd::confine_process(platform.state_directory_fd(), platform.notify_fd(), platform.syslog_fd())) {
-    std::fprintf(stderr, "cannot %s: %s\n", failure.step, std::strerror(failure.system_errno));
+  const scd::Confinement confinement =
+      scd::confine_process({platform.state_directory_fd(), follows_zone ? zoneinfo.c_str() : nullptr, rtc.c_str()},
+                           {platform.notify_fd(), platform.syslog_fd(), platform.zone_watch_fd()});
+  if (confinement.failure) {
+    std::fprintf(stderr, "cannot %s: %s\n", confinement.failure.step, std::strerror(confinement.failure.system_errno));
     return 5;
   }
+  say(confinement.landlock == 0 ? std::string("landlock: in force")
+                                : std::string("landlock: not in force: ") + std::strerror(confinement.landlock));
   scd::release_start_up_memory();
   return take_path(path, platform, sink == "syslog-gone" ? done[0] : -1);
 }

@@ -36,12 +36,14 @@ for variant in "parameter" "tz"; do
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   echo "daemon asleep (rule $rule, $variant): state $state, VmRSS $rss kB, voluntary switches $switches_before -> $switches_after over 2 s"
   [ "$state" = S ] || fail "$variant: state $state, expected S"
-  # Confined: only CAP_SYS_TIME, no new privileges, its own filter.
+  # Confined: the user it became (nobody, SCD_USER), only CAP_SYS_TIME, no
+  # new privileges, its own filter; the state directory passed to the user.
   cases=$((cases + 1))
-  confinement=$(awk '$1 ~ /^(CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
+  confinement=$(awk '$1 ~ /^(Uid|CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
   echo "daemon confined ($variant): $confinement"
-  [ "$confinement" = "CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
-    fail "$variant: not confined to CAP_SYS_TIME: $confinement"
+  [ "$confinement" = "Uid:65534 CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
+    fail "$variant: not confined to CAP_SYS_TIME as nobody: $confinement"
+  [ "$(stat -c %U "$WORK/state-$variant")" = nobody ] || fail "$variant: the state directory did not pass to the user"
   [ "$switches_after" = "$switches_before" ] || fail "$variant: the daemon woke up while asleep"
   # A second daemon on the same state directory ends at once.
   cases=$((cases + 1))
@@ -53,8 +55,10 @@ for variant in "parameter" "tz"; do
   wait "$pid" 2>/dev/null
   [ -s "$run/out" ] && fail "$variant: wrote to standard output"
   # Standard error (no journal) has the start's log line, unless syslog
-  # listens on this machine and has it; never more.
-  grep -qv '^started: ' "$run/err" && fail "$variant: more than the start on standard error: $(cat "$run/err")"
+  # listens on this machine and has it; never more, but for an RTC of this
+  # machine that the user may not open.
+  grep -v '^started: ' "$run/err" | grep -qv '^cannot open the RTC ' &&
+    fail "$variant: more than the start on standard error: $(cat "$run/err")"
 done
 sleep 100 &
 asleep $! "$(command -v sleep)"

@@ -10,10 +10,15 @@ failures=0
 cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# Started as root, the daemon becomes its user (SCD_USER below), which
+# must reach the zones and state directories made here.
+chmod 0755 "$WORK"
 
 # The daemon with CAP_SYS_TIME gone from every capability set: it ends at
-# start with status 11. An array, so that env and timeout can
-# run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
+# start with status 11. Started as root, as here, the daemon becomes the
+# user nobody (SCD_USER), as it would become its own. An array, so that env
+# and timeout can run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
+export SCD_USER=nobody
 # shellcheck disable=SC2034 # the scripts that source this file use it
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
 
@@ -21,13 +26,22 @@ status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/de
 
 # asleep PID [PROGRAM]: waits up to 20 s for the process to run PROGRAM (the
 # daemon by default: past the execs of subshells, env and setpriv) and to be
-# asleep; 1 at once when it ends first (a zombie, or gone).
+# asleep: in state S, and still there without a wakeup half a second later
+# (a start-up call that blocks for a moment is no sleep); 1 at once when it
+# ends first (a zombie, or gone).
 asleep() {
-  local exe
+  local exe switches
   exe=$(readlink -f "${2:-$DAEMON}")
   for _ in $(seq 200); do
     case $(status_field "$1" State) in
-      S) [ "$(readlink "/proc/$1/exe")" = "$exe" ] && return 0 ;;
+      S)
+        if [ "$(readlink "/proc/$1/exe")" = "$exe" ]; then
+          switches=$(status_field "$1" voluntary_ctxt_switches)
+          sleep 0.5
+          [ "$(status_field "$1" State)" = S ] && [ "$(status_field "$1" voluntary_ctxt_switches)" = "$switches" ] &&
+            return 0
+        fi
+        ;;
       Z | "") return 1 ;;
     esac
     sleep 0.1

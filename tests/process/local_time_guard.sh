@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # The daemon refuses a clock that keeps UTC: each case runs it in a mount
 # namespace of its own, with an empty /etc holding only the /etc/localtime
-# of the case, a link into the test zones or a copy of one. The daemon runs
-# without CAP_SYS_TIME: a start it allows ends with status 11.
+# of the case, a link into the test zones or a copy of one (and
+# /etc/passwd, for the user it becomes). The daemon runs without
+# CAP_SYS_TIME: a start it allows ends with status 11.
 source "$(dirname "$0")/lib.sh"
 
 unshare -m --propagation private mount -t tmpfs none /etc 2>/dev/null ||
@@ -10,13 +11,14 @@ unshare -m --propagation private mount -t tmpfs none /etc 2>/dev/null ||
 berlin=$TZDIR/Test/Berlin
 
 rule='AAA0BBB,6,0,1,7200,7,0,1,7200,3600'
+cp /etc/passwd "$WORK/passwd"
 # with_localtime SETUP [VAR=value...]: the daemon with /etc as SETUP leaves it.
 with_localtime() {
   local setup=$1
   shift
   # shellcheck disable=SC2016 # expanded by the inner shell
-  unshare -m --propagation private bash -c 'mount -t tmpfs none /etc && eval "$1" && shift && exec "$@"' \
-    _ "$setup" env -u TZ "$@" "${SAFE_DAEMON[@]}" "$rule"
+  unshare -m --propagation private bash -c 'mount -t tmpfs none /etc && cp "$2" /etc/passwd && eval "$1" && shift 2 &&
+    exec "$@"' _ "$setup" "$WORK/passwd" env -u TZ "$@" "${SAFE_DAEMON[@]}" "$rule"
 }
 
 started='^seasonal-clock-daemon: cannot set the clock'

@@ -37,6 +37,8 @@ install -m 0755 "$plan" "$root/bin/seasonal-clock-plan"
 install -m 0755 "$guest_clock" "$root/bin/scd-guest-clock"
 install -m 0755 "$probe" "$root/bin/scd-confinement-probe"
 install -m 0755 "$here/guest/init.sh" "$root/init"
+source "$here/../vm/daemon_user.sh"
+vm_add_daemon_user "$root" || { echo "FAIL: cannot write the machine's users"; exit 1; }
 # The test zones' Berlin (SCD_TEST_ZONEINFO, set by the suite; tests/zones).
 cp -a "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}/Test" "$root/usr/share/zoneinfo/" ||
   { echo "FAIL: no test zones at $SCD_TEST_ZONEINFO"; exit 1; }

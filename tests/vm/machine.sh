@@ -16,6 +16,7 @@
 # VM_KVM_BOOT_LIMIT seconds.
 
 VM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$VM_DIR/daemon_user.sh"
 VM_ARCH=${VM_ARCH:-amd64}
 case $VM_ARCH in
   amd64)
@@ -93,7 +94,8 @@ vm_add_program() {
 
 # vm_user_files ROOT: what a user's machine whose clock keeps local time
 # has: the zone files (with the test zones among them, when the suite names
-# them), /etc/localtime naming UTC, util-linux's hwclock (amd64).
+# them), /etc/localtime naming UTC, util-linux's hwclock (amd64), and the
+# daemon's user, which it becomes when started as root.
 vm_user_files() {
   local root=$1
   if [ ! -e "$VM_ZONEINFO/Etc/UTC" ] || { [ -n "$VM_HWCLOCK" ] && [ ! -x "$VM_HWCLOCK" ]; }; then
@@ -106,6 +108,7 @@ vm_user_files() {
     cp -a "$SCD_TEST_ZONEINFO/Test" "$root/usr/share/zoneinfo/" || return 1
   fi
   ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
+  vm_add_daemon_user "$root" || return 1
   [ -z "$VM_HWCLOCK" ] || vm_add_program "$root" "$VM_HWCLOCK"
 }
 

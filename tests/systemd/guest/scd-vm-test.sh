@@ -286,6 +286,10 @@ result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 
 # read (the same boot's step cut short is settled by it).
 [ "$(warning_lines)" -eq "$warnings_before" ]
 result no_warning_at_start $? "$(journalctl -u "$unit" -p warning -o cat --no-pager -q | tail -n +$((warnings_before + 1)) | tr '\n' '|')"
+# Landlock too under the unit's sandbox: Debian's kernel has it, and the
+# unit lets the daemon make its ruleset.
+! unit_journal | grep -qF 'not restricted by Landlock'
+result landlock_under_unit $? "$(unit_journal | grep -F 'Landlock' | tail -n 1)"
 
 # Confined: as the package's user, with nothing but CAP_SYS_TIME, no new
 # privileges and its own system-call filter.

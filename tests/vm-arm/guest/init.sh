@@ -14,6 +14,9 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+# What the package's udev rule does: the RTC to the daemon's group, which
+# the daemon, started as root, runs in.
+[ -c /dev/rtc0 ] && chgrp seasonal-clock-daemon /dev/rtc0 && chmod 0660 /dev/rtc0
 mkdir -p /tmp && mount -t tmpfs tmpfs /tmp
 exec </dev/console >/dev/console 2>&1
 
@@ -97,9 +100,11 @@ pass_if alive "the confined daemon lives on after its step, asleep (state $(proc
 pass_if logged "the step in its log, no end message: '$(cat /tmp/daemon.err)'" \
   sh -c 'grep -q "^step: " /tmp/daemon.err && ! grep -q "^seasonal-clock-daemon: " /tmp/daemon.err'
 
-pass_if confined "CapEff=$(proc_field "$pid" CapEff) NoNewPrivs=$(proc_field "$pid" NoNewPrivs) Seccomp=$(proc_field "$pid" Seccomp)" \
-  sh -c '[ "$1" = 0000000002000000 ] && [ "$2" = 1 ] && [ "$3" = 2 ]' - \
-  "$(proc_field "$pid" CapEff)" "$(proc_field "$pid" NoNewPrivs)" "$(proc_field "$pid" Seccomp)"
+daemon_uid=$(awk -F: '$1 == "seasonal-clock-daemon" { print $3 }' /etc/passwd)
+pass_if confined "Uid=$(proc_field "$pid" Uid) CapEff=$(proc_field "$pid" CapEff) NoNewPrivs=$(proc_field "$pid" NoNewPrivs) Seccomp=$(proc_field "$pid" Seccomp)" \
+  sh -c '[ "$1" = 0000000002000000 ] && [ "$2" = 1 ] && [ "$3" = 2 ] && [ "$4" = "$5" ] && [ "$5" != 0 ]' - \
+  "$(proc_field "$pid" CapEff)" "$(proc_field "$pid" NoNewPrivs)" "$(proc_field "$pid" Seccomp)" \
+  "$(proc_field "$pid" Uid)" "$daemon_uid"
 holds_rtc() {
   local fd
   for fd in /proc/"$1"/fd/*; do [ "$(readlink "$fd")" = /dev/rtc0 ] && return 0; done

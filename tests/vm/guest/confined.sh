@@ -34,15 +34,17 @@ lock_rtc_node() { chmod 000 $RTC_NODE; }
 # (the daemon keeps no right to override file modes): the step is made, its
 # line says the RTC was not written, and the daemon lives on.
 rtc_not_written() {
-  local name=rtc-missing numbers mode
+  local name=rtc-missing numbers mode group
   numbers=$(cat /sys/class/rtc/rtc0/dev)
   mode=$(stat -c %a $RTC_NODE)
+  group=$(stat -c %g $RTC_NODE)
   changed_while_asleep $name remove_rtc_node $DAEMON
   check_one_step $name /tmp/$name.watch 3600 "2024-04-07 01:00:00"
   check_after_step $name $DAEMON_PID
   check_step_line $name "no RTC to write" 'no RTC|RTC not written'
   stop_daemon $DAEMON_PID
   mknod $RTC_NODE c "${numbers%:*}" "${numbers#*:}"
+  chgrp "$group" $RTC_NODE  # the daemon's group, which may write it
   chmod "$mode" $RTC_NODE
 
   name=rtc-unopenable

@@ -7,6 +7,9 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+# What the package's udev rule does: the RTC to the daemon's group, which
+# the daemon, started as root, runs in.
+[ -c /dev/rtc0 ] && chgrp seasonal-clock-daemon /dev/rtc0 && chmod 0660 /dev/rtc0
 mkdir -p /tmp && mount -t tmpfs tmpfs /tmp
 exec </dev/console >/dev/console 2>&1
 

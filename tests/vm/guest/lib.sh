@@ -281,13 +281,18 @@ check_stepped() {
   check_hwclock "$1"
 }
 
-# check_confined SCENARIO PID: only CAP_SYS_TIME, no new privileges, its own
-# system-call filter.
+# The uid of the daemon's user (machine.sh writes /etc/passwd).
+DAEMON_UID=$(awk -F: '$1 == "seasonal-clock-daemon" { print $3 }' /etc/passwd)
+
+# check_confined SCENARIO PID: started as root, it runs as its user (real,
+# effective, saved and file system uid), with only CAP_SYS_TIME, no new
+# privileges, its own system-call filter.
 check_confined() {
   local figures
-  figures="CapEff=$(proc_field "$2" CapEff) CapPrm=$(proc_field "$2" CapPrm) NoNewPrivs=$(proc_field "$2" NoNewPrivs) Seccomp=$(proc_field "$2" Seccomp)"
+  figures="Uid=$(awk '$1 == "Uid:" { print $2 "," $3 "," $4 "," $5 }' "/proc/$2/status" 2>/dev/null) CapEff=$(proc_field "$2" CapEff) CapPrm=$(proc_field "$2" CapPrm) NoNewPrivs=$(proc_field "$2" NoNewPrivs) Seccomp=$(proc_field "$2" Seccomp)"
   echo "SCD-FIGURE $1 confinement $figures"
-  if [ "$figures" = "CapEff=0000000002000000 CapPrm=0000000002000000 NoNewPrivs=1 Seccomp=2" ]; then
+  if [ -n "$DAEMON_UID" ] && [ "$DAEMON_UID" != 0 ] &&
+     [ "$figures" = "Uid=$DAEMON_UID,$DAEMON_UID,$DAEMON_UID,$DAEMON_UID CapEff=0000000002000000 CapPrm=0000000002000000 NoNewPrivs=1 Seccomp=2" ]; then
     result PASS "$1" "confined: $figures"
   else
     result FAIL "$1" "not confined as it should be: $figures"

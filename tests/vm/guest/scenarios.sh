@@ -81,6 +81,28 @@ unprivileged() {
   check_no_step "$name" "/tmp/$name.watch" "as uid 65534, without CAP_SYS_TIME"
 }
 
+# Started as root where its user does not exist, the daemon ends at once
+# with status 13 and says how to make the user, before it reads anything,
+# here three seconds before a transition: the clock stays where it is. A
+# user of uid 0 named by SCD_USER is refused the same way.
+no_user() {
+  local name=no-user watch_pid
+  SCENARIOS=$((SCENARIOS + 1))
+  cp /etc/passwd /tmp/passwd.kept
+  grep -v '^seasonal-clock-daemon:' /tmp/passwd.kept >/etc/passwd
+  set_clock "2024-04-07 00:59:57"
+  $WATCH 5 >"/tmp/$name.watch" &
+  watch_pid=$!
+  check_ends_at_once "$name" 13 \
+    'started as root, it runs as the user seasonal-clock-daemon, which this machine does not have: create it with systemd-sysusers' \
+    env -i $DAEMON
+  cp /tmp/passwd.kept /etc/passwd
+  check_ends_at_once "$name-uid-0" 13 'the user root, which has uid 0: it never runs confined as root' \
+    env -i SCD_USER=root $DAEMON
+  wait "$watch_pid"
+  check_no_step "$name" "/tmp/$name.watch" "started as root without its user, or naming root"
+}
+
 # Unusable rules end the daemon at once with status 2, before the clock is
 # touched, even a few seconds before a transition of the default rule.
 unusable_rules() {
@@ -148,6 +170,9 @@ asleep() {
   start_logged asleep-recorded STATE_DIRECTORY=$state $DAEMON
   pid=$DAEMON_PID
   until_asleep asleep-recorded $pid
+  pass_if asleep-recorded "the state directory, root's, passed to the daemon's user (uid $(stat -c %u $state))" \
+    test "$(stat -c %u $state)" = "$DAEMON_UID"
+  check_confined asleep-recorded $pid
   measure_asleep asleep-recorded $pid /tmp/asleep-recorded.log
   check_hwclock asleep-recorded
   stop_daemon $pid
@@ -182,10 +207,31 @@ forbidden_call() {
     sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
 
+# On this machine's own kernel (Debian's, Landlock ABI 2 or later) the probe,
+# started as root, becomes the daemon's user and confines itself as the
+# daemon does: Landlock leaves it the zone and the state directory, and
+# refuses /etc/shadow, /etc/passwd (which the user may read) and a new file
+# in /tmp (where it may write).
+confined_files() {
+  local name=confined-files work=/tmp/probe-files line
+  SCENARIOS=$((SCENARIOS + 1))
+  rm -rf $work && mkdir -p $work/state $work/zoneinfo/Test && echo "a zone" >$work/zoneinfo/Test/Zone
+  /bin/scd-confinement-probe files $work $work/state >/tmp/$name.out 2>/tmp/$name.err
+  echo "SCD-FIGURE $name status=$? $(tr '\n' ';' </tmp/$name.out)"
+  for line in "landlock: in force" "/etc/shadow, read: refused: Permission denied" \
+    "/etc/passwd, read: refused: Permission denied" "a new file in /tmp: refused: Permission denied" \
+    "the zone, read: allowed" "a new file in the state directory: allowed" \
+    "a file renamed over another there: allowed" "the zone's directories watched again: allowed"; do
+    pass_if $name "$line" grep -qxF "$line" /tmp/$name.out
+  done
+}
+
 # Every scenario, on amd64.
 all_scenarios() {
   unprivileged
+  no_user
   forbidden_call
+  confined_files
   # Start of daylight time, default rule: no parameter, no TZ.
   shift_scenario start-default "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 $DAEMON
   just_before_the_instant
@@ -230,7 +276,9 @@ all_scenarios() {
 # leaves).
 arm_scenarios() {
   unprivileged
+  no_user
   forbidden_call
+  confined_files
   shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Test/Berlin
   end_and_repeated_hour Test/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
   just_before_the_instant

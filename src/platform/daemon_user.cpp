@@ -1,0 +1,104 @@
+#include "platform/daemon_user.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/passwd_line.hpp"
+
+namespace scd {
+
+namespace {
+// The first line of the user, as the C library's lookup takes it. A line
+// longer than the buffer is passed over whole: its rest is no line of its
+// own.
+std::optional<UserIds> user_ids(const char* name) {
+  std::FILE* passwd = std::fopen("/etc/passwd", "re");
+  if (passwd == nullptr) return std::nullopt;
+  std::optional<UserIds> found;
+  char line[1024];
+  bool line_start = true;
+  while (!found && std::fgets(line, sizeof line, passwd) != nullptr) {
+    const bool whole = std::strchr(line, '\n') != nullptr || std::feof(passwd) != 0;
+    if (line_start && whole) found = ids_in_passwd_line(line, name);
+    line_start = whole;
+  }
+  std::fclose(passwd);
+  return found;
+}
+
+// Everything but CAP_SYS_TIME leaves the bounding set.
+void empty_bounding_set() {
+  for (int capability = 0; capability < 64; ++capability) {
+    if (capability == CAP_SYS_TIME) continue;
+    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 && errno == EINVAL) break;  // past the last one
+  }
+}
+
+// Root's directory becomes the user's; another user's is left alone. A
+// directory that cannot be opened or given away (read-only, say) is left
+// too: the daemon finds whether it may use it, as the user, and says so.
+void give_state_directory(const char* path, const UserIds& user) {
+  if (path == nullptr) return;
+  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (directory < 0) return;
+  struct stat status {};
+  if (fstat(directory, &status) == 0 && status.st_uid == 0) {
+    [[maybe_unused]] const int given = fchown(directory, user.uid, user.gid);
+  }
+  close(directory);
+}
+
+UserChange change_ids(const UserIds& user) {
+  const bool keep_sys_time = holds_cap_sys_time();
+  if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) {
+    return {UserChangeEnd::failed, "keep the capabilities across the change of user", errno};
+  }
+  if (setgroups(0, nullptr) != 0) return {UserChangeEnd::failed, "drop the supplementary groups", errno};
+  if (setresgid(user.gid, user.gid, user.gid) != 0) return {UserChangeEnd::failed, "become the user's group", errno};
+  if (setresuid(user.uid, user.uid, user.uid) != 0) return {UserChangeEnd::failed, "become the user", errno};
+  if (prctl(PR_SET_KEEPCAPS, 0, 0, 0, 0) != 0) return {UserChangeEnd::failed, "end the keeping of capabilities", errno};
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (keep_sys_time) {
+    data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
+    data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  }
+  if (syscall(SYS_capset, &header, data) != 0) return {UserChangeEnd::failed, "keep only CAP_SYS_TIME", errno};
+  return {UserChangeEnd::changed};
+}
+}  // namespace
+
+bool holds_cap_sys_time() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
+}
+
+UserChange become_daemon_user(const char* user_name, const char* state_directory) {
+  uid_t real = 0;
+  uid_t effective = 0;
+  uid_t saved = 0;
+  if (getresuid(&real, &effective, &saved) != 0) return {UserChangeEnd::failed, "read the process's user", errno};
+  if (real != 0 && effective != 0 && saved != 0) return {};
+  const std::optional<UserIds> user = user_ids(user_name);
+  if (!user) return {UserChangeEnd::no_such_user};
+  if (user->uid == 0) return {UserChangeEnd::user_is_root};
+  empty_bounding_set();
+  give_state_directory(state_directory, *user);
+  return change_ids(*user);
+}
+
+}  // namespace scd

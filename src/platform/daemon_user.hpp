@@ -1,0 +1,45 @@
+#pragma once
+// Started as root (by hand, a System V init script, a container's entry, a
+// test machine), the daemon becomes its own user before it reads any input,
+// keeping at most CAP_SYS_TIME, as the packaged unit starts it:
+//
+//   1. the user: `seasonal-clock-daemon`, or the one SCD_USER names, looked
+//      up in /etc/passwd; none, or one of uid 0, and it does not start;
+//   2. the bounding set loses everything but CAP_SYS_TIME;
+//   3. the state directory, when it exists and root owns it, passes to the
+//      user (nothing in it is read as root); a directory of another user, or
+//      one that cannot change hands (read-only), is left as it is;
+//   4. no supplementary groups, the user's group and uid, and of the
+//      capabilities only CAP_SYS_TIME, where root held it.
+//
+// Started as any other user (the unit: the package's user with CAP_SYS_TIME
+// as its one ambient capability) nothing changes here.
+
+#include <cstdint>
+
+namespace scd {
+
+constexpr const char* daemon_user = "seasonal-clock-daemon";
+
+enum class UserChangeEnd : std::uint8_t {
+  not_root,      // started as another user: nothing to change
+  changed,       // now the user
+  no_such_user,  // /etc/passwd has no such user
+  user_is_root,  // the user named has uid 0
+  failed,        // a step failed: `step`, `system_errno`
+};
+
+struct UserChange {
+  UserChangeEnd end = UserChangeEnd::not_root;
+  const char* step = nullptr;
+  int system_errno = 0;
+};
+
+// Whether CAP_SYS_TIME is in the process's permitted set.
+bool holds_cap_sys_time();
+
+// `user_name`: the user to become; `state_directory`: the path of the state
+// directory, or nullptr.
+UserChange become_daemon_user(const char* user_name, const char* state_directory);
+
+}  // namespace scd
