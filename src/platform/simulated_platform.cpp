@@ -70,6 +70,7 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
   before_lasting_effect();
   settings_.push_back({clock_, time});
   move_clock_to(time);
+  after_lasting_effect();
   return 0;
 }
 
@@ -80,6 +81,7 @@ int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
   const WallTime after = moved_by(clock_, nanoseconds);
   settings_.push_back({clock_, after});
   move_clock_to(after);
+  after_lasting_effect();
   return 0;
 }
 
@@ -90,6 +92,7 @@ int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
 }
 
 void SimulatedPlatform::move_clock_to(const WallTime& to) {
+  if (world_ != nullptr) world_->clock_moving(clock_, to);
   offset_ = offset_moved(offset_, clock_, to);
   clock_ = to;
 }
@@ -98,9 +101,65 @@ void SimulatedPlatform::before_lasting_effect() {
   if (!effects_before_crash_) return;
   if (*effects_before_crash_ == 0) {
     effects_before_crash_.reset();
-    throw SimulatedCrash{};
+    if (!crash_once_made_) throw SimulatedCrash{};
+    crash_once_made_ = false;
+    crash_now_ = true;
+    return;
   }
   --*effects_before_crash_;
+}
+
+void SimulatedPlatform::after_lasting_effect() {
+  if (!crash_now_) return;
+  crash_now_ = false;
+  throw SimulatedCrash{};
+}
+
+std::int64_t SimulatedPlatform::boot_clock() const {
+  return (clock_.seconds - offset_.seconds) * nanoseconds_per_second + (clock_.nanoseconds - offset_.nanoseconds);
+}
+
+void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
+  if (nanoseconds > 0) clock_ = moved_by(clock_, nanoseconds);
+}
+
+void SimulatedPlatform::pass_to_boot_clock(std::int64_t boot_nanoseconds) {
+  pass_time(boot_nanoseconds - boot_clock());
+}
+
+bool SimulatedPlatform::world_events_before(std::int64_t until) {
+  if (world_ == nullptr) return false;
+  for (;;) {
+    const std::optional<std::int64_t> next = world_->next_event();
+    if (!next || *next >= until) return false;
+    pass_to_boot_clock(*next);
+    set_by_other_hand_ = false;
+    world_->event_due();
+    if (set_by_other_hand_ || zone_change_pending_) return true;
+  }
+}
+
+void SimulatedPlatform::set_clock_by_other_hand(const WallTime& to) {
+  move_clock_to(to);
+  set_by_other_hand_ = true;
+}
+
+void SimulatedPlatform::replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes) {
+  if (bytes.empty()) {
+    zone_files_.erase(name);
+  } else {
+    zone_files_[name] = std::move(bytes);
+  }
+  if (!watched_zone_file_.empty() && name == watched_zone_file_) zone_change_pending_ = true;
+}
+
+void SimulatedPlatform::end_process() {
+  state_directory_.reset();
+  watched_zone_file_.clear();
+  zone_change_pending_ = false;
+  effects_before_crash_.reset();
+  crash_once_made_ = false;
+  crash_now_ = false;
 }
 
 void SimulatedPlatform::advance_to(const WallTime& time) {
@@ -110,12 +169,43 @@ void SimulatedPlatform::advance_to(const WallTime& time) {
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
+  if (world_ != nullptr && milliseconds > 0) {
+    // A setting of the clock does not end a delay of the boot clock.
+    const std::int64_t until = boot_clock() + std::int64_t{milliseconds} * 1'000'000;
+    while (world_events_before(until)) {
+    }
+    pass_to_boot_clock(until);
+    return 0;
+  }
   if (milliseconds > 0) clock_ = moved_by(clock_, std::int64_t{milliseconds} * 1'000'000);
   return 0;
 }
 
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   if (delay_errno_ != 0) return delay_errno_;
+  if (world_ != nullptr) {
+    // The world's events before the deadline, each at its moment; a watched
+    // zone file changed during an earlier pause ends the wait at once.
+    for (;;) {
+      if (!earlier(clock_, deadline)) break;
+      if (zone_change_pending_) {
+        zone_change_pending_ = false;
+        end = WaitEnd::zone_replaced;
+        return 0;
+      }
+      const std::int64_t ahead = (deadline.seconds - clock_.seconds) * nanoseconds_per_second +
+                                 (std::int64_t{deadline.nanoseconds} - clock_.nanoseconds);
+      const std::int64_t until = boot_clock() + ahead;
+      if (!world_events_before(until)) {
+        pass_to_boot_clock(until);  // unless an event (a suspend) passed it
+        break;
+      }
+      if (set_by_other_hand_) {
+        end = WaitEnd::clock_set;
+        return 0;
+      }
+    }
+  }
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
     if (!earlier(deadline, setting->before)) {
       const ClockSetting happened = *setting;
@@ -162,6 +252,7 @@ void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
 int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, std::string_view name) {
   if (watch_errno_ != 0) return watch_errno_;
   watched_zone_file_ = std::string(name);
+  zone_change_pending_ = false;
   return 0;
 }
 
@@ -174,6 +265,8 @@ int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   rtc_writes_.push_back(clock_);
   rtc_fields_.push_back(time);
   rtc_offset_ = offset_;
+  if (world_ != nullptr) world_->rtc_written();
+  after_lasting_effect();
   return 0;
 }
 
@@ -214,6 +307,7 @@ int SimulatedPlatform::replace_state_file(const char* name, std::string_view con
   if (state_write_errno_ != 0) return state_write_errno_;
   before_lasting_effect();
   files_[name] = std::string(content);
+  after_lasting_effect();
   return 0;
 }
 
