@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Release build with warnings as errors, then every CTest suite.
 set -euo pipefail
-cmake --preset ci >/dev/null
-cmake --build --preset ci
+if ! { cmake --preset ci >/dev/null && cmake --build --preset ci; }; then
+  echo "build-and-test: every suite: the ci build failed" >>"${SCD_TEST_LOGS:-/dev/null}/not-run.txt"
+  exit 1
+fi
 ctest --preset ci -j"$(nproc)" ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/build-and-test.xml"}

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The unit, process and fuzz-seed suites again, built by clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize; the VM and
 # systemd suites are left out there). Any report fails the run.
@@ -8,6 +9,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize
+if ! { cmake --preset sanitize >/dev/null && cmake --build --preset sanitize; }; then
+  echo "sanitizers: every suite: the sanitize build failed" >>"${SCD_TEST_LOGS:-/dev/null}/not-run.txt"
+  exit 1
+fi
 ctest --preset sanitize -j"$(nproc)" ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/sanitizers.xml"}

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs each fuzz target for a bounded time (60 s each in CI, 20 s otherwise;
 # SCD_FUZZ_SECONDS overrides), all at once, starting from the checked-in seed
 # corpus, on inputs of up to 4096 bytes (longer seeds run whole in the
@@ -15,9 +16,13 @@ mapfile -t targets < <(ls tests/fuzz/corpus)  # one folder of seeds a target
 root="$PWD"
 build="$root/build-fuzz"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-ctest --preset fuzz ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/fuzz.xml"}
+if ! { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz; }; then
+  echo "fuzz: the seed replays and the fuzzing runs: the fuzz build failed" >>"${SCD_TEST_LOGS:-/dev/null}/not-run.txt"
+  exit 1
+fi
+# A seed that fails does not stop the fuzzing runs; the stage fails at the end.
+seeds_failed=0
+ctest --preset fuzz ${SCD_TEST_LOGS:+--output-junit "$SCD_TEST_LOGS/fuzz.xml"} || seeds_failed=1
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -61,6 +66,7 @@ if [ ${#failed[@]} -ne 0 ]; then
   echo "FAILED fuzz targets: ${failed[*]}"
   exit 1
 fi
+[ "$seeds_failed" -eq 0 ] || { echo "FAILED: a seed of the checked-in corpus (above)"; exit 1; }
 
 [ "${SCD_FUZZ_COVERAGE:-1}" = 1 ] || exit 0
 if ! command -v llvm-profdata >/dev/null || ! command -v llvm-cov >/dev/null; then

@@ -1,7 +1,11 @@
+# shellcheck shell=bash
 # clang-tidy (checks in .clang-tidy) and cppcheck (suppressions, each with its
-# reason, in .cppcheck-suppressions) over src/. Any finding fails the stage.
+# reason, in .cppcheck-suppressions) over src/, clang-format's check of the
+# layout (.clang-format) over src/ and tests/, and shellcheck (.shellcheckrc,
+# each exception with its reason) over every shell script. Any finding fails
+# the stage.
 set -euo pipefail
-for tool in clang++ clang-tidy run-clang-tidy cppcheck; do
+for tool in clang++ clang-tidy run-clang-tidy cppcheck clang-format shellcheck; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAILED: $tool is not installed (scripts/packages/robustness.txt; scripts/test installs it as root)"
     exit 1
@@ -23,8 +27,21 @@ cppcheck --std=c++20 --language=c++ --enable=all --inline-suppr -I src --quiet \
   --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
   --template='{file}:{line}: {severity}: {message} [{id}]' src/ || cppcheck_status=$?
 
-if [ "$tidy_status" -ne 0 ] || [ "$cppcheck_status" -ne 0 ]; then
-  echo "static analysis found problems (clang-tidy $tidy_status, cppcheck $cppcheck_status)"
+echo "clang-format over src/ and tests/:"
+format_status=0
+find src tests -name '*.cpp' -o -name '*.hpp' | sort | xargs clang-format --dry-run -Werror || format_status=$?
+
+# The shell scripts: by name (*.sh, also the sourced ones) or by their first line.
+mapfile -t shell_scripts < <(find .ci scripts tests packaging -type f \( -name '*.sh' -o -exec sh -c \
+  'head -n 1 "$1" | grep -qE "^#!(.*/|.*env )(ba|da)?sh( |$)|^#!.*busybox sh"' _ {} \; \) -print | sort)
+echo "shellcheck over ${#shell_scripts[@]} shell scripts:"
+shellcheck_status=0
+shellcheck -f gcc "${shell_scripts[@]}" || shellcheck_status=$?
+
+if [ "$tidy_status" -ne 0 ] || [ "$cppcheck_status" -ne 0 ] || [ "$format_status" -ne 0 ] ||
+  [ "$shellcheck_status" -ne 0 ]; then
+  echo "static analysis found problems (clang-tidy $tidy_status, cppcheck $cppcheck_status," \
+    "clang-format $format_status, shellcheck $shellcheck_status)"
   exit 1
 fi
-echo "clang-tidy and cppcheck: no findings"
+echo "clang-tidy, cppcheck, clang-format and shellcheck: no findings"

@@ -9,8 +9,9 @@
 //
 // A zone's listed changes come first, each with its own shift; the yearly
 // rule's transitions count only after the last of them (none follow when
-// the zone has no yearly rule). Africa/Casablanca at 2027-01-01 00:00: its
-// listed change at 2027-02-07 03:00:00 comes next, the end, shift -3600.
+// the zone has no yearly rule). A zone with changes listed ahead, such as
+// Africa/Casablanca in tzdata 2025, at 2027-01-01 00:00: its listed change
+// at 2027-02-07 03:00:00 comes next, the end, shift -3600.
 //
 // The transitions of the year before and the year after are considered too,
 // so that one carried across New Year (M12.5.6/25, or M1.1.0/-167) is found

@@ -20,7 +20,7 @@
 // nine items of a zone with no yearly rule after its changes:
 //
 //   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 8588932ce79ec292     Europe/Berlin (tz 2025b)
-//   rule - listed 196 207187d939440cfc                                  Africa/Casablanca
+//   rule - listed 196 207187d939440cfc                                  Africa/Casablanca (tz 2025b)
 //
 //   rule  = "rule " items [" listed " count " " digest] "\n"
 //   items = "-" | nine integers separated by ","; digest = 16 hex digits, a-f

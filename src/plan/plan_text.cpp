@@ -1,5 +1,11 @@
 #include "plan/plan_text.hpp"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/printable_byte.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/time_span.hpp"
 #include "plan/plan_format.hpp"
@@ -25,28 +31,69 @@ void put_quoted(OutputStream& out, std::string_view name) {
   out.put('"');
 }
 
+constexpr std::size_t line_width = 80;
+constexpr std::string_view continuation = "          ";  // as wide as each label
+
+// The text as put_printable writes it.
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char character : text) {
+    char piece[4];
+    shown.append(piece, printable_byte(static_cast<unsigned char>(character), piece));
+  }
+  return shown;
+}
+
+// The words of `text`, at its blanks.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end != at) words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// The label, then the words with a blank between them, a line at a time:
+// a word that would pass the 80th column begins the next line, indented as
+// the label's text. A word longer than a line (a long rule text) stands
+// whole on its line.
+void put_wrapped(OutputStream& out, std::string_view label, const std::vector<std::string>& words) {
+  out.put(label);
+  std::size_t column = label.size();
+  bool line_begun = false;
+  for (const std::string& word : words) {
+    if (line_begun && column + 1 + word.size() > line_width) {
+      out.put('\n');
+      out.put(continuation);
+      column = continuation.size();
+      line_begun = false;
+    }
+    if (line_begun) {
+      out.put(' ');
+      ++column;
+    }
+    out.put(word);
+    column += word.size();
+    line_begun = true;
+  }
+  out.put('\n');
+}
+
 void put_rule_line(OutputStream& out, const RuleRead& read) {
-  out.put("Rule:     ");
   if (read.text.empty()) {
-    out.put(default_rule_text);
-    out.put(" (the built-in default)\n");
+    put_wrapped(out, "Rule:     ", {default_rule_text, "(the built-in default)"});
     return;
   }
-  put_printable(out, read.text);
-  out.put(" (");
-  out.put(form_words(read.form));
-  if (read.from_tz) out.put(", from TZ");
-  out.put(")\n");
+  // The rule text is one word, as a line break inside it would change it;
+  // its form another.
+  std::string form = "(" + std::string(form_words(read.form)) + (read.from_tz ? ", from TZ)" : ")");
+  put_wrapped(out, "Rule:     ", {printable(read.text), form});
   if (!read.zone_rule.empty()) {
-    out.put("          its file's yearly rule: ");
-    put_printable(out, read.zone_rule);
-    out.put('\n');
+    put_wrapped(out, continuation, {"its", "file's", "yearly", "rule:", printable(read.zone_rule)});
   }
-  if (!read.note.empty()) {
-    out.put("Note:     ");
-    put_printable(out, read.note);
-    out.put('\n');
-  }
+  if (!read.note.empty()) put_wrapped(out, "Note:     ", words_of(printable(read.note)));
 }
 
 // "Sun 1996-04-07 01:00:00"

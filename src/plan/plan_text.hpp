@@ -1,6 +1,7 @@
 #pragma once
-// The plan for a person, at most 80 columns a line but for long names and
-// rule texts: the rule in a few lines, then one line per transition with
+// The plan for a person, at most 80 columns a line (a longer line wrapped
+// at its blanks, the continuation indented as the labels' text; a name or a
+// rule text longer than a line stands whole): the rule in a few lines, then one line per transition with
 // its weekday and date, the clock before -> after the shift, the direction,
 // the shift and how long the daemon sleeps until it:
 //

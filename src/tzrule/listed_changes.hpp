@@ -1,7 +1,7 @@
 #pragma once
 // The changes of UT offset that a zone's TZif file lists, as a clock that
-// keeps local time meets them. Africa/Casablanca keeps +01 but +00 during
-// Ramadan; its file lists, for 2027:
+// keeps local time meets them. For example, Africa/Casablanca of tzdata
+// 2025b keeps +01 but +00 during Ramadan; its file lists, for 2027:
 //
 //   UT 2027-02-07 02:00:00, +01 to +00   {2027-02-07 03:00:00, -3600}  the clock moves back to 02:00:00
 //   UT 2027-03-14 02:00:00, +00 to +01   {2027-03-14 02:00:00, +3600}  the clock moves forward to 03:00:00

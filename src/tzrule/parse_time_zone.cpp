@@ -15,24 +15,20 @@
 namespace scd {
 
 namespace {
-bool has_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
-
-// A word without a comma or a digit may name a zone outside any area
-// folder: Poland, NZ, CET. Its file, when it has one, is read here once.
-bool may_name_zone(std::string_view text, RuleForm form) {
-  return form == RuleForm::native && text.find(',') == std::string_view::npos && !has_digit(text);
-}
-
 RuleFailure read_by_form(std::string_view text, Platform& platform, const WallTime& reading, RuleReading& read) {
-  RuleForm form = rule_form_of(text);
+  TextForm form = text_form_of(text);
   ZoneData zone;
   RuleFailure zone_failure;
-  if (form == RuleForm::zone_name || may_name_zone(text, form)) {
+  // A word may name a zone outside any area folder (Poland, NZ, CET): its
+  // file, when it has one, is read here once.
+  bool found_zone = false;
+  if (form.shape == TextShape::zone_name || form.shape == TextShape::word) {
     zone_failure = read_zone_data(zone_name_in(text), platform, zone);
-    if (!zone_failure) form = RuleForm::zone_name;
+    found_zone = !zone_failure;
+    if (found_zone) form.form = RuleForm::zone_name;
   }
-  if (RuleFailure failure = refusal_of_text(text, form, platform)) return failure;
-  switch (form) {
+  if (RuleFailure failure = refusal_of_text(text, form, found_zone, platform)) return failure;
+  switch (form.form) {
     case RuleForm::zone_name:
       if (zone_failure) return zone_failure;
       return zone_rule_of(zone, zone_name_in(text), reading, read);

@@ -1,7 +1,10 @@
 #include "tzrule/text_refusal.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,9 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t shortest_zone_part = 6;  // two names of three characters
 constexpr std::size_t native_name_length = 3;
+constexpr std::int32_t largest_native_hours = 99;
+constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
 
@@ -22,7 +26,8 @@ bool has_digit(std::string_view text) { return text.find_first_of("0123456789") 
 
 // ESTEDT: the two names of the native form, and nothing else.
 bool is_six_capitals(std::string_view text) {
-  return text.size() == shortest_zone_part && std::ranges::all_of(text, [](char c) { return c >= 'A' && c <= 'Z'; });
+  return text.size() == 2 * native_name_length &&
+         std::ranges::all_of(text, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // A zone's name as a rule text that reads as that zone: EST5EDT alone would
@@ -68,48 +73,171 @@ RuleFailure word_refusal(std::string_view word, const char* quoted, Platform& pl
                                 zone_list(zones).c_str());
 }
 
+// An offset of the POSIX shape (rule_form.hpp) as hours, minutes and
+// seconds; four or three digits without a colon are hhmm, as GNU writes
+// them (-1100, 0300), when their minutes are under 60.
+struct OffsetParts {
+  bool negative = false;
+  std::int64_t hours = 0;
+  std::int64_t minutes = 0;
+  std::int64_t seconds = 0;
+  bool hhmm = false;
+};
+
+// offset = [+|-] digits [: digits [: digits]]
+std::optional<OffsetParts> offset_parts(std::string_view offset) {
+  OffsetParts parts;
+  std::size_t at = 0;
+  if (at < offset.size() && (offset[at] == '+' || offset[at] == '-')) parts.negative = offset[at++] == '-';
+  std::array<std::int64_t, 3> values{};  // hours, minutes, seconds
+  std::size_t hour_digits = 0;
+  for (std::size_t part = 0; part < values.size(); ++part) {
+    const IntegerText number = read_integer_text(offset, at, 9'999);
+    if (number.length == 0 || number.too_large) return std::nullopt;
+    if (part == 0) hour_digits = number.length;
+    values[part] = number.value;
+    at += number.length;
+    if (at == offset.size() || offset[at] != ':') break;
+    ++at;
+  }
+  if (at != offset.size()) return std::nullopt;
+  parts.hours = values[0];
+  parts.minutes = values[1];
+  parts.seconds = values[2];
+  if ((hour_digits == 3 || hour_digits == 4) && offset.find(':') == std::string_view::npos && parts.hours % 100 < 60) {
+    parts.minutes = parts.hours % 100;
+    parts.hours /= 100;
+    parts.hhmm = true;
+  }
+  return parts;
+}
+
+std::string two_digits(std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// The offset as the POSIX grammar reads it: hhmm written hh:mm.
+std::string posix_offset_text(std::string_view offset) {
+  const std::optional<OffsetParts> parts = offset_parts(offset);
+  if (!parts || !parts->hhmm) return std::string(offset);
+  const std::string sign = offset.front() == '+' || offset.front() == '-' ? std::string(1, offset.front()) : "";
+  return sign + two_digits(parts->hours) + ":" + two_digits(parts->minutes);
+}
+
+// The zone part as the POSIX grammar reads it (WGT0300WGST as WGT03:00WGST).
+std::string posix_zone_text(const PosixZoneText& zone) {
+  std::string text = std::string(zone.std_name) + posix_offset_text(zone.std_offset) + std::string(zone.dst_name);
+  if (!zone.dst_offset.empty()) text += posix_offset_text(zone.dst_offset);
+  return text;
+}
+
+std::int64_t seconds_west(const OffsetParts& parts) {
+  const std::int64_t seconds = parts.hours * 3600 + parts.minutes * 60 + parts.seconds;
+  return parts.negative ? -seconds : seconds;
+}
+
+// The native reading of a POSIX zone part, when it has one: names of three
+// letters, the offset [+|-]h[h][:mm], no daylight offset but the one an hour
+// east (the shift is the ninth item). CET-1CEST gives CET-1CES.
+std::optional<std::string> native_zone_text(const PosixZoneText& zone) {
+  if (zone.dst_name.empty() || zone.std_name.front() == '<' || zone.dst_name.front() == '<') return std::nullopt;
+  const std::optional<OffsetParts> standard = offset_parts(zone.std_offset);
+  if (!standard || standard->seconds != 0 || standard->minutes > 59 || standard->hours > largest_native_hours) {
+    return std::nullopt;
+  }
+  if (!zone.dst_offset.empty()) {
+    const std::optional<OffsetParts> daylight = offset_parts(zone.dst_offset);
+    if (!daylight || seconds_west(*daylight) != seconds_west(*standard) - 3600) return std::nullopt;
+  }
+  std::string text(zone.std_name.substr(0, native_name_length));
+  if (zone.std_offset.front() == '+' || zone.std_offset.front() == '-') text += zone.std_offset.front();
+  text += std::to_string(standard->hours);
+  if (standard->minutes != 0) text += ":" + two_digits(standard->minutes);
+  return text + std::string(zone.dst_name.substr(0, native_name_length));
+}
+
+// The first nine items: the native form looks at no more.
+std::string_view nine_items(std::string_view items) {
+  std::size_t end = 0;
+  for (int item = 0; item < rule_items && end != std::string_view::npos; ++item) {
+    end = items.find(',', item == 0 ? 0 : end + 1);
+  }
+  return items.substr(0, end);
+}
+
 // A POSIX string with daylight saving but no dates: the full strings the
 // zones write for it.
-RuleFailure dateless_refusal(const PosixTz& head, const char* quoted, Platform& platform) {
-  const ZoneIndex index = read_zone_index(platform);
-  const std::vector<RuleOfZones> rules = rules_completing(head, index, platform);
+RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const char* quoted, Platform& platform) {
+  const std::string head_text = posix_zone_text(form.posix_zone);
+  PosixTz head;
   RuleFailure failure;
-  if (rules.empty()) {
-    failure = RuleFailure::formatted(
-        "has no dates for daylight-saving time; write them after it, as in "
-        "%s,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)",
-        quoted);
+  if (RuleFailure grammar = read_posix_tz_grammar(head_text, head)) {
+    // An offset out of range, at its place in the text as written.
+    PosixTz unused;
+    failure = read_posix_tz_grammar(text, unused);
+    if (!failure) failure = grammar;
   } else {
-    std::string offers;
-    for (std::size_t i = 0; i < rules.size() && i < rules_offered; ++i) {
-      if (i != 0) offers += "; or ";
-      offers += rules[i].rule + " (the rule of " + zone_list(rules[i].zones) + ")";
+    char head_quoted[96];
+    quote_for_message(head_text, head_quoted);
+    const ZoneIndex index = read_zone_index(platform);
+    const std::vector<RuleOfZones> rules = rules_completing(head, index, platform);
+    if (rules.empty()) {
+      failure = RuleFailure::formatted(
+          "has no dates for daylight-saving time; write them after it, as in "
+          "%s,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time of each change)",
+          head_quoted);
+    } else {
+      std::string offers;
+      for (std::size_t i = 0; i < rules.size() && i < rules_offered; ++i) {
+        if (i != 0) offers += "; or ";
+        offers += rules[i].rule + " (the rule of " + zone_list(rules[i].zones) + ")";
+      }
+      failure = RuleFailure::formatted("has no dates for daylight-saving time; write %s", offers.c_str());
     }
-    failure = RuleFailure::formatted("has no dates for daylight-saving time; write %s", offers.c_str());
   }
   failure.name_subject("POSIX rule \"%s\"", quoted);
   return failure;
 }
+
+// A POSIX zone part before native rule items: the native reading, with its
+// names of three letters, when there is one.
+RuleFailure items_refusal(const TextForm& form, const char* quoted) {
+  RuleFailure failure;
+  if (form.posix_zone.dst_name.empty()) {
+    failure = RuleFailure::formatted(
+        "names no daylight-saving time before its rule items; native items follow two names of three letters with "
+        "the offset between them, as in AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600");
+  } else if (const std::optional<std::string> zone = native_zone_text(form.posix_zone)) {
+    char offer[96];
+    quote_for_message(*zone + "," + std::string(nine_items(form.items)), offer);
+    failure = RuleFailure::formatted(
+        "native items follow names of three letters and an offset [+|-]h[h][:mm]; write %s", offer);
+  } else {
+    failure = RuleFailure::formatted(
+        "native items follow names of three letters and an offset [+|-]h[h][:mm], as in AAA-1:30BBB,3,-1,0,3600; a "
+        "POSIX string writes dates instead, as in CET-1CEST,M3.5.0,M10.5.0/3");
+  }
+  failure.name_subject("%s", quoted);
+  return failure;
+}
 }  // namespace
 
-RuleFailure refusal_of_text(std::string_view text, RuleForm form, Platform& platform) {
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, Platform& platform) {
   char quoted[96];
   quote_for_message(text, quoted);
-  if (text.front() == '-')
-    return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
-  if (text.find(',') != std::string_view::npos || form == RuleForm::zone_name) return {};
-  PosixTz tz;
-  const bool posix = !read_posix_tz_grammar(text, tz);
-  const bool long_names = tz.std_name.size() > native_name_length || tz.dst_name.size() > native_name_length;
-  if (posix && tz.has_dst && (form == RuleForm::posix_tz || long_names || is_digit(text.back()))) {
-    return dateless_refusal(tz, quoted, platform);
+  switch (form.shape) {
+    case TextShape::option:
+      return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
+    case TextShape::word:
+      if (found_zone || is_six_capitals(text)) return {};
+      return word_refusal(text, quoted, platform);
+    case TextShape::posix_standard_time:
+      return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);
+    case TextShape::posix_without_dates: return dateless_refusal(text, form, quoted, platform);
+    case TextShape::posix_zone_before_items: return items_refusal(form, quoted);
+    case TextShape::no_rule: return not_a_rule(quoted);
+    case TextShape::zone_name:
+    case TextShape::posix_string:
+    case TextShape::native: break;
   }
-  if (form != RuleForm::native) return {};
-  if (posix && !tz.has_dst && (text.size() < shortest_zone_part || long_names)) {
-    return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);
-  }
-  if (!has_digit(text)) return is_six_capitals(text) ? RuleFailure{} : word_refusal(text, quoted, platform);
-  if (text.size() < shortest_zone_part) return not_a_rule(quoted);
   return {};
 }
 

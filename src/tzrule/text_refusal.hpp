@@ -1,19 +1,19 @@
 #pragma once
 // Texts that read as something the user did not mean are refused, with what
-// to write instead:
+// to write instead; their shapes are decided once, by text_form_of
+// (rule_form.hpp):
 //
-//   -x            no such option
-//   JST-9, UTC0   a POSIX string without daylight saving: nothing to do
-//   xyz, 123      not a rule (short texts: the three forms shown)
-//   London        no zone of that name: Europe/London offered
-//   Europe        a folder of zones: one of them offered
-//   CET-1CEST     a POSIX string without dates: CET-1CEST,M3.5.0,M10.5.0/3 offered
+//   -x                      no such option
+//   JST-9, IST-5:30         a POSIX string without daylight saving: nothing to do
+//   xyz, 123                not a rule (short texts: the three forms shown)
+//   London                  no zone of that name: Europe/London offered
+//   Europe                  a folder of zones: one of them offered
+//   CET-1CEST, WGT0300WGST  a POSIX string without dates: CET-1CEST,M3.5.0,M10.5.0/3 offered (hhmm
+//                           offsets written hh:mm)
+//   CET-1CEST,3,-1,0,...    POSIX names before native items: the native reading CET-1CES,3,-1,0,... offered
 //
 // A word of letters only (no comma, no digit) that names no zone's file is
-// native only as six upper-case letters (ESTEDT). A string that reads as a
-// POSIX string with daylight saving but no dates is refused when its names
-// are longer than three letters or quoted, or it writes a daylight offset
-// (CET-1CEST, EST5EDT4, <+03>-3<+04>); EST5EDT and CET-1CES stay native.
+// native only as six upper-case letters (ESTEDT).
 // The zone files are searched for offers only here, once a text is refused.
 
 #include <string_view>
@@ -24,7 +24,8 @@
 
 namespace scd {
 
-// Nothing when `text` (not empty, trimmed) reads in `form` as meant.
-RuleFailure refusal_of_text(std::string_view text, RuleForm form, Platform& platform);
+// Nothing when `text` (not empty, trimmed) reads as `form` says, as meant;
+// `found_zone` tells whether a word named a zone's file.
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, Platform& platform);
 
 }  // namespace scd

@@ -2,7 +2,8 @@
 # same_plan.sh HOST_PLAN TARGET_PLAN [EMULATOR ARG...]: the target's plan
 # tool, run under the emulator, prints the same plans as the host's for the
 # years 2037 to 2100, as JSON and as text, for a zone name, a native rule
-# and a zone of the southern hemisphere. Exit 77 when the host's plan tool
+# and a zone of the southern hemisphere, the zones from the test zones
+# (TZDIR, set by the suite). Exit 77 when the host's plan tool
 # has not been built.
 set -u
 host=$1
@@ -17,7 +18,7 @@ failures=0
 cases=0
 span=(--from "2037-01-01 00:00:00" --until "2101-01-01 00:00:00")
 # Each rule, with the passes it has from 2037 to 2100: two a year.
-rules=("Europe/Berlin" "CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600" "Australia/Sydney")
+rules=("Test/Berlin" "CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600" "Test/Sydney")
 
 for rule in "${rules[@]}"; do
   for form in --json text; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Replays fuzz corpora in a build instrumented for source coverage (clang
 # -fprofile-instr-generate -fcoverage-mapping, the replay driver in place of
 # libFuzzer) and prints the coverage of src/ reached, per target and all

@@ -48,7 +48,7 @@ std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::m
 // of no digit other than six capitals (ESTEDT): never read.
 void check_names_and_items(const scd::RuleReading& read, std::string_view rule_text) {
   const scd::TimeZoneRule& rule = read.rule;
-  const scd::RuleForm form = scd::rule_form_of(rule_text);
+  const scd::RuleForm form = scd::text_form_of(rule_text).form;
   const bool has_comma = rule_text.find(',') != std::string_view::npos;
   const bool zone_word = form == scd::RuleForm::native && !has_comma &&
                          rule_text.find_first_of("0123456789") == std::string_view::npos &&
@@ -92,7 +92,8 @@ std::string_view without_outer_blanks(std::string_view text) {
 // One run of the entry path, with the checks that hold for every outcome.
 Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   scd::SimulatedPlatform platform;
-  platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the tz database
+  platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the test zones
+  platform.set_environment("TZDIR", SCD_TEST_ZONEINFO);
   if (tz != nullptr) platform.set_environment("TZ", *tz);
   auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;

@@ -69,11 +69,11 @@ ENTRY = [
     ("posix_times_167_hours", b"AAA3BBB,M1.1.0/167,M12.5.6/-167:59:59"),
     ("posix_julian_refused", b"AAA3BBB,J60,J300"),
     ("posix_in_tz", b"\xffAEST-10AEDT,M10.1.0,M4.1.0/3"),
-    ("zone_name", b"Europe/Berlin"),
-    ("zone_name_colon", b":America/New_York"),
+    ("zone_name", b"Test/Berlin"),
+    ("zone_name_colon", b":Test/NewYork"),
     ("zone_without_daylight", b":UTC"),
     ("zone_dot_dot", b":../etc/passwd"),
-    ("zone_in_tz", b"\xffAustralia/Sydney"),
+    ("zone_in_tz", b"\xffTest/Sydney"),
 ]
 
 # cycle: the form, start and end (month, week, day, time), SHIFT, the clock,

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scd::SimulatedPlatform host;
   host.read_zone_files_with(scd::read_zoneinfo_file);  // zones read through the host, as the plan tool reads them
+  host.set_environment("TZDIR", SCD_TEST_ZONEINFO);    // from the test zones
   if (split < input.size()) {
     const std::string_view tz = input.substr(split + 1);
     host.set_environment("TZ", std::string(tz.substr(0, std::min(tz.find('\0'), tz.size()))));

@@ -76,6 +76,7 @@ for index in "${!cases[@]}"; do
   else
     failed=$((failed + 1))
     echo "FAIL: $file with '$include': expected $expected, got $verdict"
+    # shellcheck disable=SC2001 # every line indented
     sed 's/^/    /' <<<"$output"
   fi
 done

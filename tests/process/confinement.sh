@@ -1,21 +1,18 @@
+# shellcheck shell=bash
 # The daemon's confinement on this machine: each path the confined daemon
 # can take without setting the clock, one row each, run by the probe under
 # the daemon's own filter. A row fails on any trap (a "forbidden system
 # call" line), unless it is the row that makes one on purpose. The probe
-# never sets the clock, nor touches this machine's RTC.
+# never sets the clock, nor touches this machine's RTC; it holds
+# CAP_SYS_TIME only in the test's own user namespace, whose mounts end with
+# it (test_world.sh).
 set -u
+source "$(dirname "$0")/test_world.sh"
 PROBE=$1
 failures=0
 rows=0
 WORK=$(mktemp -d)
-MOUNTS=()
-cleanup() {
-  local mount
-  for mount in "${MOUNTS[@]}"; do umount "$mount" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-[ "$(id -u)" -eq 0 ] || { echo "not root: the probe cannot hold CAP_SYS_TIME; skipped"; exit 77; }
+trap 'rm -rf "$WORK"' EXIT
 
 fail() {
   echo "FAIL: $row: $*"
@@ -56,6 +53,7 @@ for_fact() {
   done
 }
 state_of() { awk '$1 == "State:" {print $2}' "/proc/$pid/status" 2>/dev/null; }
+# shellcheck disable=SC2317 # called through for_fact
 in_state() { [ "$(state_of)" = "$1" ]; }
 err_has() { grep -qF -- "$1" "$WORK/err"; }
 out_has() { grep -qxF -- "$1" "$WORK/out"; }
@@ -82,13 +80,11 @@ record_refused() {
 }
 mkdir -p "$WORK/read-only" "$WORK/full"
 if mount -t tmpfs -o ro,size=64k none "$WORK/read-only" 2>/dev/null; then
-  MOUNTS+=("$WORK/read-only")
   record_refused "a read-only state directory" "$WORK/read-only" "Read-only file system"
 else
   echo "cannot mount a tmpfs here: the read-only state directory is not tried"
 fi
 if mount -t tmpfs -o size=4k none "$WORK/full" 2>/dev/null; then
-  MOUNTS+=("$WORK/full")
   head -c 4096 /dev/zero >"$WORK/full/filler" 2>/dev/null
   record_refused "a full state directory" "$WORK/full" "No space left on device"
 else

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Every class of unusable parameter or rule ends at once with status 2 and one
 # line naming the problem, before the clock is touched.
 source "$(dirname "$0")/lib.sh"
@@ -8,7 +9,7 @@ declare -A rules=(
   [out-of-field-range]='EST5EDT,4,12|in the parameter: rule item 2 \(START_WEEK\) at position 11: 12 is outside -9 to 9'
   [month-13]='EST5EDT,13|in the parameter: START_MONTH 13 is outside 1 to 12'
   [time-86400]='EST5EDT,4,1,0,86400|in the parameter: START_TIME 86400 is outside 0 to 86399'
-  [shift-40000]='EST5EDT,4,1,0,3600,10,-1,0,7200,40000|in the parameter: SHIFT 40000 is outside 0 to 32767'
+  [shift-40000]='EST5EDT,4,1,0,3600,10,-1,0,7200,40000|in the parameter: rule item 9 \(SHIFT\) at position 33: 40000 is outside 0 to 32767$'
   [day-of-month-0]='EST5EDT,4,0,0|in the parameter: START_DAY 0 is outside 1 to 31'
   [day-of-month-32]='EST5EDT,4,0,32|in the parameter: rule item 3 \(START_DAY\) at position 13: 32 is outside -9 to 31'
   [parameter-32768]="$long|the parameter text is longer than 32767 characters"

@@ -1,18 +1,12 @@
+# shellcheck shell=bash
 # A daemon started from a shell script with SIGINT and SIGQUIT ignored (as
 # `&` and `trap '' INT QUIT` leave them) still ends on SIGINT, SIGQUIT and
 # SIGTERM: it resets the signal state it inherited, but for SIGPIPE, which
-# it ignores, and SIGHUP, which it logs and survives. The daemon starts only
-# with CAP_SYS_TIME, so it runs as under the unit, with a state directory of
-# its own and its rule's transitions both months from today: it only sleeps.
-# Without the right to hold CAP_SYS_TIME (not root) the test is skipped.
+# it ignores, and SIGHUP, which it logs and survives. The daemon holds
+# CAP_SYS_TIME in the test's own user namespace (test_world.sh), so it runs
+# as under the unit, with a state directory of its own and its rule's
+# transitions both months from today: it only sleeps.
 source "$(dirname "$0")/lib.sh"
-
-# CAP_SYS_TIME is capability 25.
-effective=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status)
-if [ "$(id -u)" -ne 0 ] || (( (0x$effective >> 25 & 1) == 0 )); then
-  echo "not root with CAP_SYS_TIME: the daemon cannot start, so its signals cannot be seen; skipped"
-  exit 77
-fi
 
 month=$(date -u +%-m)
 start_month=$(( (month + 5) % 12 + 1 ))
@@ -30,27 +24,8 @@ start_ignoring() {
   pid=$!
 }
 
-# The way the daemon is started: without CAP_SYS_TIME when it then sleeps.
 mkdir -p "$WORK/state"
-start_daemon() {
-  if [ "${with_sys_time:-no}" = no ]; then
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "${SAFE_DAEMON[@]}" "$rule"
-  else
-    start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"
-  fi
-}
-start_daemon
-if ! asleep "$pid"; then
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 11 ] || { fail "the daemon did not go to sleep: status $status, $(cat -v "$run/err")"; finish; exit; }
-  echo "without CAP_SYS_TIME the daemon ends at start ($(cat "$run/err")): run with it, next step months away"
-  [ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME to start; skipped"; exit 77; }
-  with_sys_time=yes
-else
-  kill -9 "$pid"
-  wait "$pid" 2>/dev/null
-fi
+start_daemon() { start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"; }
 
 # The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2), read
 # once sleep runs: the subshell sets them before its exec.
@@ -80,7 +55,7 @@ for signal in INT QUIT TERM; do
   # machine), and the daemon sleeps on.
   kill -HUP "$pid"
   if [ ! -S /dev/log ]; then
-    for tries in $(seq 200); do
+    for _ in $(seq 200); do
       grep -q "^SIGHUP ignored" "$run/err" && break
       sleep 0.1
     done
@@ -90,7 +65,7 @@ for signal in INT QUIT TERM; do
   [ "$blocked" = 0000000000000000 ] || problems+=("SigBlk $blocked, expected 0")
   kill -s "$signal" "$pid"
   # The signal ends it at once; the bound is generous for a loaded machine.
-  for tries in $(seq 200); do
+  for _ in $(seq 200); do
     [ "$(status_field "$pid" State)" = Z ] || ! kill -0 "$pid" 2>/dev/null && break
     sleep 0.1
   done

@@ -1,21 +1,20 @@
-# Shared by the process tests: case bookkeeping and a daemon without the
-# right to set the clock.
+# shellcheck shell=bash
+# Shared by the process tests: the test's own world (test_world.sh), case
+# bookkeeping and a daemon without the right to set the clock.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/test_world.sh"
 DAEMON=$1
+# shellcheck disable=SC2034 # the scripts that source this file use it
 PLAN=$2
 failures=0
 cases=0
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# These tests judge the daemon on any machine, also one whose /etc/localtime
-# names a zone with an offset (which the daemon refuses at start unless told
-# that the clock keeps local time); local_time_guard.sh unsets it.
-export SCD_CLOCK_KEEPS_LOCAL_TIME=1
-
-# The daemon with CAP_SYS_TIME gone from every capability set: even as root
-# it cannot move this machine's clock. An array, so that env and timeout can
+# The daemon with CAP_SYS_TIME gone from every capability set: it ends at
+# start with status 11. An array, so that env and timeout can
 # run it: env -u TZ "${SAFE_DAEMON[@]}" RULE.
+# shellcheck disable=SC2034 # the scripts that source this file use it
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
 
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
@@ -24,9 +23,9 @@ status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/de
 # daemon by default: past the execs of subshells, env and setpriv) and to be
 # asleep; 1 at once when it ends first (a zombie, or gone).
 asleep() {
-  local exe tries
+  local exe
   exe=$(readlink -f "${2:-$DAEMON}")
-  for tries in $(seq 200); do
+  for _ in $(seq 200); do
     case $(status_field "$1" State) in
       S) [ "$(readlink "/proc/$1/exe")" = "$exe" ] && return 0 ;;
       Z | "") return 1 ;;

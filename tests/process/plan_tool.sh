@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # seasonal-clock-plan as a user runs it.
 source "$(dirname "$0")/lib.sh"
 
@@ -30,7 +31,7 @@ check_output "from the clock" '"transition": ' "$PLAN" --count 1 --json
 # GNU option forms, as people type them.
 check_output "--opt=value and a prefix" '"instant": "2027-03-28 02:00:00"' \
   "$PLAN" --cou=1 --from=2027-01-01 --js CET-1CEST,M3.5.0,M10.5.0/3
-check_output "options after the rule" 'Rule:     Europe/Berlin (zone name)' env -u TZ "$PLAN" Europe/Berlin --count 1
+check_output "options after the rule" 'Rule:     Test/Berlin (zone name)' env -u TZ "$PLAN" Test/Berlin --count 1
 check_output "a raw clock value" '"now": "2027-01-15 08:00:00.000"' "$PLAN" --from @1800000000 --count 1 --json
 check_output "passes of one year" 'Sun 2030-10-27 02:00:00 -> 01:00:00  end    -1 h' env -u TZ "$PLAN" --year 2030
 check_output "-h" 'Usage: seasonal-clock-plan [OPTION]...' "$PLAN" -h

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Texts given as the rule, to both programs: each is refused with status 2
-# and a message that says what was understood, or read as the zone it names
-# (its rule the same as the zone file's), or, for a native text that did so
+# and a message that says what was understood, or read as the test zone it
+# names (its rule the same as the zone file's; @TZDIR@ stands for their
+# directory), or, for a native text that did so
 # before, the built-in items. None may quietly give the built-in rule.
 source "$(dirname "$0")/lib.sh"
 
@@ -15,36 +17,42 @@ xyz|xyz: not a rule; write a zone name \(Europe/Berlin\), a POSIX string .* or t
 -x|-x: no such option; a rule text does not begin with "-"$
 --bogus|--bogus: no such option
 --verison|--verison: no such option
-<+09>-9|POSIX rule "<\+09>-9": keeps no daylight-saving time$
+<+09>-9|<\+09>-9: a POSIX string without daylight saving: nothing to do$
+IST-5:30|IST-5:30: a POSIX string without daylight saving: nothing to do$
+EST+05|EST\+05: a POSIX string without daylight saving: nothing to do$
+AAA168|AAA168: a POSIX string without daylight saving: nothing to do$
+WGT0300WGST|POSIX rule "WGT0300WGST": has no dates for daylight-saving time; write .*,M
+CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600|CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600: native items follow names of three letters and an offset \[\+\|-\]h\[h\]\[:mm\]; write CET-1CES,3,-1,0,7200,10,-1,0,10800,3600$
 <abc|POSIX rule "<abc": .* at position 1$
-Asia/Tokyo|zone "Asia/Tokyo": keeps no daylight-saving time
-London|London: no zone has this name; write Europe/London$
-Europe|Europe: a folder of zones; write a zone's full name, such as Europe/
-CET-1CEST|POSIX rule "CET-1CEST": has no dates for daylight-saving time; write CET-1CEST,M3.5.0,M10.5.0/3 \(the rule of .*Europe/
-EST5EDT4|POSIX rule "EST5EDT4": has no dates for daylight-saving time; write EST5EDT,M3.2.0,M11.1.0 \(the rule of America/
+Test/Tokyo|zone "Test/Tokyo": keeps no daylight-saving time
+London|London: no zone has this name; write Test/London$
+Test|Test: a folder of zones; write a zone's full name, such as Test/
+CET-1CEST|POSIX rule "CET-1CEST": has no dates for daylight-saving time; write CET-1CEST,M3.5.0,M10.5.0/3 \(the rule of .*Test/Berlin
+EST5EDT4|POSIX rule "EST5EDT4": has no dates for daylight-saving time; write EST5EDT,M3.2.0,M11.1.0 \(the rule of Test/NewYork
 CET-1CEST,60,M10.5.0|POSIX rule "CET-1CEST,60,M10.5.0": day-of-year dates are not supported at position 11$
 /etc/passwd|zone "/etc/passwd": its file lies outside the zoneinfo directory$
-/usr/share/zoneinfo/Europe/Berlin|as-zone Europe/Berlin
-:/usr/share/zoneinfo/America/New_York|as-zone America/New_York
-NZ|as-zone Pacific/Auckland
-GB|as-zone Europe/London
-Eire|as-zone Europe/Dublin
-CET|as-zone Europe/Paris
-Poland|as-zone Europe/Warsaw
+@TZDIR@/Test/Berlin|as-zone Test/Berlin
+:@TZDIR@/Test/NewYork|as-zone Test/NewYork
+NZ|as-zone Test/Sydney
+GB|as-zone Test/London
+Eire|as-zone Test/Dublin
+CET|as-zone Test/Berlin
+Poland|as-zone Test/Berlin
 EST5EDT|native
 CET-1CES|native
 ESTEDT|native
+EST5:30EDT|native
+AAA-1:30BBB|native
 EST5EDT,|native
 TEXTS
 
 rule_json() { env -u TZ "$PLAN" --count 0 --json -- "$1" 2>/dev/null | sed -n '/"rule"/,/SHIFT/p' | sed 's/"STD_NAME.*"DST_NAME": "[^"]*"//'; }
 defaults=$(env -u TZ "$PLAN" --count 0 --json | sed -n '/"rule"/,/SHIFT/p' | sed 's/"STD_NAME.*"DST_NAME": "[^"]*"//')
 
-[ -e /usr/share/zoneinfo/Europe/Warsaw ] || echo "no tz database: the zone rows are skipped"
 while IFS='|' read -r text what; do
+  text=${text//@TZDIR@/$TZDIR}
   case $what in
     "as-zone "*)
-      [ -e /usr/share/zoneinfo/Europe/Warsaw ] || continue
       zone=${what#as-zone }
       cases=$((cases + 1))
       got=$(rule_json "$text")
@@ -93,5 +101,5 @@ run_case "daemon unconfigured" 2 '^seasonal-clock-daemon: no rule: put one line 
 run_case "daemon unconfigured, TZ empty" 2 '^seasonal-clock-daemon: no rule: ' \
   env TZ= SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 run_case "daemon configured by the unit's file" 11 '^seasonal-clock-daemon: cannot set the clock: ' \
-  env TZ=Europe/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
+  env TZ=Test/Berlin SCD_RULE_FILE=/etc/default/seasonal-clock-daemon "${SAFE_DAEMON[@]}"
 finish

@@ -1,13 +1,14 @@
+# shellcheck shell=bash
 # The daemon follows the file of its zone while it sleeps, under its
 # system-call filter on this machine: a replacement renamed over the file
 # (as a package upgrade does, here through a link) is read again and logged,
 # with no step; a file written in place with a zone that keeps no daylight
 # time, or a file removed, ends it with status 2. It does not wake while
 # nothing changes. The zones are made with zic, their transitions months
-# away, so the clock of this machine is never moved.
+# away; the daemon holds CAP_SYS_TIME only in the test's own user namespace
+# (test_world.sh), where it cannot move this machine's clock.
 source "$(dirname "$0")/lib.sh"
 
-[ "$(id -u)" -eq 0 ] || { echo "not root: the daemon cannot hold CAP_SYS_TIME, so it cannot start: skipped"; exit 77; }
 command -v zic >/dev/null || { echo "zic (libc-bin) is missing: skipped"; exit 77; }
 
 # Daylight time from the first Sunday of the month FIRST months from now to
@@ -47,14 +48,14 @@ start_daemon() {
   shift
   mkdir -p "$WORK/state-$name"
   : >"$WORK/$name.err"
+  # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
   JOURNAL_STREAM=$(stat -c '%d:%i' "$WORK/$name.err") TZDIR=$zoneinfo STATE_DIRECTORY="$WORK/state-$name" \
     "$@" >"$WORK/$name.out" 2>>"$WORK/$name.err" &
   DAEMON_PID=$!
 }
 # logged NAME TEXT: waits up to 20 s for TEXT in the log.
 logged() {
-  local tries
-  for tries in $(seq 200); do
+  for _ in $(seq 200); do
     grep -qF -- "$2" "$WORK/$1.err" && return 0
     sleep 0.1
   done

@@ -29,7 +29,9 @@ make_root() {
   fi
   mkdir -p "$work"
   echo "debootstrap $suite ($architecture) with $packages into $SCD_CACHE_DIR/$name, once" >&2
-  if ! debootstrap --variant=minbase --arch="$architecture" --include="$packages" \
+  # In a mount namespace of its own: the file systems debootstrap mounts in
+  # the root (/proc, /sys) go with it, on any exit, a timeout included.
+  if ! unshare -m --propagation private debootstrap --variant=minbase --arch="$architecture" --include="$packages" \
        "$suite" "$root" "$mirror" > "$work/debootstrap.log" 2>&1; then
     tail -n 5 "$work/debootstrap.log"
     echo "SKIP: debootstrap could not fetch Debian from $mirror (see $work/debootstrap.log)"

@@ -14,7 +14,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for tool in debootstrap cpio qemu-system-x86_64; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/ops.txt)"
 done
-deb=$(ls "$packages"/seasonal-clock-daemon_*.deb 2>/dev/null | head -n 1)
+deb=$(find "$packages" -maxdepth 1 -name 'seasonal-clock-daemon_*.deb' 2>/dev/null | sort | head -n 1)
 [ -n "$deb" ] || { echo "no package in $packages (systemd_package_build makes it)"; exit 1; }
 
 begin=$SECONDS
@@ -33,8 +33,11 @@ trap 'rm -f "$run/initrd.cpio"' EXIT
 cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
 # A machine whose clock keeps local time, as the daemon is for: /etc/localtime
 # names UTC (the guest checks it).
-mkdir -p "$run/overlay/etc"
+mkdir -p "$run/overlay/etc" "$run/overlay/usr/share/zoneinfo"
 ln -s /usr/share/zoneinfo/Etc/UTC "$run/overlay/etc/localtime"
+# Beside Debian's zone files, the tests' own (tests/zones), which the guest
+# names: Debian's change with each tzdata release.
+cp -a "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}/Test" "$run/overlay/usr/share/zoneinfo/"
 install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-test"
 cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
 ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"

@@ -12,7 +12,7 @@ echo "$files"
 failed=0
 for program in /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan; do
   sections=$(readelf -S -W "$stage$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1/p' | grep -xE '\.symtab|\.debug_info|\.comment|\.note' || true)
-  [ -z "$sections" ] || { echo "$program is not stripped: $(echo $sections)"; failed=1; }
+  [ -z "$sections" ] || { echo "$program is not stripped: $(tr '\n' ' ' <<<"$sections")"; failed=1; }
 done
 packaging_only=$(grep -E '/lintian/|changelog\.Debian' <<<"$files" || true)
 [ -z "$packaging_only" ] || { echo "installed files of the package alone: $packaging_only"; failed=1; }

@@ -4,8 +4,8 @@ clear line, in a temporary zoneinfo directory of crafted files; and, when
 strace is at hand, no file outside that directory is opened for them. A zone
 is refused only when nothing changes after the reading: one whose file lists
 changes ahead of a rule without daylight-saving time is accepted, crafted and
-in this machine's tz database (Africa/Casablanca, Africa/El_Aaiun, Asia/Gaza,
-Asia/Hebron).
+as zic writes it (the test zones' Test/Casablanca; Test/Abolished, whose
+last change lies behind, is refused).
 
 usage: check_refusals.py PLAN"""
 
@@ -66,7 +66,12 @@ CASES = [
     ("Away/Zone", 2, 'zone "Away/Zone": its file lies outside the zoneinfo directory'),
 ]
 OUTSIDE = {":Outside", "Away/Zone", "../etc/passwd", "/etc/passwd"}
-LISTED_AHEAD = ["Africa/Casablanca", "Africa/El_Aaiun", "Asia/Gaza", "Asia/Hebron"]
+# Zones of the test zones (SCD_TEST_ZONEINFO), as zic writes them: status and message.
+COMPILED = [
+    ("Test/Casablanca", 0, None),
+    ("Test/Abolished", 2, 'zone "Test/Abolished": keeps no daylight-saving time and lists no change after 2027-01-01 '
+                          '00:00:00 (its rule is "CET-1")'),
+]
 
 
 def opened_files(plan, rule, env):
@@ -118,19 +123,15 @@ def main():
         if shifts != want:
             failures.append(f"Ramadan/Zone: shifts {shifts}, want {want}")
 
-        accepted = 0
-        system = dict(os.environ)
-        system.pop("TZ", None)
-        system.pop("TZDIR", None)
-        for zone in LISTED_AHEAD:
-            if not os.path.exists(os.path.join("/usr/share/zoneinfo", zone)):
-                continue
+        compiled = dict(env, TZDIR=os.environ["SCD_TEST_ZONEINFO"])
+        for zone, status, message in COMPILED:
             result = subprocess.run([plan, "--from", FROM, "--count", "1", "--", zone], capture_output=True, text=True,
-                                    env=system)
-            if result.returncode != 0:
-                failures.append(f"{zone}: status {result.returncode}, stderr {result.stderr!r}; want it accepted")
-            accepted += 1
-        print(f"{accepted} zones of this machine's tz database that list their changes ahead checked as accepted")
+                                    env=compiled)
+            want = f"seasonal-clock-plan: in the parameter: {message}\n" if message else ""
+            if result.returncode != status or (message and result.stderr != want):
+                failures.append(f"{zone}: status {result.returncode}, stderr {result.stderr!r}; "
+                                f"want status {status}, stderr {want!r}")
+        print(f"{len(COMPILED)} zones as zic writes them checked")
 
         if shutil.which("strace") is None:
             print("strace not found: the check of opened files is left out (Debian package strace)")

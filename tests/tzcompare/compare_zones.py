@@ -4,8 +4,8 @@ daylight-saving time, or offset changes its file lists after the first year
 compared), compare the shifts that seasonal-clock-plan makes for the zone
 name with the shifts Python's zoneinfo gives for that zone, year by year.
 Every year must agree exactly: the changes a file lists ahead of its rule
-(Africa/Casablanca's Ramadan, Asia/Gaza's from 2036 on) are followed as
-zoneinfo follows them.
+(in tzdata 2025, Africa/Casablanca's Ramadan and Asia/Gaza's from 2036 on) are
+followed as zoneinfo follows them.
 
 usage: compare_zones.py PLAN [--tzdir DIR] [--first YEAR] [--last YEAR]"""
 

@@ -81,12 +81,12 @@ TEST(ParseTimeZone, ZonePart) {
       {"AAA+2BBB", "AAA", 20, "BBB"},
       {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
       {"AAA4.25BBB", "AAA", 42, "BBB"},
-      {"AAA-1BBBB,", "AAA", 50, "BBB"},  // a four-letter name: "-1B" is no number, the default stays
-      {"AAABBB", "AAA", 50, "BBB"},      // no offset text
-      {"AAA:30BBB", "AAA", 55, "BBB"},   // no hours: the default, plus the minutes
-      {"AAA 6 BBB", "AAA", 60, "BBB"},   // blanks around the offset are ignored
-      {"AAA5x:3BBB", "AAA", 50, "BBB"},  // hours unreadable, 3 minutes cut to 0.0
-      {"ABCDE,4", "EST", 50, "EDT"},     // a zone part shorter than six characters keeps the defaults
+      {"AAA4.25BBB,", "AAA", 42, "BBB"},  // neither shape with a comma: native, as it stands
+      {"AAABBB", "AAA", 50, "BBB"},       // no offset text
+      {"AAA:30BBB", "AAA", 55, "BBB"},    // no hours: the default, plus the minutes
+      {"AAA 6 BBB", "AAA", 60, "BBB"},    // blanks around the offset are ignored
+      {"AAA5x:3BBB", "AAA", 50, "BBB"},   // hours unreadable, 3 minutes cut to 0.0
+      {"ABCDE,4", "EST", 50, "EDT"},      // a zone part shorter than six characters keeps the defaults
       {",4", "EST", 50, "EDT"},
   };
   for (const Case& c : cases) {
@@ -146,12 +146,12 @@ TEST(ParseTimeZone, RuleItems) {
 TEST(ParseTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
   // The ranges of the rule are checked once all items are read (native_ranges.hpp).
   TimeZoneRule rule = default_time_zone_rule;
-  EXPECT_FALSE(read_rule_items(rule, {"13,1,0,86400,0,-1,0,7200,40000", 9}));
+  EXPECT_FALSE(read_rule_items(rule, {"13,1,0,86400,0,-1,0,7200,32767", 9}));
   EXPECT_EQ(rule, rule_with([](TimeZoneRule& r) {
               r.start.month = 13;
               r.start.time = 86'400;
               r.end.month = 0;
-              r.shift = 40'000;
+              r.shift = 32'767;
             }));
 }
 
@@ -171,6 +171,10 @@ TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
       {"EST5EDT,4,0,32", "rule item 3 (START_DAY) at position 13: 32 is outside -9 to 31"},
       {"EST5EDT,-1", "rule item 1 (START_MONTH) at position 9: -1 is outside 0 to 65535"},
       {"EST5EDT,65536", "rule item 1 (START_MONTH) at position 9: 65536 is outside 0 to 65535"},
+      // The shift has one range, whichever side of it an item lies.
+      {"EST5EDT,,,,,,,,,-3600", "rule item 9 (SHIFT) at position 17: -3600 is outside 0 to 32767"},
+      {"EST5EDT,,,,,,,,,40000", "rule item 9 (SHIFT) at position 17: 40000 is outside 0 to 32767"},
+      {"EST5EDT,,,,,,,,,32768", "rule item 9 (SHIFT) at position 17: 32768 is outside 0 to 32767"},
       {"EST5EDT,4,1,0,2147483648", "rule item 4 (START_TIME) at position 15: 2147483648 is outside 0 to 2147483647"},
       {"EST5EDT,4,1,0,99999999999999999999",
        "rule item 4 (START_TIME) at position 15: 99999999999999999999 is outside 0 to 2147483647"},
@@ -204,14 +208,14 @@ class RuleTexts : public ::testing::Test {
         {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},      {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
         {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},        {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
         {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},       {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
-        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"}, {"America/Nuuk", "WGT3WGST,M3.5.0/-2,M10.5.0/-1"},
     };
     for (const auto& [name, footer] : zones) test::write_file(zoneinfo_ / name, test::tzif_file('2', footer));
     const std::string index =
         "# version test\nR EU 1981 ma - Mar lastSu 1u 1 S\nZ Europe/Berlin 0:53:28 - LMT 1893 Ap\n"
         "Z Europe/Paris 0:9:21 - LMT 1891 Mar 16\nZ Europe/London -0:1:15 - LMT 1847 D\n"
         "Z America/New_York -4:56:2 - LMT 1883 N 18 17u\nZ Australia/Sydney 10:4:52 - LMT 1895 F\n"
-        "L Europe/London GB\nL America/New_York EST5EDT\n";
+        "Z America/Nuuk -3:26:56 - LMT 1916 Jul 28\nL Europe/London GB\nL America/New_York EST5EDT\n";
     test::write_file(zoneinfo_ / "tzdata.zi", {index.begin(), index.end()});
   }
   void TearDown() override { std::filesystem::remove_all(zoneinfo_); }
@@ -324,6 +328,98 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;
       reading = std::string("refused: ") + end->message();
+    }
+    EXPECT_EQ(reading, c.reading) << c.text;
+  }
+}
+
+// The TZ strings users have, from other libraries' tests and real
+// machines: a native text only in the native shape (three letters, an
+// offset [+|-]h[h][:mm], three letters), everything else of the POSIX
+// shape as a POSIX string, each refusal with the reading it would take.
+TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
+  constexpr const char* builtin = "native EST 50 EDT 4,1,0,3600,10,-1,0,7200,3600";
+  const std::string nothing_to_do = ": a POSIX string without daylight saving: nothing to do";
+  const std::string no_dates = "\": has no dates for daylight-saving time; write ";
+  struct Case {
+    std::string text;
+    std::string reading;  // the rule, or "refused: " and the message after "in the parameter: "
+  };
+  const Case cases[] = {
+      // No daylight name: nothing to do, whatever the offset looks like.
+      {"IST-5:30", "refused: IST-5:30" + nothing_to_do},
+      {"NPT-5:45", "refused: NPT-5:45" + nothing_to_do},
+      {"EST+05", "refused: EST+05" + nothing_to_do},
+      {"UTC+00", "refused: UTC+00" + nothing_to_do},
+      {"CET-01", "refused: CET-01" + nothing_to_do},
+      {"AAA+24", "refused: AAA+24" + nothing_to_do},
+      {"AAA-24", "refused: AAA-24" + nothing_to_do},
+      {"AAA168", "refused: AAA168" + nothing_to_do},
+      {"AAA+168", "refused: AAA+168" + nothing_to_do},
+      {"AAA-168", "refused: AAA-168" + nothing_to_do},
+      {"<+09>-9", "refused: <+09>-9" + nothing_to_do},
+      // hhmm offsets: a POSIX string without dates, offered with hh:mm.
+      {"WGT0300WGST",
+       "refused: POSIX rule \"WGT0300WGST" + no_dates + "WGT3WGST,M3.5.0/-2,M10.5.0/-1 (the rule of America/Nuuk)"},
+      {"AEST-1100AEDT", "refused: POSIX rule \"AEST-1100AEDT" + no_dates +
+                            "them after it, as in AEST-11:00AEDT,M3.5.0,M10.5.0/3 (month, week 1 to 5, weekday, time "
+                            "of each change)"},
+      {"WGT03:00WGST",
+       "refused: POSIX rule \"WGT03:00WGST" + no_dates + "WGT3WGST,M3.5.0/-2,M10.5.0/-1 (the rule of America/Nuuk)"},
+      {"AAA30BBBB",
+       "refused: POSIX rule \"AAA30BBBB\": an offset must be [+|-]hh[:mm[:ss]] with hh 0 to 24 at position 4"},
+      // POSIX names or offsets before native items: the native reading.
+      {"CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600",
+       "refused: CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600: native items follow names of three letters and an "
+       "offset [+|-]h[h][:mm]; write CET-1CES,3,-1,0,7200,10,-1,0,10800,3600"},
+      {"AEST-1100AEDT,10,1,0,7200,4,1,0,10800,3600,more",
+       "refused: AEST-1100AEDT,10,1,0,7200,4,1,0,10800,3600,more: native items follow names of three letters and an "
+       "offset [+|-]h[h][:mm]; write AES-11AED,10,1,0,7200,4,1,0,10800,3600"},
+      {"EST5EDT4,3",
+       "refused: EST5EDT4,3: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
+       "write EST5EDT,3"},
+      {"AAA-1BBBB,",
+       "refused: AAA-1BBBB,: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
+       "write AAA-1BBB,"},
+      {"EST5EDT3,3",
+       "refused: EST5EDT3,3: native items follow names of three letters and an offset [+|-]h[h][:mm], "
+       "as in AAA-1:30BBB,3,-1,0,3600; a POSIX string writes dates instead, as in "
+       "CET-1CEST,M3.5.0,M10.5.0/3"},
+      {"IST-5:30,3,-1,0,3600",
+       "refused: IST-5:30,3,-1,0,3600: names no daylight-saving time before its rule items; native items follow two "
+       "names of three letters with the offset between them, as in AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"},
+      // The native shape reads as it always has.
+      {"EST5EDT", builtin},
+      {"ESTEDT", builtin},
+      {"CET-1CES", "native CET -10 CES 4,1,0,3600,10,-1,0,7200,3600"},
+      {"EST+05EDT", builtin},
+      {"EST5:30EDT,3,-1,0,3600", "native EST 55 EDT 3,-1,0,3600,10,-1,0,7200,3600"},
+      {"AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600", "native AAA -15 BBB 3,-1,0,3600,10,-1,0,7200,3600"},
+      {"CET-1CES,3,-1,0,7200,10,-1,0,10800,3600", "native CET -10 CES 3,-1,0,7200,10,-1,0,10800,3600"},
+      {"AES-10AED,10,1,0,7200,4,1,0,10800,3600", "native AES -100 AED 10,1,0,7200,4,1,0,10800,3600"},
+      {"AAA0BBB,4,0,26,3600,10,0,3,7200,1800", "native AAA 0 BBB 4,0,26,3600,10,0,3,7200,1800"},
+      {"EST5EDT,,,,,,,,,1800", "native EST 50 EDT 4,1,0,3600,10,-1,0,7200,1800"},
+      // Neither shape: native as it stands (names of any bytes, decimal hours).
+      {"AAA4.5BBB,3", "native AAA 45 BBB 3,1,0,3600,10,-1,0,7200,3600"},
+      {"ABCDE,3", "native EST 50 EDT 3,1,0,3600,10,-1,0,7200,3600"},
+  };
+  for (const Case& c : cases) {
+    SimulatedPlatform platform;
+    platform.read_zone_files_with(read_zoneinfo_file);
+    platform.set_environment("TZDIR", zoneinfo_.string());
+    std::string reading;
+    const auto end = test::end_of([&] {
+      ParameterText parameter;
+      TrimmedCopy copy;
+      const char* const words[] = {c.text.c_str()};
+      join_arguments(parameter, 1, words, 0);
+      reading = reading_of(read_rule_at_entry(parameter, copy, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
+    });
+    if (end) {
+      EXPECT_EQ(end->exit_status(), 2) << c.text;
+      const std::string message = end->message();
+      const std::string source = "in the parameter: ";
+      reading = "refused: " + (message.starts_with(source) ? message.substr(source.size()) : message);
     }
     EXPECT_EQ(reading, c.reading) << c.text;
   }

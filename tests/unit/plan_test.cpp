@@ -405,6 +405,49 @@ TEST_F(PlanTextTest, ForAPerson) {
   }
 }
 
+// Every line of the text within 80 columns, over rules of each form and
+// their longest lines: the note of a native text that names a zone's file,
+// a long POSIX string from TZ, a zone's yearly rule, extended times.
+TEST_F(PlanTextTest, EveryLineFitsEightyColumns) {
+  host_.put_zone_file("EST5EDT", test::tzif_file('2', "EST5EDT,M3.2.0,M11.1.0"));
+  host_.put_zone_file("PST8PDT", test::tzif_file('2', "PST8PDT,M3.2.0,M11.1.0"));
+  const char* const rules[] = {
+      "EST5EDT",
+      "PST8PDT",
+      "<+1030>-10:30<+11>-11,M10.1.0/2:00:00,M4.1.0/2:00:00",
+      "Pacific/Chatham",
+      "America/Santiago",
+      "Australia/Lord_Howe",
+      "Africa/Casablanca",
+      "AAA11.9BBB,3,-2,6,86399,10,-9,5,0,32767",
+      "LONGNAME0LONGERNAME-9:06:07,M3.5.0/-167,M10.5.0/167:59:59",
+  };
+  for (const char* rule : rules) {
+    for (const bool from_tz : {false, true}) {
+      SimulatedPlatform host = host_;
+      std::vector<const char*> argv = {"--from", "2027-01-01", "--count", "4"};
+      if (from_tz) {
+        host.set_environment("TZ", rule);
+      } else {
+        argv.push_back("--");
+        argv.push_back(rule);
+      }
+      const std::string text = plan_text(plan_for(argv, host));
+      ASSERT_NE(text.find("\n\n"), std::string::npos) << text;
+      for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+      }
+    }
+  }
+  // A note's continuation is indented as the labels' text.
+  EXPECT_NE(plan_text(plan_for({"--count", "0", "EST5EDT"}, host_))
+                .find("Note:     EST5EDT is read as the native form (April to October); the zone file\n"
+                      "          EST5EDT changes the clock March to November: write :EST5EDT to follow\n"
+                      "          it\n"),
+            std::string::npos);
+}
+
 // The offsets of both times, from the native fields and from POSIX texts
 // (whose sign turns round), and a daylight offset west of standard time,
 // which swaps the seasons as the rule does.

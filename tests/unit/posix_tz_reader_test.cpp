@@ -46,7 +46,7 @@ TEST(RuleForm, IsDecidedOnTheWholeText) {
       {"EST5EDT,", RuleForm::native},
       {"", RuleForm::native},
   };
-  for (const Case& c : cases) EXPECT_EQ(rule_form_of(c.text), c.form) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(text_form_of(c.text).form, c.form) << c.text;
   EXPECT_EQ(zone_name_in(":Europe/Berlin"), "Europe/Berlin");
   EXPECT_EQ(zone_name_in("Europe/Berlin"), "Europe/Berlin");
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +14,8 @@ namespace scd {
 namespace {
 
 using test::at;
+using test::test_zone;
 using test::text_of;
-
-// A zone's file of this machine's tz database, which the tests serve from
-// memory under another name: the daemon follows "Test/Zone".
-std::vector<unsigned char> system_zone(const char* name) {
-  std::ifstream file(std::string(default_zoneinfo_directory) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 bool logged(const SimulatedPlatform& platform, const std::string& part) {
   for (const std::string& line : platform.log()) {
@@ -32,6 +24,7 @@ bool logged(const SimulatedPlatform& platform, const std::string& part) {
   return false;
 }
 
+// The daemon follows "Test/Zone", which starts as the test zones' Berlin.
 struct Followed {
   SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
   std::string text;  // the parameter, which the rule's text views into
@@ -39,7 +32,7 @@ struct Followed {
   StepMemory memory;
 
   explicit Followed(const char* parameter = "Test/Zone") : text(parameter) {
-    platform.put_zone_file("Test/Zone", system_zone("Europe/Berlin"));
+    platform.put_zone_file("Test/Zone", test_zone("Test/Berlin"));
     const RuleText chosen = choose_rule_text(text.c_str(), platform);
     rule.emplace(chosen, read_chosen_rule(chosen, platform, platform.clock()));
     rule->follow(platform);
@@ -54,10 +47,9 @@ struct Followed {
 };
 
 TEST(RuleInForce, AZoneFileReplacedDuringTheSleepGivesTheNextStep) {
-  if (system_zone("Europe/London").empty()) GTEST_SKIP() << "no tz database on this machine";
   Followed followed;
   EXPECT_EQ(followed.platform.watched_zone_file(), "Test/Zone");
-  followed.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", system_zone("Europe/London"));
+  followed.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", test_zone("Test/London"));
   const PassOutcome woken = run_followed_pass(*followed.rule, followed.platform, followed.memory);
   EXPECT_TRUE(woken.zone_replaced);
   EXPECT_TRUE(followed.platform.settings().empty()) << "no step where the file changed";
@@ -73,14 +65,13 @@ TEST(RuleInForce, AZoneFileReplacedDuringTheSleepGivesTheNextStep) {
 // A file replaced by the same zone changes nothing and says nothing; one
 // replaced during the day's pause after a step ends the next sleep at once.
 TEST(RuleInForce, ReplacementsThatChangeNothingAndReplacementsDuringThePause) {
-  if (system_zone("Europe/London").empty()) GTEST_SKIP() << "no tz database on this machine";
   Followed same;
-  same.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", system_zone("Europe/Berlin"));
+  same.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", test_zone("Test/Berlin"));
   EXPECT_EQ(same.next_step(), "2027-03-28 02:00:00.000 -> 2027-03-28 03:00:00.000");
   EXPECT_FALSE(logged(same.platform, "changed"));
 
   Followed paused;
-  paused.platform.replace_zone_file_at(at(2027, 3, 28, 12, 0, 0), "Test/Zone", system_zone("Europe/London"));
+  paused.platform.replace_zone_file_at(at(2027, 3, 28, 12, 0, 0), "Test/Zone", test_zone("Test/London"));
   EXPECT_EQ(paused.next_step(), "2027-03-28 02:00:00.000 -> 2027-03-28 03:00:00.000");
   const PassOutcome woken = run_followed_pass(*paused.rule, paused.platform, paused.memory);
   EXPECT_TRUE(woken.zone_replaced);
@@ -91,7 +82,6 @@ TEST(RuleInForce, ReplacementsThatChangeNothingAndReplacementsDuringThePause) {
 // A zone that can no longer serve ends the daemon with status 2, as at
 // start, after a line that says why; the clock is not moved.
 TEST(RuleInForce, AZoneThatCanNoLongerServeEndsWithStatus2) {
-  if (system_zone("Asia/Tokyo").empty()) GTEST_SKIP() << "no tz database on this machine";
   struct Case {
     const char* what;
     std::vector<unsigned char> bytes;  // empty: the file removed
@@ -99,7 +89,7 @@ TEST(RuleInForce, AZoneThatCanNoLongerServeEndsWithStatus2) {
   };
   const Case cases[] = {
       {"removed", {}, "zone \"Test/Zone\": unknown zone"},
-      {"replaced by a zone without daylight time", system_zone("Asia/Tokyo"), "keeps no daylight-saving time"},
+      {"replaced by a zone without daylight time", test_zone("Test/Tokyo"), "keeps no daylight-saving time"},
       {"replaced by no zone file", {'n', 'o', '\n'}, "zone \"Test/Zone\": "},
   };
   for (const Case& c : cases) {
@@ -123,12 +113,11 @@ TEST(RuleInForce, AZoneThatCanNoLongerServeEndsWithStatus2) {
 // A file replaced after the first reading and before the watch began is
 // not lost: the rule in force is the zone read once the watch stands.
 TEST(RuleInForce, AReplacementBeforeTheWatchIsReadWhenTheWatchBegins) {
-  if (system_zone("Europe/London").empty()) GTEST_SKIP() << "no tz database on this machine";
   SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
-  platform.put_zone_file("Test/Zone", system_zone("Europe/Berlin"));
+  platform.put_zone_file("Test/Zone", test_zone("Test/Berlin"));
   const RuleText text = choose_rule_text("Test/Zone", platform);
   RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
-  platform.put_zone_file("Test/Zone", system_zone("Europe/London"));
+  platform.put_zone_file("Test/Zone", test_zone("Test/London"));
   rule.follow(platform);
   StepMemory memory;
   run_followed_pass(rule, platform, memory);
@@ -143,7 +132,7 @@ TEST(RuleInForce, RulesWithoutAFollowedFile) {
   EXPECT_EQ(posix.platform.watched_zone_file(), "");
 
   SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
-  platform.put_zone_file("Test/Zone", system_zone("Europe/Berlin"));
+  platform.put_zone_file("Test/Zone", test_zone("Test/Berlin"));
   platform.fail_zone_watches_with(ENOSPC);
   const RuleText text = choose_rule_text("Test/Zone", platform);
   RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
@@ -152,7 +141,7 @@ TEST(RuleInForce, RulesWithoutAFollowedFile) {
   EXPECT_TRUE(logged(platform,
                      "<4>cannot follow the file of the zone \"Test/Zone\": No space left on device; a change "
                      "of it takes effect at the daemon's next start"));
-  platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", system_zone("Europe/London"));
+  platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", test_zone("Test/London"));
   StepMemory memory;
   EXPECT_FALSE(run_followed_pass(rule, platform, memory).zone_replaced);
   EXPECT_EQ(text_of(platform.settings().at(0).before), "2027-03-28 02:00:00.000");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,17 @@
 #include "platform/simulated_platform.hpp"
 
 namespace scd::test {
+
+// The tests' own tz database (tests/zones), compiled into the build tree.
+inline constexpr const char* test_zoneinfo = SCD_TEST_ZONEINFO;
+
+// The bytes of one of its zone files ("Test/Berlin").
+inline std::vector<unsigned char> test_zone(const std::string& name) {
+  std::ifstream file(std::string(test_zoneinfo) + "/" + name, std::ios::binary);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) ADD_FAILURE() << "no test zone " << name << " in " << test_zoneinfo;
+  return bytes;
+}
 
 // A wall time from its parts.
 inline WallTime at(std::int64_t year, int month, int day, int hours, int minutes, int seconds, int milliseconds = 0) {

@@ -294,38 +294,41 @@ TEST_F(ZoneReader, AMissingZoneinfoDirectoryIsNamed) {
       "in the parameter: zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
 }
 
-// The tz database of this machine, when it has one.
-TEST(SystemZones, BerlinAndDublin) {
-  if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin") || !fs::exists("/usr/share/zoneinfo/Europe/Dublin")) {
-    GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
-  }
+// Files as zic writes them, from the tests' own zones (tests/zones).
+TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
-  platform.read_zone_files_with(read_zoneinfo_file);  // no TZDIR: the default directory
-  for (const auto& [name, expected] :
-       {std::pair{"Europe/Berlin", berlin_rule}, std::pair{":Europe/Dublin", dublin_rule}}) {
+  platform.read_zone_files_with(read_zoneinfo_file);
+  platform.set_environment("TZDIR", test::test_zoneinfo);
+  for (const auto& [name, expected] : {std::pair{"Test/Berlin", berlin_rule}, std::pair{":Test/Dublin", dublin_rule},
+                                       std::pair{"Eire", dublin_rule}}) {
     TimeZoneRule rule = test::rule_of(name, platform);
-    // The tz database's files list their changes, here at least back to 1996, then the same rule.
+    // zic lists the changes from 1981 up to 2037, then the same rule follows.
     EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;
-    EXPECT_GT(rule.listed.count, 50u) << name;
+    EXPECT_GT(rule.listed.count, 100u) << name;
     rule.listed = {};
     EXPECT_EQ(rule, expected) << name;
   }
 }
 
-// Zones whose files list changes ahead of a rule without daylight-saving
-// time (Morocco's Ramadan, through 2087).
-TEST(SystemZones, CasablancaIsFollowedThroughItsListedChanges) {
-  if (!fs::exists("/usr/share/zoneinfo/Africa/Casablanca")) {
-    GTEST_SKIP() << "no tz database in /usr/share/zoneinfo (Debian package tzdata)";
-  }
+// Changes listed ahead of a footer without daylight-saving time are followed
+// through the last of them; a zone whose last change lies behind is refused.
+TEST(CompiledZones, ChangesListedAheadAreFollowedToTheLast) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
   platform.read_zone_files_with(read_zoneinfo_file);
-  const TimeZoneRule rule = test::rule_of("Africa/Casablanca", platform);
+  platform.set_environment("TZDIR", test::test_zoneinfo);
+  const TimeZoneRule rule = test::rule_of("Test/Casablanca", platform);
   EXPECT_FALSE(rule.listed.yearly_rule_follows);
   const auto ahead = std::count_if(rule.listed.changes.begin(), rule.listed.changes.end(), [](const ListedChange& c) {
     return c.instant > test::at(2027, 1, 1, 0, 0, 0).seconds;
   });
-  EXPECT_GT(ahead, 100);
+  EXPECT_EQ(ahead, 2 * (2087 - 2027 + 1));  // two a year, 2027 to 2087
+
+  const auto end = test::end_of([&] { test::rule_of("Test/Abolished", platform); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 2);
+  EXPECT_NE(std::string(end->message()).find("keeps no daylight-saving time and lists no change after 2027-01-01"),
+            std::string::npos)
+      << end->message();
 }
 
 }  // namespace

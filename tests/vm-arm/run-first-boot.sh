@@ -30,15 +30,16 @@ fetched=$("$here/../vm/fetch.sh" "$architecture" kernel busybox) ||
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root"/{bin,proc,sys,dev,tmp,usr/share/zoneinfo/Europe}
+mkdir -p "$root"/{bin,proc,sys,dev,tmp,usr/share/zoneinfo}
 install -m 0755 "$busybox" "$root/bin/busybox"
 install -m 0755 "$daemon" "$root/bin/seasonal-clock-daemon"
 install -m 0755 "$plan" "$root/bin/seasonal-clock-plan"
 install -m 0755 "$guest_clock" "$root/bin/scd-guest-clock"
 install -m 0755 "$probe" "$root/bin/scd-confinement-probe"
 install -m 0755 "$here/guest/init.sh" "$root/init"
-cp /usr/share/zoneinfo/Europe/Berlin "$root/usr/share/zoneinfo/Europe/" ||
-  { echo "FAIL: no /usr/share/zoneinfo/Europe/Berlin on this machine (tzdata)"; exit 1; }
+# The test zones' Berlin (SCD_TEST_ZONEINFO, set by the suite; tests/zones).
+cp -a "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}/Test" "$root/usr/share/zoneinfo/" ||
+  { echo "FAIL: no test zones at $SCD_TEST_ZONEINFO"; exit 1; }
 (cd "$root" && find . -mindepth 1 | cpio -o -H newc -R 0:0 --quiet) >"$work/initramfs.cpio" ||
   { echo "FAIL: cannot build the initramfs"; exit 1; }
 echo "Kernel: $kernel"

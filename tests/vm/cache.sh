@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one download cache of the VM suites (tests/vm, tests/vm-arm,
 # tests/systemd) and scripts/demo-vm (source it). It lies outside every build
 # tree, so that build trees and clean checkouts share it:

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The test machine, shared by the VM tests and scripts/demo-vm (source it):
 # Debian's kernel, an initramfs with the static daemon, busybox and the
 # project's clock helpers, booted with qemu-system of the architecture.
@@ -71,9 +72,11 @@ vm_cpio() {
   fi
 }
 
-# The host's zone files (tzdata) and util-linux's hwclock (util-linux-extra),
-# which the machine gets as a user's machine has them. The host's hwclock is
-# an amd64 program: the ARM machines have busybox's only.
+# The host's zone files (tzdata), beside which the machine gets the tests'
+# own (SCD_TEST_ZONEINFO, set by the suite; tests/zones), which the
+# scenarios name, and util-linux's hwclock (util-linux-extra), which the
+# machine gets as a user's machine has them. The host's hwclock is an amd64
+# program: the ARM machines have busybox's only.
 VM_ZONEINFO=/usr/share/zoneinfo
 VM_HWCLOCK=/sbin/hwclock
 [ "$VM_ARCH" = amd64 ] || VM_HWCLOCK=
@@ -89,16 +92,19 @@ vm_add_program() {
 }
 
 # vm_user_files ROOT: what a user's machine whose clock keeps local time
-# has: the zone files, /etc/localtime naming UTC, util-linux's hwclock
-# (amd64).
+# has: the zone files (with the test zones among them, when the suite names
+# them), /etc/localtime naming UTC, util-linux's hwclock (amd64).
 vm_user_files() {
   local root=$1
-  if [ ! -e "$VM_ZONEINFO/Europe/Berlin" ] || { [ -n "$VM_HWCLOCK" ] && [ ! -x "$VM_HWCLOCK" ]; }; then
+  if [ ! -e "$VM_ZONEINFO/Etc/UTC" ] || { [ -n "$VM_HWCLOCK" ] && [ ! -x "$VM_HWCLOCK" ]; }; then
     echo "the machine needs $VM_ZONEINFO (tzdata) and $VM_HWCLOCK (util-linux-extra): scripts/packages/vm.txt" >&2
     return 1
   fi
   mkdir -p "$root/usr/share" "$root/etc"
   cp -a "$VM_ZONEINFO" "$root/usr/share/" || return 1
+  if [ -n "${SCD_TEST_ZONEINFO:-}" ]; then
+    cp -a "$SCD_TEST_ZONEINFO/Test" "$root/usr/share/zoneinfo/" || return 1
+  fi
   ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
   [ -z "$VM_HWCLOCK" ] || vm_add_program "$root" "$VM_HWCLOCK"
 }
@@ -207,6 +213,7 @@ vm_run() {
     fi
     wait "$pid"
     status=$?
+    # shellcheck disable=SC2034 # read by the scripts that source this file
     VM_ACCEL_USED=$accel
     return $status
   done

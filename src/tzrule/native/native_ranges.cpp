@@ -31,8 +31,7 @@ RuleFailure check_date(const TransitionDate& date, const DateFields& names) {
 
 RuleFailure check_native_ranges(const TimeZoneRule& rule) {
   if (RuleFailure failure = check_date(rule.start, {"START_MONTH", "START_DAY", "START_TIME"})) return failure;
-  if (RuleFailure failure = check_date(rule.end, {"END_MONTH", "END_DAY", "END_TIME"})) return failure;
-  return outside("SHIFT", rule.shift, 0, 32'767, "seconds");
+  return check_date(rule.end, {"END_MONTH", "END_DAY", "END_TIME"});
 }
 
 }  // namespace scd

@@ -33,8 +33,8 @@ struct Range {
 // The day field names a day of the month when its week selector is 0.
 Range range_of(ItemKind kind, std::int8_t week_selector) {
   switch (kind) {
-    case ItemKind::month:
-    case ItemKind::shift: return {0, 65'535};
+    case ItemKind::month: return {0, 65'535};
+    case ItemKind::shift: return {0, 32'767};
     case ItemKind::week: return {-9, 9};
     case ItemKind::day: return week_selector == 0 ? Range{-9, 31} : Range{-9, 9};
     case ItemKind::time: return {0, 2'147'483'647};

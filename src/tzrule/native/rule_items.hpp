@@ -2,7 +2,7 @@
 // The nine rule items of a native rule text, after its first comma:
 //
 //   EST5EDT,4,1,0,3600,10,-1,0,7200,3600
-//           | | | |    |  |  | |    shift         0 .. 65'535 as read
+//           | | | |    |  |  | |    shift         0 .. 32'767
 //           | | | |    end: month .. time         as the start's
 //           | | | start.time                      0 .. 2'147'483'647 as read
 //           | | start.day                         -9 .. 9, or 1 .. 31 when start.week is 0

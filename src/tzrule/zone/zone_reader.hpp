@@ -6,6 +6,7 @@
 // tz database writes for the years after the last of them, is read as
 // posix/posix_tz_reader.hpp describes and follows them.
 //
+// For example, as tzdata 2025b has them:
 //   Europe/Berlin       its changes up to 2037, then CET-1CEST,M3.5.0,M10.5.0/3
 //   Africa/Casablanca   its changes up to 2087 (Ramadan each year), then <+01>-1 for good
 //   Asia/Tokyo          refused: no change after 1951, and JST-9 keeps no daylight-saving time

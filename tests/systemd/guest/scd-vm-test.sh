@@ -176,7 +176,7 @@ say "INFO rtc before the test $(date -u -d "@$rtc_before" '+%F %T'), clock $(dat
 # unit's state is looked at: on a slow machine those looks may take longer
 # than the twenty seconds to the transition.
 watch_step() {  # watch_step START: "last sample before|first after|jump" into /run/scd-step
-  local previous=$1 now jump stepped= deadline=$(($(uptime_cs) + 12000))
+  local previous=$1 now jump stepped="" deadline=$(($(uptime_cs) + 12000))
   while [ "$(uptime_cs)" -lt $deadline ]; do
     now=$(clocks)
     # Wall-clock advance beyond the boot-time advance since the last sample.
@@ -247,7 +247,7 @@ result confined $? "$confinement"
 root=/proc/$pid/root
 root_view=$(cd "$root" && find . -mindepth 1 -maxdepth 3 -not -path './proc/*' -not -path './sys/*' \
   -not -path './usr/share/zoneinfo/*' | sort | tr '\n' ' ')
-[ -x "$root/usr/sbin/seasonal-clock-daemon" ] && [ -e "$root/usr/share/zoneinfo/Europe/Berlin" ] &&
+[ -x "$root/usr/sbin/seasonal-clock-daemon" ] && [ -e "$root/usr/share/zoneinfo/Test/Berlin" ] &&
   [ -d "$root$state_dir" ] && [ -c "$root/dev/rtc0" ] && [ ! -e "$root/etc/passwd" ] &&
   [ ! -e "$root$rule_file" ] && [ ! -e "$root/usr/bin" ] && [ ! -e "$root/usr/lib" ]
 result own_root $? "$root_view"
@@ -260,7 +260,7 @@ check_step_from step_read_at_instant "2027-03-28 02:00:00"
 rtc_offset=none
 wait_for 30 rtc_follows_clock
 result rtc_written $? "RTC $(cat /sys/class/rtc/rtc0/date /sys/class/rtc/rtc0/time | tr '\n' ' ')clock $(date -u '+%F %T.%N' | cut -c1-23), clock minus RTC $rtc_offset s"
-record=$(cat "$state_dir/step-record" 2>&1 | tr '\n' '|')
+record=$({ tr '\n' '|' <"$state_dir/step-record"; } 2>&1)
 owner=$(stat -c %U "$state_dir" 2>&1)
 [ "$record" = "seasonal-clock-daemon step record 2|rule 3,-1,0,7200,10,-1,0,10800,3600|made start 2027-03-28 02:00:00 shift 3600|" ] &&
   [ "$owner" = seasonal-clock-daemon ]
@@ -298,7 +298,7 @@ systemctl reset-failed "$unit"
 # A zone name: its file is read from the zone files bound into the
 # daemon's root, and the step comes at its start of 2028 (the end of 2027
 # passed while the unit was stopped).
-set_rule Europe/Berlin
+set_rule Test/Berlin
 date -s '2028-03-26 01:59:40' >/dev/null
 start=$(clocks)
 watch_step "$start" & sampler=$!
@@ -321,11 +321,11 @@ check_journald_away
 systemctl stop "$unit"
 
 # A tz database upgrade while the unit sleeps toward Berlin's start of 2029
-# (02:00): Europe/London's file renamed over Europe/Berlin's, as dpkg
+# (02:00): Test/London's file renamed over Test/Berlin's, as dpkg
 # replaces a file. The daemon's own root binds the zone directory, so it
 # sees the new file; it logs the change and steps at London's start (01:00).
 # It does not wake before the replacement. Berlin's file is put back after.
-zone=/usr/share/zoneinfo/Europe
+zone=/usr/share/zoneinfo/Test
 cp -p "$zone/Berlin" /root/Berlin.tzdata
 date -s '2029-03-25 00:59:30' >/dev/null
 start=$(clocks)
@@ -344,8 +344,8 @@ cp "$zone/London" "$zone/.Berlin.dpkg-new"
 mv "$zone/.Berlin.dpkg-new" "$zone/Berlin"
 say "INFO London's file renamed over Berlin's at $(date -u '+%F %T')"
 seen=$(cmp "$zone/London" "/proc/$pid/root$zone/Berlin" 2>&1); status=$?
-result zone_update_in_own_root $status "Europe/Berlin in the daemon's root against London's file: ${seen:-the same}"
-change_line='^zone "Europe/Berlin" changed: .*; next transition the start at 2029-03-25 01:00:00, was the start at 2029-03-25 02:00:00$'
+result zone_update_in_own_root $status "Test/Berlin in the daemon's root against London's file: ${seen:-the same}"
+change_line='^zone "Test/Berlin" changed: .*; next transition the start at 2029-03-25 01:00:00, was the start at 2029-03-25 02:00:00$'
 wait_for 60 unit_journal_has "$change_line"
 result zone_change_in_journal $? "$(unit_journal | grep -F 'changed: ' | tail -n 1)"
 judge_step zone_update_stepped_at_new_instant "$sampler" "$start" "2029-03-25 01:00:00"

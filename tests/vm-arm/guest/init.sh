@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash disable=SC2016 # "sh -c '...' - ARG": the inner shell expands its own arguments
 # PID 1 of the ARM test machine's first boot: the static programs run on the
 # target's own kernel, the RTC reads, and the confined daemon makes a step
 # of the guest's clock (past January 2038) and sleeps on. The guest's clock
@@ -20,7 +21,7 @@ DAEMON=/bin/seasonal-clock-daemon
 PLAN=/bin/seasonal-clock-plan
 CLOCK=/bin/scd-guest-clock
 # 2038-03-28 01:59:57 and 03:00:00 on the local calendar, as the clock
-# counts them (seconds since 1970-01-01 00:00:00 local): Europe/Berlin's
+# counts them (seconds since 1970-01-01 00:00:00 local): Test/Berlin's
 # daylight time starts at 02:00 that day, past 2038-01-19 03:14:07.
 BEFORE_START=2153354397
 AFTER_START=2153358000
@@ -50,8 +51,8 @@ proc_field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/nu
 version=$("$DAEMON" --version 2>&1)
 pass_if version "the daemon runs and says '$version'" test -n "$version"
 
-plan=$("$PLAN" --from "2038-03-28 00:00:00" --count 1 Europe/Berlin 2>&1)
-pass_if plan "the plan tool names 2038-03-28 02:00:00 -> 03:00:00 for Europe/Berlin" \
+plan=$("$PLAN" --from "2038-03-28 00:00:00" --count 1 Test/Berlin 2>&1)
+pass_if plan "the plan tool names 2038-03-28 02:00:00 -> 03:00:00 for Test/Berlin" \
   sh -c 'echo "$1" | grep -q "2038-03-28 02:00:00 -> 03:00:00"' - "$plan"
 echo "$plan" | sed 's/^/SCD-PLAN /'
 
@@ -68,7 +69,7 @@ pass_if rtc "/dev/rtc0 is the PL031 ($rtc_name) and reads $rtc_seconds, the cloc
 # changed past 2038.)
 mkdir -p /tmp/state /tmp/state-probe
 "$CLOCK" "$BEFORE_START"
-STATE_DIRECTORY=/tmp/state TZ= "$DAEMON" Europe/Berlin 2>/tmp/daemon.err &
+STATE_DIRECTORY=/tmp/state TZ='' "$DAEMON" Test/Berlin 2>/tmp/daemon.err &
 pid=$!
 stepped() { [ "$(seconds_now)" -ge "$AFTER_START" ]; }
 if wait_until 30 stepped; then

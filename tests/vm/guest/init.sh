@@ -10,7 +10,7 @@ mount -t devtmpfs devtmpfs /dev
 mkdir -p /tmp && mount -t tmpfs tmpfs /tmp
 exec </dev/console >/dev/console 2>&1
 
-mode=test
+mode="test"
 case " $(cat /proc/cmdline) " in
   *" scd.mode=demo "*) mode=demo ;;
   *" scd.mode=reboot "*) mode=reboot ;;

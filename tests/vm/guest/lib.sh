@@ -100,6 +100,7 @@ start_logged() {
   local log=/tmp/$1.log
   shift
   : >"$log"
+  # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
   env -i JOURNAL_STREAM="$(stat -c %d:%i "$log")" "$@" 2>>"$log" &
   DAEMON_PID=$!
 }

@@ -1,4 +1,4 @@
-# /etc/localtime tells how a machine keeps its clock (source it after
+# The file /etc/localtime tells how a machine keeps its clock (source it after
 # lib.sh). A zone with an offset from UTC means that the kernel clock keeps
 # UTC and programs convert it: the daemon must not move that clock, and ends
 # at start with status 2, the clock untouched (unless told otherwise by
@@ -27,14 +27,14 @@ starts_with_localtime() {
 localtime_guard() {
   local name=localtime-berlin watch_pid
   SCENARIOS=$((SCENARIOS + 1))
-  localtime_copy Europe/Berlin
+  localtime_copy Test/Berlin
   set_clock "2024-04-07 00:59:57"
   $WATCH 5 >"/tmp/$name.watch" &
   watch_pid=$!
   check_ends_at_once $name 2 /etc/localtime env -i $DAEMON
   wait $watch_pid
-  check_no_step $name "/tmp/$name.watch" "/etc/localtime a copy of Europe/Berlin, three seconds before 01:00"
-  starts_with_localtime localtime-berlin-told "/etc/localtime a copy of Europe/Berlin, $KEEPS_LOCAL_TIME_VARIABLE=1" \
+  check_no_step $name "/tmp/$name.watch" "/etc/localtime a copy of Test/Berlin, three seconds before 01:00"
+  starts_with_localtime localtime-berlin-told "/etc/localtime a copy of Test/Berlin, $KEEPS_LOCAL_TIME_VARIABLE=1" \
     $KEEPS_LOCAL_TIME_VARIABLE=1 $DAEMON
   rm -f /etc/localtime
   starts_with_localtime localtime-absent "no /etc/localtime" $DAEMON

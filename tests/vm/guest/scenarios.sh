@@ -199,9 +199,10 @@ all_scenarios() {
   shift_scenario start-names-only "2024-04-07 00:59:57" "2024-04-07 01:00:00" 3600 TZ=CET-1CES $DAEMON
   # A POSIX string: the United States' start, the second Sunday of March.
   shift_scenario start-posix "2024-03-10 01:59:57" "2024-03-10 02:00:00" 3600 TZ=EST5EDT,M3.2.0,M11.1.0 $DAEMON
-  # Zone names, read from /usr/share/zoneinfo: as the parameter, and in TZ.
-  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
-  shift_scenario end-zone-tz "2024-10-27 02:59:57" "2024-10-27 03:00:00" -3600 TZ=Europe/Berlin $DAEMON
+  # Zone names of the test zones, read from /usr/share/zoneinfo: as the
+  # parameter, and in TZ.
+  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Test/Berlin
+  shift_scenario end-zone-tz "2024-10-27 02:59:57" "2024-10-27 03:00:00" -3600 TZ=Test/Berlin $DAEMON
   unusable_rules
   asleep
   killed_after_step
@@ -229,8 +230,8 @@ all_scenarios() {
 arm_scenarios() {
   unprivileged
   forbidden_call
-  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Europe/Berlin
-  end_and_repeated_hour Europe/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
+  shift_scenario start-zone-name "2024-03-31 01:59:57" "2024-03-31 02:00:00" 3600 $DAEMON Test/Berlin
+  end_and_repeated_hour Test/Berlin "2024-10-27 03:00:00" "2025-03-30 02:00:00"
   just_before_the_instant
   asleep
   zone_updates

@@ -6,7 +6,7 @@
 # scenario stats are made before the clock is set.
 
 # 2038-03-28 01:59:57 and 02:00:00 on the local calendar, as the clock
-# counts them (seconds since 1970-01-01 00:00:00 local): Europe/Berlin's
+# counts them (seconds since 1970-01-01 00:00:00 local): Test/Berlin's
 # daylight time starts at 02:00 that day.
 BEFORE_START_2038=2153354397
 START_2038=2153354400
@@ -22,7 +22,7 @@ step_past_2038() {
   $GUEST_CLOCK $BEFORE_START_2038
   $WATCH 6 >"/tmp/$name.watch" &
   watch_pid=$!
-  env -i JOURNAL_STREAM="$stream" STATE_DIRECTORY=$state $DAEMON Europe/Berlin 2>>"$log" &
+  env -i JOURNAL_STREAM="$stream" STATE_DIRECTORY=$state $DAEMON Test/Berlin 2>>"$log" &
   DAEMON_PID=$!
   wait "$watch_pid"
   check_one_step $name "/tmp/$name.watch" 3600 "@$START_2038"

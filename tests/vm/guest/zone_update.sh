@@ -1,7 +1,7 @@
 # A tz database upgrade while the daemon sleeps (source it after lib.sh):
 # the zone file of its rule replaced as a package upgrade replaces it, a new
 # file renamed over the old one. Each scenario has its own zone directory,
-# named by TZDIR, whose Test/Zone starts as a copy of Europe/Berlin (start of
+# named by TZDIR, whose Test/Zone starts as a copy of Test/Berlin (start of
 # daylight time at 02:00, London's at 01:00).
 
 ZONE_NAME=Test/Zone
@@ -24,13 +24,13 @@ woke_and_asleep_again() {
 }
 
 # zone_started NAME SET_TEXT WATCH_SECONDS: the daemon started on its own
-# zone directory (zone_directory NAME Europe/Berlin) at SET_TEXT, watched for
+# zone directory (zone_directory NAME Test/Berlin) at SET_TEXT, watched for
 # WATCH_SECONDS into /tmp/NAME.watch in the background (WATCH_PID), with the
 # rule Test/Zone as its parameter. 0 once it sleeps (until_asleep).
 zone_started() {
   local name=$1
   SCENARIOS=$((SCENARIOS + 1))
-  zone_directory "$name" Europe/Berlin
+  zone_directory "$name" Test/Berlin
   set_clock "$2"
   $WATCH "$3" >"/tmp/$name.watch" &
   WATCH_PID=$!
@@ -40,7 +40,7 @@ zone_started() {
 
 # Replaced while asleep toward Berlin's start at 02:00: first by the same
 # zone again (the daemon wakes, logs nothing and sleeps on), then by
-# Europe/London. The step comes at London's 01:00, and the log names the
+# Test/London. The step comes at London's 01:00, and the log names the
 # new next transition and the old one.
 zone_replaced() {
   local name=zone-replaced directory=/tmp/zi-zone-replaced switches change
@@ -48,14 +48,14 @@ zone_replaced() {
   if zone_started $name "2027-03-28 00:59:50" 13; then
     measure_asleep $name "$DAEMON_PID" "/tmp/$name.log" 1
     switches=$(proc_field "$DAEMON_PID" voluntary_ctxt_switches)
-    replace_zone $directory Europe/Berlin
+    replace_zone $directory Test/Berlin
     if wait_until 5 woke_and_asleep_again "$DAEMON_PID" "$switches" && ! log_has $name 'changed'; then
       result PASS $name "the same zone renamed over its file: woken, nothing logged, asleep again"
     else
       result FAIL $name "the same zone renamed over its file: state '$(proc_field "$DAEMON_PID" State)', log: $(log_text $name)"
     fi
     echo "SCD-FIGURE $name replaced_by_london_at=$(clock_text)"
-    replace_zone $directory Europe/London
+    replace_zone $directory Test/London
   fi
   wait "$WATCH_PID"
   check_one_step $name /tmp/$name.watch 3600 "2027-03-28 01:00:00"
@@ -98,6 +98,6 @@ zone_unusable() {
 
 zone_updates() {
   zone_replaced
-  zone_unusable zone-no-daylight-time "zone \"$ZONE_NAME\": keeps no daylight-saving time" replace_zone Asia/Tokyo
+  zone_unusable zone-no-daylight-time "zone \"$ZONE_NAME\": keeps no daylight-saving time" replace_zone Test/Tokyo
   zone_unusable zone-removed "zone \"$ZONE_NAME\": unknown zone" remove_zone
 }
