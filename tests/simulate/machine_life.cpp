@@ -266,8 +266,12 @@ struct Process {
 
 class Life final : public SimulatedPlatform::World {
  public:
-  Life(std::uint64_t seed, const SimulatedZones& zones, bool trace)
-      : random_(seed), zones_(zones), trace_(trace), rule_(draw_rule()) {
+  Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
+      : random_(seed),
+        zones_(zones),
+        trace_(options.trace),
+        excuse_record_ahead_(options.excuse_record_ahead),
+        rule_(draw_rule()) {
     outcome_.seed = seed;
   }
 
@@ -312,7 +316,7 @@ class Life final : public SimulatedPlatform::World {
   void reboot_machine(std::int64_t down_seconds);
   void exited(const ProgramEnd& end);
   void open_allowance(const std::string& why);
-  void schedule_truth();
+  void schedule_truth(std::int64_t not_before = 0);
   void set_judge(JudgeClock judge);
   void judge_until(std::int64_t utc);
   void judge_checkpoint(std::int64_t second);
@@ -323,6 +327,7 @@ class Life final : public SimulatedPlatform::World {
   Random random_;
   const SimulatedZones& zones_;
   bool trace_;
+  bool excuse_record_ahead_;
   DrawnRule rule_;
   JudgeClock judge_ = rule_.judge;
   std::string zone_judged_;  // the zone file the judge reads, for a followed zone
@@ -459,10 +464,10 @@ void Life::open_allowance(const std::string& why) {
 
 // The next truth: a hand that sets the clock and the RTC right, away from
 // any transition, so that it never lands in a step's own hour.
-void Life::schedule_truth() {
+void Life::schedule_truth(std::int64_t not_before) {
   if (truth_scheduled_) return;
   truth_scheduled_ = true;
-  std::int64_t at = utc_now() / second_ns + hour + static_cast<std::int64_t>(random_.below(30 * day));
+  std::int64_t at = std::max(not_before, utc_now() / second_ns) + hour + static_cast<std::int64_t>(random_.below(30 * day));
   for (const TrueTransition& t : transitions_) {
     if (t.utc > at + 2 * day) break;
     if (t.utc > at - 2 * day) at = t.utc + 2 * day + static_cast<std::int64_t>(random_.below(day));
@@ -604,6 +609,16 @@ void Life::fire(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       platform_->set_rtc_from_clock();
+      if (excuse_record_ahead_ && !stepped_.empty() && stepped_.rbegin()->first > truth_now().seconds + day) {
+        // The record now lies ahead of the clock, and bars the transitions
+        // up to it: excused, on request, until the true time passes it.
+        const std::int64_t ahead_until = stepped_.rbegin()->first - judge_.offset_at(utc_now() / second_ns);
+        note("truth: the clock set back behind the record's last step at " + text_of_second(stepped_.rbegin()->first) +
+             ", which bars the transitions up to it (excused)");
+        if (!allowance_) allowance_ = "the record lies ahead of the clock";
+        schedule_truth(ahead_until + 2 * day);
+        return;
+      }
       if (allowance_) note("truth: the clock and the RTC set right; the allowance closes");
       allowance_.reset();
       return;
@@ -699,7 +714,11 @@ void Life::fire_fault(const Event& event) {
       return;
     case Fault::zone_replaced: {
       if (zone_missing_) return;
-      const std::string& other = zones_.serving[random_.below(zones_.serving.size())];
+      // Mostly a zone that serves; now and then one that cannot.
+      auto other_file = zones_.files.begin();
+      std::advance(other_file, static_cast<std::ptrdiff_t>(random_.below(zones_.files.size())));
+      const std::string& other =
+          random_.chance(0.85) ? zones_.serving[random_.below(zones_.serving.size())] : other_file->first;
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
       const std::int64_t now_second = utc_now() / second_ns;
       const std::int64_t before = judge_.offset_at(now_second);
@@ -708,6 +727,7 @@ void Life::fire_fault(const Event& event) {
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
       if (judge_.offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
+      if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
       return;
     }
     case Fault::zone_removed: {
@@ -774,7 +794,10 @@ void Life::exited(const ProgramEnd& end) {
   note(std::string("daemon ended with status ") + std::to_string(end.exit_status()) + ": " + end.message());
   const std::optional<int> expected = expected_exit_;
   expected_exit_.reset();
-  if (!expected || *expected != end.exit_status()) {
+  // A zone with no transition ahead (none at all, or none left) cannot serve.
+  const bool nothing_ahead = !transition_between(utc_now() / second_ns, life_end_ + year_seconds);
+  const bool cannot_serve = nothing_ahead && (end.exit_status() == 2 || end.exit_status() == 12);
+  if (!cannot_serve && (!expected || *expected != end.exit_status())) {
     fail("the daemon ended with status " + std::to_string(end.exit_status()) + " (" + end.message() + "), expected " +
          (expected ? std::to_string(*expected) : std::string("none")));
   }
@@ -791,6 +814,7 @@ void Life::start_process() {
   reported_ = false;
   if (zone_missing_) expected_exit_ = 2;
   note("daemon started");
+  if (trace_ && had_record) note("the step record: " + platform_->state_files().at(step_record_file));
   // A record made stale misleads the start (a transition taken as missed, or
   // as still ahead in a repeated hour): reported or not, until the next truth.
   if (had_record && record_stale_) {
@@ -914,20 +938,24 @@ const char* fault_name(Fault fault) {
 SimulatedZones read_simulated_zones(const std::string& directory) {
   SimulatedZones zones;
   zones.directory = std::filesystem::absolute(directory).string();
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(zones.directory)) {
-    if (!entry.is_regular_file()) continue;
+  // The zones under Test/; those with daylight time ahead serve a life,
+  // the others (no daylight time, or none left) only replace a zone.
+  const std::filesystem::path tests = std::filesystem::path(zones.directory) / "Test";
+  if (!std::filesystem::is_directory(tests)) return zones;
+  for (const auto& entry : std::filesystem::directory_iterator(tests)) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string name = std::filesystem::relative(entry.path(), zones.directory).string();
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "TZif", 4) != 0) continue;
+    const std::string name = "Test/" + entry.path().filename().string();
     zones.files[name] = std::move(bytes);
-    if (name != "Sim/Tokyo") zones.serving.push_back(name);
+    if (name != "Test/Tokyo" && name != "Test/Abolished") zones.serving.push_back(name);
   }
   std::sort(zones.serving.begin(), zones.serving.end());
   return zones;
 }
 
-LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, bool trace) {
-  Life life(seed, zones, trace);
+LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options) {
+  Life life(seed, zones, options);
   return life.run();
 }
 

@@ -22,8 +22,8 @@
 namespace {
 
 const char usage[] =
-    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR]\n"
-    "       seasonal-clock-simulate --seed S [--zoneinfo DIR]\n";
+    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR] [--excuse-record-ahead]\n"
+    "       seasonal-clock-simulate --seed S [--zoneinfo DIR] [--excuse-record-ahead]\n";
 
 bool number_of(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -38,12 +38,15 @@ int main(int argc, char** argv) {
   std::uint64_t years = 1000;
   std::uint64_t first_seed = 1;
   std::optional<std::uint64_t> replay;
+  scd::simulate::LifeOptions options;
   std::string zoneinfo = SCD_SIMULATE_ZONEINFO;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
     std::uint64_t value = 0;
-    if (option == "--fresh") {
+    if (option == "--excuse-record-ahead") {
+      options.excuse_record_ahead = true;
+    } else if (option == "--fresh") {
       first_seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     } else if (option == "--zoneinfo" && has_value) {
       zoneinfo = argv[++i];
@@ -64,7 +67,11 @@ int main(int argc, char** argv) {
   }
 
   if (replay) {
-    const scd::simulate::LifeOutcome life = scd::simulate::simulate_life(*replay, zones, true);
+    const scd::simulate::LifeOutcome life = scd::simulate::simulate_life(*replay, zones, [&] {
+      scd::simulate::LifeOptions traced = options;
+      traced.trace = true;
+      return traced;
+    }());
     std::printf("seed %" PRIu64 ": %.2f years, rule %s: %s\n", life.seed, life.years, life.rule.c_str(),
                 life.wrong ? life.wrong_checkpoint.c_str() : "every checkpoint right");
     return life.wrong ? 1 : 0;
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
   std::uint64_t faults[scd::simulate::fault_kinds] = {};
   std::optional<scd::simulate::LifeOutcome> wrong;
   for (std::uint64_t seed = first_seed; simulated < static_cast<double>(years); ++seed) {
-    scd::simulate::LifeOutcome life = scd::simulate::simulate_life(seed, zones, false);
+    scd::simulate::LifeOutcome life = scd::simulate::simulate_life(seed, zones, options);
     ++lives;
     simulated += life.years;
     checkpoints += life.checkpoints;
