@@ -349,14 +349,17 @@ class Life final : public SimulatedPlatform::World {
   std::optional<std::string> allowance_;  // why the clock may differ until the next truth
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
+  bool passed_while_down_ = false;          // a transition of a zone replaced since passed then
   bool world_setting_ = false;              // the clock moves by the world's hand
   std::optional<std::int64_t> rtc_due_;     // UTC nanoseconds by which a step's RTC write is due
   bool rtc_failing_ = false;
+  bool record_failing_ = false;
   bool reported_ = false;                             // a difference reported since the last start
   std::optional<std::int64_t> away_step_;             // the instant of a step the daemon said it makes away from it
   std::optional<std::int64_t> resumed_from_suspend_;  // UTC ns of the last resume
   // Each transition stepped (by its local instant): whether under an allowance.
   std::map<std::int64_t, bool> stepped_;
+  std::optional<std::int64_t> last_recorded_;  // the latest step the record may hold (local)
   std::optional<int> expected_exit_;
   std::optional<std::string> armed_;          // a crash planned at a lasting effect: "power loss" or "crash"
   const char* losing_ = nullptr;              // why the world ends the process now
@@ -467,7 +470,8 @@ void Life::open_allowance(const std::string& why) {
 void Life::schedule_truth(std::int64_t not_before) {
   if (truth_scheduled_) return;
   truth_scheduled_ = true;
-  std::int64_t at = std::max(not_before, utc_now() / second_ns) + hour + static_cast<std::int64_t>(random_.below(30 * day));
+  std::int64_t at =
+      std::max(not_before, utc_now() / second_ns) + hour + static_cast<std::int64_t>(random_.below(30 * day));
   for (const TrueTransition& t : transitions_) {
     if (t.utc > at + 2 * day) break;
     if (t.utc > at - 2 * day) at = t.utc + 2 * day + static_cast<std::int64_t>(random_.below(day));
@@ -495,7 +499,7 @@ void Life::judge_checkpoint(std::int64_t second) {
     ++outcome_.checkpoints;
     return;
   }
-  if (allowance_ || (down_since_ && transition_between(*down_since_, second))) {
+  if (allowance_ || (down_since_ && (passed_while_down_ || transition_between(*down_since_, second)))) {
     ++outcome_.checkpoints_excused;
     return;
   }
@@ -518,7 +522,11 @@ void Life::judge_until(std::int64_t utc) {
       ++transition_index_;
     if (transition_index_ < transitions_.size())
       next = std::min(next, std::max(cursor_, transitions_[transition_index_].utc - around));
-    if (next * second_ns >= utc || next >= life_end_) return;
+    if (next * second_ns >= utc || next >= life_end_) {
+      // Every second before `utc` is behind the judge now, checkpoint or not.
+      cursor_ = std::max(cursor_, (utc + second_ns - 1) / second_ns);
+      return;
+    }
     judge_checkpoint(next);
     cursor_ = next + 1;
   }
@@ -543,6 +551,10 @@ void Life::logged(std::string_view line) {
       if (report == "cannot write the step record") record_stale_ = true;
       open_allowance("the daemon reported: " + std::string(line.substr(0, 120)));
     }
+  }
+  for (std::string_view under_way : {"step cut short", "step not made"}) {
+    if (const std::optional<std::int64_t> at = instant_after(line, under_way))
+      last_recorded_ = std::max(last_recorded_.value_or(*at), *at);
   }
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
@@ -574,13 +586,14 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     }
   }
   away_step_.reset();
-  if (at_an_instant) record_stale_ = false;
+  if (at_an_instant && !record_failing_) record_stale_ = false;
   if (instant < 0) return;
   const auto made = stepped_.find(instant);
   if (made != stepped_.end() && !made->second && !allowance_) {
     fail("a second step for the transition at " + text_of_second(instant) + " (local)");
   }
   stepped_[instant] = allowance_.has_value();
+  last_recorded_ = std::max(last_recorded_.value_or(instant), instant);
 }
 
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
@@ -609,11 +622,11 @@ void Life::fire(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       platform_->set_rtc_from_clock();
-      if (excuse_record_ahead_ && !stepped_.empty() && stepped_.rbegin()->first > truth_now().seconds + day) {
+      if (excuse_record_ahead_ && last_recorded_ && *last_recorded_ > truth_now().seconds + hour) {
         // The record now lies ahead of the clock, and bars the transitions
         // up to it: excused, on request, until the true time passes it.
-        const std::int64_t ahead_until = stepped_.rbegin()->first - judge_.offset_at(utc_now() / second_ns);
-        note("truth: the clock set back behind the record's last step at " + text_of_second(stepped_.rbegin()->first) +
+        const std::int64_t ahead_until = *last_recorded_ - judge_.offset_at(utc_now() / second_ns);
+        note("truth: the clock set back behind the record's last step at " + text_of_second(*last_recorded_) +
              ", which bars the transitions up to it (excused)");
         if (!allowance_) allowance_ = "the record lies ahead of the clock";
         schedule_truth(ahead_until + 2 * day);
@@ -625,6 +638,7 @@ void Life::fire(const Event& event) {
     }
     case Event::Kind::restore_record:
       platform_->fail_state_writes_with(0);
+      record_failing_ = false;
       note("the record's file system writable again");
       return;
     case Event::Kind::restore_rtc:
@@ -679,6 +693,7 @@ void Life::fire_fault(const Event& event) {
     case Fault::record_disk_full:
     case Fault::record_read_only:
       platform_->fail_state_writes_with(fault == Fault::record_disk_full ? ENOSPC : EROFS);
+      record_failing_ = true;
       schedule(utc_now() + (hour + static_cast<std::int64_t>(random_.below(20 * day))) * second_ns,
                Event::Kind::restore_record);
       return;
@@ -722,11 +737,16 @@ void Life::fire_fault(const Event& event) {
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
       const std::int64_t now_second = utc_now() / second_ns;
       const std::int64_t before = judge_.offset_at(now_second);
+      if (down_since_ && transition_between(*down_since_, now_second)) passed_while_down_ = true;
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
       if (judge_.offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
+      // Within a day of the new zone's transition a reading may fall in its
+      // repeated hour, where no clock that keeps local time tells the sides.
+      if (transition_between(now_second - day, now_second + day))
+        open_allowance("the zone replaced within a day of a transition of the new zone");
       if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
       return;
     }
@@ -786,6 +806,7 @@ void Life::lose_process(const char* how) {
   process_.reset();
   platform_->end_process();
   expected_exit_.reset();
+  rtc_due_.reset();  // the RTC write of a step cut short is the next start's to settle
   if (!down_since_) down_since_ = utc_now() / second_ns;
   note(std::string("process lost: ") + how);
 }
@@ -817,10 +838,10 @@ void Life::start_process() {
   if (trace_ && had_record) note("the step record: " + platform_->state_files().at(step_record_file));
   // A record made stale misleads the start (a transition taken as missed, or
   // as still ahead in a repeated hour): reported or not, until the next truth.
-  if (had_record && record_stale_) {
+  if (record_stale_) {
     open_allowance(
-        "the step record no longer tells what the clock holds (another hand set the clock while it was "
-        "off or no daemon ran, or the record was not written)");
+        "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
+        "it was off or no daemon ran, or the record was not written)");
   }
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, process_->copy, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
@@ -832,7 +853,8 @@ void Life::start_process() {
   // no record to tell a missed transition by).
   const std::int64_t off = clock_ahead() - judge_.offset_at(utc_now() / second_ns) * second_ns;
   if (off != 0 && !allowance_ && !reported_) {
-    if (down_since_ && transition_between(*down_since_, utc_now() / second_ns + 1) && !had_record) {
+    if (down_since_ && (passed_while_down_ || transition_between(*down_since_, utc_now() / second_ns + 1)) &&
+        !had_record) {
       open_allowance("a transition passed while no daemon ran, and no record tells it");
     } else {
       fail("the clock is off by " + std::to_string(static_cast<double>(off) / 1e9) +
@@ -840,6 +862,7 @@ void Life::start_process() {
     }
   }
   down_since_.reset();
+  passed_while_down_ = false;
 }
 
 LifeOutcome Life::run() {
