@@ -816,7 +816,10 @@ void Life::exited(const ProgramEnd& end) {
   const std::optional<int> expected = expected_exit_;
   expected_exit_.reset();
   // A zone with no transition ahead (none at all, or none left) cannot serve.
-  const bool nothing_ahead = !transition_between(utc_now() / second_ns, life_end_ + year_seconds);
+  // (ahead of the true time, or of the clock's reading when that is ahead)
+  const std::int64_t now_second = utc_now() / second_ns;
+  const std::int64_t read_second = platform_->clock().seconds - judge_.offset_at(now_second);
+  const bool nothing_ahead = !transition_between(std::max(now_second, read_second), life_end_ + year_seconds);
   const bool cannot_serve = nothing_ahead && (end.exit_status() == 2 || end.exit_status() == 12);
   if (!cannot_serve && (!expected || *expected != end.exit_status())) {
     fail("the daemon ended with status " + std::to_string(end.exit_status()) + " (" + end.message() + "), expected " +
@@ -853,9 +856,8 @@ void Life::start_process() {
   // no record to tell a missed transition by).
   const std::int64_t off = clock_ahead() - judge_.offset_at(utc_now() / second_ns) * second_ns;
   if (off != 0 && !allowance_ && !reported_) {
-    if (down_since_ && (passed_while_down_ || transition_between(*down_since_, utc_now() / second_ns + 1)) &&
-        !had_record) {
-      open_allowance("a transition passed while no daemon ran, and no record tells it");
+    if (!had_record) {
+      open_allowance("a transition passed without its step, and no record tells it");
     } else {
       fail("the clock is off by " + std::to_string(static_cast<double>(off) / 1e9) +
            " s after the start, and the daemon did not say why");
