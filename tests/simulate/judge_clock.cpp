@@ -58,29 +58,27 @@ std::int64_t native_local(std::int64_t year, const NativeDate& date) {
 }
 }  // namespace
 
+// Days in eras of 400 years (146'097 days), counted from 1 March so that a
+// leap day ends its year.
 std::int64_t days_from_civil(std::int64_t year, int month, int day) {
-  // Days of whole years from 1970, then of the months, then the day.
-  std::int64_t days = 0;
-  if (year >= 1970) {
-    // Four hundred years hold 146'097 days.
-    days += (year - 1970) / 400 * 146'097;
-    for (std::int64_t y = 1970 + (year - 1970) / 400 * 400; y < year; ++y) days += leap(y) ? 366 : 365;
-  } else {
-    for (std::int64_t y = year; y < 1970; ++y) days -= leap(y) ? 366 : 365;
-  }
-  for (int m = 1; m < month; ++m) days += month_length(year, m);
-  return days + day - 1;
+  const std::int64_t y = month <= 2 ? year - 1 : year;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t year_of_era = y - era * 400;
+  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146'097 + day_of_era - 719'468;
 }
 
 void civil_from_days(std::int64_t days, std::int64_t& year, int& month, int& day) {
-  year = 1970 + days / 366;  // no earlier than the year sought
-  if (days < 0) year = 1970 - (-days) / 365 - 1;
-  while (days_from_civil(year + 1, 1, 1) <= days) ++year;
-  while (days_from_civil(year, 1, 1) > days) --year;
-  std::int64_t left = days - days_from_civil(year, 1, 1);
-  month = 1;
-  while (left >= month_length(year, month)) left -= month_length(year, month++);
-  day = static_cast<int>(left) + 1;
+  const std::int64_t z = days + 719'468;
+  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const std::int64_t day_of_era = z - era * 146'097;
+  const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
+  day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+  month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
+  year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
 }
 
 JudgeClock JudgeClock::of_tz(std::string tz) {

@@ -305,7 +305,7 @@ class Life final : public SimulatedPlatform::World {
   // Local time as it must be now.
   WallTime truth_now() const {
     const std::int64_t now = utc_now();
-    return wall_of(now + judge_.offset_at(wall_of(now).seconds) * second_ns);
+    return wall_of(now + offset_at(wall_of(now).seconds) * second_ns);
   }
   void note(const std::string& what);
   void fail(const std::string& what);
@@ -321,6 +321,9 @@ class Life final : public SimulatedPlatform::World {
   void judge_until(std::int64_t utc);
   void judge_checkpoint(std::int64_t second);
   bool transition_between(std::int64_t from_second, std::int64_t until_second) const;
+  // The judge's offset at a UTC second, from its transitions where they
+  // were found (the same offsets, looked up instead of worked out again).
+  std::int64_t offset_at(std::int64_t second) const;
   void check_rtc_due();
   void check_step(const WallTime& from, const WallTime& to);
 
@@ -349,7 +352,6 @@ class Life final : public SimulatedPlatform::World {
   std::optional<std::string> allowance_;  // why the clock may differ until the next truth
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
-  bool passed_while_down_ = false;          // a transition of a zone replaced since passed then
   bool world_setting_ = false;              // the clock moves by the world's hand
   std::optional<std::int64_t> rtc_due_;     // UTC nanoseconds by which a step's RTC write is due
   bool rtc_failing_ = false;
@@ -454,6 +456,8 @@ void Life::note(const std::string& what) {
 void Life::fail(const std::string& what) {
   if (outcome_.wrong) return;
   outcome_.wrong = true;
+  outcome_.years_before_wrong =
+      static_cast<double>(utc_now() / second_ns - life_start_) / static_cast<double>(year_seconds);
   outcome_.wrong_checkpoint = text_of_ns(utc_now()) + " UTC: " + what;
   note("WRONG: " + what);
   throw LifeOver{};
@@ -487,6 +491,14 @@ void Life::set_judge(JudgeClock judge) {
     ++transition_index_;
 }
 
+std::int64_t Life::offset_at(std::int64_t second) const {
+  if (transitions_.empty() || second < life_start_ - year_seconds || second >= life_end_ + year_seconds)
+    return judge_.offset_at(second);
+  const auto after = std::upper_bound(transitions_.begin(), transitions_.end(), second,
+                                      [](std::int64_t s, const TrueTransition& t) { return s < t.utc; });
+  return after == transitions_.begin() ? after->offset_before : std::prev(after)->offset_after;
+}
+
 bool Life::transition_between(std::int64_t from_second, std::int64_t until_second) const {
   const auto first = std::lower_bound(transitions_.begin(), transitions_.end(), from_second,
                                       [](const TrueTransition& t, std::int64_t s) { return t.utc < s; });
@@ -494,12 +506,14 @@ bool Life::transition_between(std::int64_t from_second, std::int64_t until_secon
 }
 
 void Life::judge_checkpoint(std::int64_t second) {
-  const std::int64_t off = clock_ahead() - judge_.offset_at(second) * second_ns;
+  const std::int64_t off = clock_ahead() - offset_at(second) * second_ns;
   if (off == 0) {
     ++outcome_.checkpoints;
     return;
   }
-  if (allowance_ || (down_since_ && (passed_while_down_ || transition_between(*down_since_, second)))) {
+  // With no daemon running the clock waits for the next start, which must
+  // put it right or say why (start_process).
+  if (allowance_ || down_since_) {
     ++outcome_.checkpoints_excused;
     return;
   }
@@ -507,7 +521,7 @@ void Life::judge_checkpoint(std::int64_t second) {
   std::snprintf(what, sizeof what, "the clock is off by %.9f s at the checkpoint %s UTC (it reads %s, must read %s)",
                 static_cast<double>(off) / 1e9, text_of_second(second).c_str(),
                 text_of_ns(second * second_ns + clock_ahead()).c_str(),
-                text_of_second(second + judge_.offset_at(second)).c_str());
+                text_of_second(second + offset_at(second)).c_str());
   fail(what);
 }
 
@@ -599,7 +613,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
   judge_until(utc_now());
   if (world_setting_) {
-    if (!process_ || clock_ahead() != judge_.offset_at(utc_now() / second_ns) * second_ns) record_stale_ = true;
+    if (!process_ || clock_ahead() != offset_at(utc_now() / second_ns) * second_ns) record_stale_ = true;
     return;
   }
   check_step(from, to);
@@ -625,7 +639,7 @@ void Life::fire(const Event& event) {
       if (excuse_record_ahead_ && last_recorded_ && *last_recorded_ > truth_now().seconds + hour) {
         // The record now lies ahead of the clock, and bars the transitions
         // up to it: excused, on request, until the true time passes it.
-        const std::int64_t ahead_until = *last_recorded_ - judge_.offset_at(utc_now() / second_ns);
+        const std::int64_t ahead_until = *last_recorded_ - offset_at(utc_now() / second_ns);
         note("truth: the clock set back behind the record's last step at " + text_of_second(*last_recorded_) +
              ", which bars the transitions up to it (excused)");
         if (!allowance_) allowance_ = "the record lies ahead of the clock";
@@ -736,13 +750,12 @@ void Life::fire_fault(const Event& event) {
           random_.chance(0.85) ? zones_.serving[random_.below(zones_.serving.size())] : other_file->first;
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
       const std::int64_t now_second = utc_now() / second_ns;
-      const std::int64_t before = judge_.offset_at(now_second);
-      if (down_since_ && transition_between(*down_since_, now_second)) passed_while_down_ = true;
+      const std::int64_t before = offset_at(now_second);
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      if (judge_.offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
+      if (offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
       // Within a day of the new zone's transition a reading may fall in its
       // repeated hour, where no clock that keeps local time tells the sides.
       if (transition_between(now_second - day, now_second + day))
@@ -818,7 +831,7 @@ void Life::exited(const ProgramEnd& end) {
   // A zone with no transition ahead (none at all, or none left) cannot serve.
   // (ahead of the true time, or of the clock's reading when that is ahead)
   const std::int64_t now_second = utc_now() / second_ns;
-  const std::int64_t read_second = platform_->clock().seconds - judge_.offset_at(now_second);
+  const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
   const bool nothing_ahead = !transition_between(std::max(now_second, read_second), life_end_ + year_seconds);
   const bool cannot_serve = nothing_ahead && (end.exit_status() == 2 || end.exit_status() == 12);
   if (!cannot_serve && (!expected || *expected != end.exit_status())) {
@@ -854,7 +867,7 @@ void Life::start_process() {
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had
   // no record to tell a missed transition by).
-  const std::int64_t off = clock_ahead() - judge_.offset_at(utc_now() / second_ns) * second_ns;
+  const std::int64_t off = clock_ahead() - offset_at(utc_now() / second_ns) * second_ns;
   if (off != 0 && !allowance_ && !reported_) {
     if (!had_record) {
       open_allowance("a transition passed without its step, and no record tells it");
@@ -864,7 +877,6 @@ void Life::start_process() {
     }
   }
   down_since_.reset();
-  passed_while_down_ = false;
 }
 
 LifeOutcome Life::run() {
@@ -887,7 +899,7 @@ LifeOutcome Life::run() {
 
   const std::int64_t start_ns = life_start_ * second_ns + random_.below_i64(second_ns);
   boot_utc_ = start_ns;
-  platform_.emplace(wall_of(start_ns + judge_.offset_at(life_start_) * second_ns));
+  platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
   platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
   if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");

@@ -55,6 +55,7 @@ struct LifeOutcome {
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
   bool wrong = false;
+  double years_before_wrong = 0;    // of this life, up to the wrong checkpoint
   std::string wrong_checkpoint;     // what was wrong, when
   std::vector<std::string> events;  // the last events before it (all of them when tracing)
 };

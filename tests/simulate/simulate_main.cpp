@@ -4,6 +4,7 @@
 //
 //   seasonal-clock-simulate --years 20000 [--first-seed S] [--fresh]
 //   seasonal-clock-simulate --seed S      one life again, every event printed
+//   seasonal-clock-simulate --seed S --seed T ...   those lives again, quietly
 //
 // Exit status 0 when every checkpoint was right, 1 at the first wrong one
 // (its seed, what was wrong and the events before it are printed), 2 for
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine_life.hpp"
 
@@ -23,7 +25,7 @@ namespace {
 
 const char usage[] =
     "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR] [--excuse-record-ahead]\n"
-    "       seasonal-clock-simulate --seed S [--zoneinfo DIR] [--excuse-record-ahead]\n";
+    "       seasonal-clock-simulate --seed S [--seed S...] [--zoneinfo DIR] [--excuse-record-ahead]\n";
 
 bool number_of(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -37,7 +39,7 @@ bool number_of(const char* text, std::uint64_t& value) {
 int main(int argc, char** argv) {
   std::uint64_t years = 1000;
   std::uint64_t first_seed = 1;
-  std::optional<std::uint64_t> replay;
+  std::vector<std::uint64_t> replay;
   scd::simulate::LifeOptions options;
   std::string zoneinfo = SCD_SIMULATE_ZONEINFO;
   for (int i = 1; i < argc; ++i) {
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     } else if ((option == "--years" || option == "--seed" || option == "--first-seed") && has_value &&
                number_of(argv[++i], value)) {
       if (option == "--years") years = value;
-      if (option == "--seed") replay = value;
+      if (option == "--seed") replay.push_back(value);
       if (option == "--first-seed") first_seed = value;
     } else {
       std::fputs(usage, stderr);
@@ -66,15 +68,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (replay) {
-    const scd::simulate::LifeOutcome life = scd::simulate::simulate_life(*replay, zones, [&] {
-      scd::simulate::LifeOptions traced = options;
-      traced.trace = true;
-      return traced;
-    }());
-    std::printf("seed %" PRIu64 ": %.2f years, rule %s: %s\n", life.seed, life.years, life.rule.c_str(),
-                life.wrong ? life.wrong_checkpoint.c_str() : "every checkpoint right");
-    return life.wrong ? 1 : 0;
+  if (!replay.empty()) {
+    // One seed is traced; several (the seeds that once found a fault) are not.
+    scd::simulate::LifeOptions replayed = options;
+    replayed.trace = replay.size() == 1;
+    bool wrong = false;
+    for (const std::uint64_t seed : replay) {
+      const scd::simulate::LifeOutcome life = scd::simulate::simulate_life(seed, zones, replayed);
+      std::printf("seed %" PRIu64 ": %.2f years, rule %s: %s\n", life.seed, life.years, life.rule.c_str(),
+                  life.wrong ? life.wrong_checkpoint.c_str() : "every checkpoint right");
+      wrong = wrong || life.wrong;
+    }
+    return wrong ? 1 : 0;
   }
 
   std::printf("seasonal-clock-simulate: lives from seed %" PRIu64 " until %" PRIu64 " machine-years\n", first_seed,
@@ -102,6 +107,7 @@ int main(int argc, char** argv) {
     catch_up += life.catch_up ? 1 : 0;
     for (std::size_t kind = 0; kind < scd::simulate::fault_kinds; ++kind) faults[kind] += life.faults[kind];
     if (life.wrong) {
+      simulated += life.years_before_wrong - life.years;
       wrong = std::move(life);
       break;
     }
@@ -125,8 +131,9 @@ int main(int argc, char** argv) {
     std::printf("wrong checkpoints: 0\n");
     return 0;
   }
-  std::printf("WRONG at seed %" PRIu64 " (rule %s%s): %s\nthe events before it:\n", wrong->seed, wrong->rule.c_str(),
-              wrong->catch_up ? ", SCD_CATCH_UP=1" : "", wrong->wrong_checkpoint.c_str());
+  std::printf("WRONG at seed %" PRIu64 " (rule %s%s), after %.1f machine-years: %s\nthe events before it:\n",
+              wrong->seed, wrong->rule.c_str(), wrong->catch_up ? ", SCD_CATCH_UP=1" : "", simulated,
+              wrong->wrong_checkpoint.c_str());
   for (const std::string& event : wrong->events) std::printf("  %s\n", event.c_str());
   std::printf("replay: seasonal-clock-simulate --seed %" PRIu64 "\n", wrong->seed);
   return 1;
