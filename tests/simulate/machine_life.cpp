@@ -587,7 +587,7 @@ void Life::fire_fault(const Event& event) {
       const std::int64_t now = utc_now();
       judge_until(now);
       platform_->pass_time(event.value);
-      outcome_.checkpoints_unseen += static_cast<std::uint64_t>(event.value / second_ns / day);
+      outcome_.seconds_unseen += event.value / second_ns;
       cursor_ = std::max(cursor_, (now + event.value) / second_ns + 1);
       resumed_from_suspend_ = utc_now();
       note("resumed after " + std::to_string(event.value / second_ns) + " s asleep");
@@ -674,7 +674,7 @@ void Life::reboot_machine(std::int64_t down_seconds) {
   // The machine was off: the new boot's clock counts from its start.
   boot_utc_ = now + down_seconds * second_ns;
   cursor_ = std::max(cursor_, boot_utc_ / second_ns + 1);
-  outcome_.checkpoints_unseen += static_cast<std::uint64_t>(down_seconds / day);
+  outcome_.seconds_unseen += down_seconds;
   rtc_due_.reset();
   armed_.reset();
   note("rebooted after " + std::to_string(down_seconds) + " s off");
@@ -762,6 +762,10 @@ LifeOutcome Life::run() {
   outcome_.rule = rule_.text + " (" + rule_.form + ")";
   if (rule_.zone) zone_judged_ = *rule_.zone;
   set_judge(judge_);
+  // The life starts away from a transition: a first start without a record
+  // in a repeated hour cannot tell its sides.
+  while (transition_between(life_start_ - day, life_start_ + day)) life_start_ += day;
+  cursor_ = life_start_;
 
   const std::int64_t start_ns = life_start_ * second_ns + random_.below_i64(second_ns);
   boot_utc_ = start_ns;

@@ -51,7 +51,7 @@ struct LifeOutcome {
   std::array<std::uint64_t, fault_kinds> faults{};
   std::uint64_t checkpoints = 0;          // judged
   std::uint64_t checkpoints_excused = 0;  // within a difference the daemon reported or the judge allows
-  std::uint64_t checkpoints_unseen = 0;   // the machine off or asleep
+  std::int64_t seconds_unseen = 0;        // the machine off or asleep: no checkpoint then
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
   bool wrong = false;

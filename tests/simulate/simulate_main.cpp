@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::uint64_t lives = 0;
   std::uint64_t checkpoints = 0;
   std::uint64_t excused = 0;
-  std::uint64_t unseen = 0;
+  std::int64_t unseen = 0;
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
   std::uint64_t catch_up = 0;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     simulated += life.years;
     checkpoints += life.checkpoints;
     excused += life.checkpoints_excused;
-    unseen += life.checkpoints_unseen;
+    unseen += life.seconds_unseen;
     steps += life.steps;
     starts += life.starts;
     catch_up += life.catch_up ? 1 : 0;
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
   std::printf("machine-years %.0f in %.2f s: %.0f machine-years a minute\n", simulated, seconds,
               seconds > 0 ? simulated / seconds * 60 : 0.0);
   std::printf("daemon starts %" PRIu64 ", steps %" PRIu64 "\n", starts, steps);
-  std::printf("checkpoints %" PRIu64 " judged right, %" PRIu64 " within a reported or allowed difference, %" PRIu64
-              " days unseen (off or asleep)\n",
-              checkpoints, excused, unseen);
+  std::printf("checkpoints %" PRIu64 " judged right, %" PRIu64
+              " within a reported or allowed difference; the machines off or asleep %.0f days in all\n",
+              checkpoints, excused, static_cast<double>(unseen) / 86'400);
   std::printf("faults:");
   for (std::size_t kind = 0; kind < scd::simulate::fault_kinds; ++kind) {
     std::printf("%s %s %" PRIu64, kind == 0 ? "" : ",",
