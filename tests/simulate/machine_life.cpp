@@ -179,6 +179,7 @@ class Life final : public SimulatedPlatform::World {
   void lose_process(const char* how);
   void reboot_machine(std::int64_t down_seconds);
   void exited(const ProgramEnd& end);
+  bool refused_for_no_transition_ahead(int status) const;
   void open_allowance(const std::string& why);
   void schedule_truth(std::int64_t not_before = 0);
   void set_judge(JudgeClock judge);
@@ -654,7 +655,8 @@ void Life::fire_fault(const Event& event) {
         status = end.exit_status();
       }
       platform_->fail_state_directory_with(0);
-      if (status != 13) fail("the second daemon did not end with status 13");
+      if (status != 13 && !(status && refused_for_no_transition_ahead(*status)))
+        fail("the second daemon did not end with status 13");
       return;
     }
     case Fault::count: return;
@@ -690,16 +692,20 @@ void Life::lose_process(const char* how) {
   note(std::string("process lost: ") + how);
 }
 
+// A zone with no transition ahead (none at all, or none left) cannot serve:
+// ahead of the true time, or of the clock's reading when that is ahead.
+bool Life::refused_for_no_transition_ahead(int status) const {
+  const std::int64_t now_second = utc_now() / second_ns;
+  const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
+  const bool nothing_ahead = !transition_between(std::max(now_second, read_second), life_end_ + year_seconds);
+  return nothing_ahead && (status == 2 || status == 12);
+}
+
 void Life::exited(const ProgramEnd& end) {
   note(std::string("daemon ended with status ") + std::to_string(end.exit_status()) + ": " + end.message());
   const std::optional<int> expected = expected_exit_;
   expected_exit_.reset();
-  // A zone with no transition ahead (none at all, or none left) cannot serve.
-  // (ahead of the true time, or of the clock's reading when that is ahead)
-  const std::int64_t now_second = utc_now() / second_ns;
-  const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
-  const bool nothing_ahead = !transition_between(std::max(now_second, read_second), life_end_ + year_seconds);
-  const bool cannot_serve = nothing_ahead && (end.exit_status() == 2 || end.exit_status() == 12);
+  const bool cannot_serve = refused_for_no_transition_ahead(end.exit_status());
   if (!cannot_serve && (!expected || *expected != end.exit_status())) {
     fail("the daemon ended with status " + std::to_string(end.exit_status()) + " (" + end.message() + "), expected " +
          (expected ? std::to_string(*expected) : std::string("none")));
