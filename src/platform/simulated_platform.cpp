@@ -134,16 +134,45 @@ bool SimulatedPlatform::world_events_before(std::int64_t until) {
     if (!next || *next >= until) return false;
     pass_to_boot_clock(*next);
     set_by_other_hand_ = false;
-    world_->event_due();
+    world_->event_due();  // which may set the clock or replace the zone file
+    // cppcheck-suppress knownConditionTrueFalse
     if (set_by_other_hand_ || zone_change_pending_) return true;
   }
 }
 
+// The world's events before the deadline, each at its moment; a watched
+// zone file changed during an earlier pause ends the wait at once. True when
+// the wait ended early; otherwise the clock reads the deadline (or, after a
+// suspend, is past it).
+bool SimulatedPlatform::wait_in_world(const WallTime& deadline, WaitEnd& end) {
+  while (earlier(clock_, deadline)) {
+    if (zone_change_pending_) {
+      zone_change_pending_ = false;
+      end = WaitEnd::zone_replaced;
+      return true;
+    }
+    const std::int64_t until = boot_clock() + (deadline.seconds - clock_.seconds) * nanoseconds_per_second +
+                               (std::int64_t{deadline.nanoseconds} - clock_.nanoseconds);
+    if (!world_events_before(until)) {
+      pass_to_boot_clock(until);  // unless an event (a suspend) passed it
+      return false;
+    }
+    if (set_by_other_hand_) {
+      end = WaitEnd::clock_set;
+      return true;
+    }
+  }
+  return false;
+}
+
+// For the simulator of machine lives, as the next three.
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::set_clock_by_other_hand(const WallTime& to) {
   move_clock_to(to);
   set_by_other_hand_ = true;
 }
 
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes) {
   if (bytes.empty()) {
     zone_files_.erase(name);
@@ -153,6 +182,7 @@ void SimulatedPlatform::replace_zone_file_now(const std::string& name, std::vect
   if (!watched_zone_file_.empty() && name == watched_zone_file_) zone_change_pending_ = true;
 }
 
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::end_process() {
   state_directory_.reset();
   watched_zone_file_.clear();
@@ -183,29 +213,7 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
 
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   if (delay_errno_ != 0) return delay_errno_;
-  if (world_ != nullptr) {
-    // The world's events before the deadline, each at its moment; a watched
-    // zone file changed during an earlier pause ends the wait at once.
-    for (;;) {
-      if (!earlier(clock_, deadline)) break;
-      if (zone_change_pending_) {
-        zone_change_pending_ = false;
-        end = WaitEnd::zone_replaced;
-        return 0;
-      }
-      const std::int64_t ahead = (deadline.seconds - clock_.seconds) * nanoseconds_per_second +
-                                 (std::int64_t{deadline.nanoseconds} - clock_.nanoseconds);
-      const std::int64_t until = boot_clock() + ahead;
-      if (!world_events_before(until)) {
-        pass_to_boot_clock(until);  // unless an event (a suspend) passed it
-        break;
-      }
-      if (set_by_other_hand_) {
-        end = WaitEnd::clock_set;
-        return 0;
-      }
-    }
-  }
+  if (world_ != nullptr && wait_in_world(deadline, end)) return 0;
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
     if (!earlier(deadline, setting->before)) {
       const ClockSetting happened = *setting;

@@ -188,6 +188,7 @@ class SimulatedPlatform final : public Platform {
   // moment; true when one of them set the clock or changed the watched zone
   // file, which ends a wait.
   bool world_events_before(std::int64_t until);
+  bool wait_in_world(const WallTime& deadline, WaitEnd& end);
   void pass_to_boot_clock(std::int64_t boot_nanoseconds);
   void boot_from_rtc(std::int64_t down_seconds);
   void move_clock_to(const WallTime& to);  // a setting: the offset moves too
