@@ -6,13 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <queue>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -697,7 +694,7 @@ void Life::lose_process(const char* how) {
 bool Life::refused_for_no_transition_ahead(int status) const {
   const std::int64_t now_second = utc_now() / second_ns;
   const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
-  const bool nothing_ahead = !transition_between(std::max(now_second, read_second), life_end_ + year_seconds);
+  const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds);
   return nothing_ahead && (status == 2 || status == 12);
 }
 
@@ -846,25 +843,6 @@ const char* fault_name(Fault fault) {
     case Fault::count: break;
   }
   return "?";
-}
-
-SimulatedZones read_simulated_zones(const std::string& directory) {
-  SimulatedZones zones;
-  zones.directory = std::filesystem::absolute(directory).string();
-  // The zones under Test/; those with daylight time ahead serve a life,
-  // the others (no daylight time, or none left) only replace a zone.
-  const std::filesystem::path tests = std::filesystem::path(zones.directory) / "Test";
-  if (!std::filesystem::is_directory(tests)) return zones;
-  for (const auto& entry : std::filesystem::directory_iterator(tests)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 4 || std::memcmp(bytes.data(), "TZif", 4) != 0) continue;
-    const std::string name = "Test/" + entry.path().filename().string();
-    zones.files[name] = std::move(bytes);
-    if (name != "Test/Tokyo" && name != "Test/Abolished") zones.serving.push_back(name);
-  }
-  std::sort(zones.serving.begin(), zones.serving.end());
-  return zones;
 }
 
 LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options) {

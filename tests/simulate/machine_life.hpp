@@ -7,9 +7,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "simulated_zones.hpp"
 
 namespace scd::simulate {
 
@@ -34,14 +35,6 @@ enum class Fault : std::uint8_t {
 };
 const char* fault_name(Fault fault);
 constexpr std::size_t fault_kinds = static_cast<std::size_t>(Fault::count);
-
-// The zone files a life may use, read from the directory zic wrote them to.
-struct SimulatedZones {
-  std::string directory;                                    // absolute: the judge names the files by path
-  std::map<std::string, std::vector<unsigned char>> files;  // "Sim/Berlin" -> its bytes
-  std::vector<std::string> serving;                         // the zones the daemon can serve
-};
-SimulatedZones read_simulated_zones(const std::string& directory);
 
 struct LifeOutcome {
   std::uint64_t seed = 0;
