@@ -230,6 +230,7 @@ class Life final : public SimulatedPlatform::World {
   std::optional<std::int64_t> reboot_after_;  // seconds off, once the process is gone
   std::string zone_removed_bytes_;            // the zone put back after a removal
   bool zone_missing_ = false;
+  std::optional<JudgeClock> unnoticed_zone_;  // the zone a running daemon serves while its file was replaced
   // Another hand moved a clock that was off since the daemon's last step,
   // or the record could not be written: the record no longer tells what the
   // clock holds, so a transition missed later may go untold, until the
@@ -432,6 +433,7 @@ void Life::logged(std::string_view line) {
     if (const std::optional<std::int64_t> at = instant_after(line, under_way))
       last_recorded_ = std::max(last_recorded_.value_or(*at), *at);
   }
+  if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
 }
@@ -615,6 +617,7 @@ void Life::fire_fault(const Event& event) {
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
       const std::int64_t now_second = utc_now() / second_ns;
       const std::int64_t before = offset_at(now_second);
+      if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
@@ -682,6 +685,7 @@ void Life::reboot_machine(std::int64_t down_seconds) {
 
 void Life::lose_process(const char* how) {
   process_.reset();
+  unnoticed_zone_.reset();
   platform_->end_process();
   expected_exit_.reset();
   rtc_due_.reset();  // the RTC write of a step cut short is the next start's to settle
@@ -695,7 +699,11 @@ bool Life::refused_for_no_transition_ahead(int status) const {
   const std::int64_t now_second = utc_now() / second_ns;
   const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
   const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds);
-  return nothing_ahead && (status == 2 || status == 12);
+  // A running daemon that has not seen the file replaced yet still serves
+  // the zone before, which may be the one with nothing ahead.
+  const bool unseen_nothing_ahead =
+      unnoticed_zone_ && unnoticed_zone_->transitions(now_second + 1, life_end_ + year_seconds).empty();
+  return (nothing_ahead || unseen_nothing_ahead) && (status == 2 || status == 12);
 }
 
 void Life::exited(const ProgramEnd& end) {
