@@ -1,6 +1,8 @@
-# Installs the example /etc/default/seasonal-clock-daemon, but never over a
-# file that is already there: it holds the machine's rule. (The Debian
-# package ships it as a conffile, and dpkg takes care of that case.)
+# Installs the rule file /etc/default/seasonal-clock-daemon, with no rule,
+# but never over a file that is already there: it holds the machine's rule.
+# (The Debian package holds it only as the template
+# /usr/share/seasonal-clock-daemon/default, which its postinst copies on a
+# first install: deb/add-package-only-files.cmake moves it there.)
 # Given: SCD_DEFAULT_SOURCE, SCD_DEFAULT_FILE.
 
 cmake_policy(VERSION 3.25)

@@ -6,8 +6,15 @@
 #   usr/share/lintian/overrides/seasonal-clock-daemon         lintian's overrides
 #   etc/init.d/seasonal-clock-daemon                          the init script, for machines without systemd
 #
+# and the rule file's template: the install writes
+# /etc/default/seasonal-clock-daemon, which the package must not hold (dpkg
+# would ask about it at every upgrade once the administrator wrote a rule
+# into it), so it goes to
+#
+#   usr/share/seasonal-clock-daemon/default                   postinst copies it to /etc/default on a first install
+#
 # Given: CPACK_TEMPORARY_INSTALL_DIRECTORY, CPACK_SCD_DEBIAN_CHANGELOG,
-# CPACK_SCD_LINTIAN_OVERRIDES, CPACK_SCD_INIT_SCRIPT.
+# CPACK_SCD_LINTIAN_OVERRIDES, CPACK_SCD_INIT_SCRIPT, CPACK_SCD_DEFAULT_FILE.
 
 cmake_policy(VERSION 3.25)
 
@@ -23,3 +30,12 @@ endfunction()
 add_to_package("${CPACK_SCD_DEBIAN_CHANGELOG}" usr/share/doc/seasonal-clock-daemon changelog.Debian.gz)
 add_to_package("${CPACK_SCD_LINTIAN_OVERRIDES}" usr/share/lintian/overrides seasonal-clock-daemon)
 add_to_package("${CPACK_SCD_INIT_SCRIPT}" etc/init.d seasonal-clock-daemon OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+
+set(staged_default "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_SCD_DEFAULT_FILE}")
+add_to_package("${staged_default}" usr/share/seasonal-clock-daemon default)
+file(REMOVE "${staged_default}")
+get_filename_component(staged_default_dir "${staged_default}" DIRECTORY)
+file(GLOB left_in_default_dir "${staged_default_dir}/*")
+if(NOT left_in_default_dir)
+  file(REMOVE_RECURSE "${staged_default_dir}")
+endif()

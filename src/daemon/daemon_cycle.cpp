@@ -77,7 +77,8 @@ namespace {
 void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
   if (!platform.reports_wanted()) return;
   try {
-    tell_status(platform, next_transition(rule, read_clock(platform), memory.last_made_instant()), memory);
+    const WallTime reading = read_clock(platform);
+    tell_status(platform, next_transition(rule, reading, memory.barred_up_to(reading)), memory);
   } catch (const ProgramEnd&) {
     platform.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
   }
@@ -87,7 +88,8 @@ void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const 
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
   outcome.reading = read_clock(platform);
-  outcome.next = next_transition(rule, outcome.reading, memory.last_made_instant());
+  memory.report_set_back(outcome.reading, platform);
+  outcome.next = next_transition(rule, outcome.reading, memory.barred_up_to(outcome.reading));
   tell_status(platform, outcome.next, memory);
   const WaitEnd end = wait_for_clock(platform, {outcome.next.instant, 0});
   if (end == WaitEnd::zone_replaced) {

@@ -68,7 +68,8 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   settle_step_under_way(rule, memory, platform);
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);
-  const TransitionAt next = next_transition(rule, reading, memory.last_made_instant());
+  memory.report_set_back(reading, platform);
+  const TransitionAt next = next_transition(rule, reading, memory.barred_up_to(reading));
   const auto at = timestamp_text(WallTime{next.instant, 0});
   const auto wait = duration_text(seconds_until(reading, next.instant));
   const std::string brief = rule_in_brief(rule, reading.seconds);

@@ -128,6 +128,29 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   return *next;
 }
 
+bool set_back_since(const TransitionAt& made, WallTime reading) {
+  // A record of the first format kept no shift (0 here): it counts as the
+  // largest a step can have, offsets lying within -25 and +26 hours, so
+  // that its repeated hour stays barred whatever the shift was.
+  constexpr std::int64_t largest_shift = 183'598;
+  std::int64_t shift = made.shift < 0 ? -std::int64_t{made.shift} : std::int64_t{made.shift};
+  if (shift == 0) shift = largest_shift;
+  return reading.seconds < made.instant - shift;
+}
+
+std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made, WallTime reading) {
+  if (!made || set_back_since(*made, reading)) return std::nullopt;
+  return made->instant;
+}
+
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant) {
+  NoneAfter none{};
+  const std::optional<TransitionAt> found =
+      first_after(rule, checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
+  if (!found || found->instant != instant) return std::nullopt;
+  return found;
+}
+
 MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
   const std::int64_t now = passed_up_to(reading);
   MissedSteps missed;

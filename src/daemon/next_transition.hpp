@@ -26,12 +26,29 @@
 
 namespace scd {
 
-// `made`: the instant of the last step the daemon made, when it knows one;
-// no transition at or before it is chosen again, wherever the clock stands.
-// A year past 9999 or a zone with no change left raises the overflow
-// condition.
+// `made`: the instant up to which transitions are barred (the last step's,
+// as barred_up_to gives it); no transition at or before it is chosen. A year
+// past 9999 or a zone with no change left raises the overflow condition.
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
+
+// Whether the clock reads more than one shift before the last step made:
+// it was set back since (by hand, from a dead battery, a restored image).
+// After the fall-back at 1996-10-27 03:00 (shift 3600) the clock reads
+// 02:00:00 and on, within one shift; at 01:59:59.999 it was set back. A
+// step of a record that kept no shift (shift 0) counts as the largest one.
+bool set_back_since(const TransitionAt& made, WallTime reading);
+
+// The instant up to which the last step made bars transitions from this
+// reading: its own, where a second step could follow the daemon's (within
+// one shift of it: the repeated hour after a fall-back); none once the
+// clock was set back since, so that the reading's next transition is made.
+std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made, WallTime reading);
+
+// The rule's transition at exactly `instant`, as the cycle steps it there
+// (its kind and its own shift); none when the rule has no transition at that
+// instant. With the default rule, 1996-10-27 02:00:00: the end, shift -3600.
+std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant);
 
 // The transitions after `made` up to the reading, the ones a daemon that was
 // not running missed: how far they move the clock together, and the last of

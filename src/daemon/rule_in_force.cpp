@@ -60,7 +60,7 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt& aimed_at, c
   }
   if (watch_failure != 0) warn_not_followed(platform, zone, watch_failure);
   if (read.rule == rule_) return;
-  const TransitionAt next = next_transition(read.rule, reading, memory.last_made_instant());
+  const TransitionAt next = next_transition(read.rule, reading, memory.barred_up_to(reading));
   const auto at = timestamp_text(WallTime{next.instant, 0});
   const auto was_at = timestamp_text(WallTime{aimed_at.instant, 0});
   const std::string brief = rule_in_brief(read.rule, reading.seconds);

@@ -1,11 +1,13 @@
 #include "daemon/step_memory.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "daemon/next_transition.hpp"
 
 namespace scd {
 
@@ -27,6 +29,24 @@ void set_aside(Platform& platform, const std::string& directory, const char* why
   }
   log_warning(platform, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
               directory.c_str(), why, set_aside_record_file);
+}
+
+// Why a record whose step is under way is not of the rule's own transition
+// at its instant (with the rule's own shift), else nullptr: only the rule's
+// own step is ever made or completed from a record.
+const char* step_not_the_rules(const TimeZoneRule& rule, const TransitionAt& step, char (&why)[192]) {
+  const std::optional<TransitionAt> own = transition_at_instant(rule, step.instant);
+  if (own == step) return nullptr;
+  const auto at = timestamp_text(WallTime{step.instant, 0});
+  if (!own) {
+    std::snprintf(why, sizeof why, "under way for the %s at %.19s by %d s, where the rule has no transition",
+                  transition_name(step.transition), at.data(), step.shift);
+  } else {
+    std::snprintf(why, sizeof why, "under way for the %s at %.19s by %d s, where the rule's own is the %s by %d s",
+                  transition_name(step.transition), at.data(), step.shift, transition_name(own->transition),
+                  own->shift);
+  }
+  return why;
 }
 
 std::string boot_id_of(Platform& platform) {
@@ -70,6 +90,13 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
     set_aside(platform, path, "not a whole step record");
     return memory;
   }
+  if (reading.record.phase == StepRecord::Phase::under_way) {
+    char why[192];
+    if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
+      set_aside(platform, path, not_the_rules);
+      return memory;
+    }
+  }
   memory.last_made_ = reading.record.step;
   memory.rule_line_ = std::move(reading.rule_line);
   memory.of_this_rule_ = reading.kind == RecordReading::Kind::valid;
@@ -84,9 +111,19 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   return memory;
 }
 
-std::optional<std::int64_t> StepMemory::last_made_instant() const {
-  if (!last_made_) return std::nullopt;
-  return last_made_->instant;
+std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
+  return scd::barred_up_to(last_made_, reading);
+}
+
+void StepMemory::report_set_back(WallTime reading, Platform& platform) {
+  if (!last_made_ || set_back_reported_ || !set_back_since(*last_made_, reading)) return;
+  set_back_reported_ = true;
+  const auto now = timestamp_text(reading);
+  const auto made_at = timestamp_text(WallTime{last_made_->instant, 0});
+  log_warning(platform,
+              "the clock reads before the last step made, the %s at %.19s, by more than its shift (it reads %.19s): "
+              "set back since; that step bars no transition, the next one from the reading is made",
+              transition_name(last_made_->transition), made_at.data(), now.data());
 }
 
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
@@ -94,6 +131,7 @@ void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, 
   last_made_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
+  set_back_reported_ = false;
   under_way_.reset();
   doubt_ = nullptr;
   write({StepRecord::Phase::under_way, step, boot_id_, offset}, "a restart within the hour could repeat this step",

@@ -26,15 +26,22 @@ class StepMemory {
   // At start: finds and locks the state directory, reads the boot's id and
   // the record. A record of another rule keeps its step (and is reported);
   // one that is malformed or unreadable is set aside (renamed) and
-  // reported, never trusted. A directory named by $STATE_DIRECTORY that
+  // reported, never trusted, and so is one whose step under way is not
+  // this rule's own transition at its instant with its own shift (nothing
+  // else may move the clock at a restart; a catch-up of listed changes
+  // whose shifts add up to another cut short is among them). A directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // state-unusable condition.
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);
 
   // The last step made, or under way when the daemon last stopped: no
-  // transition at or before it is made again.
+  // transition at or before it is made again while the clock reads within
+  // one shift of it (barred_up_to in next_transition.hpp).
   const std::optional<TransitionAt>& last_made() const { return last_made_; }
-  std::optional<std::int64_t> last_made_instant() const;
+  // What the last step bars from this reading, as next_transition's `made`.
+  std::optional<std::int64_t> barred_up_to(WallTime reading) const;
+  // Reports a clock set back since the last step, once for each last step.
+  void report_set_back(WallTime reading, Platform& platform);
   // Whether the last step is of this rule (false for a record of another
   // rule read at start): only then are the transitions since it missed ones.
   bool of_this_rule() const { return of_this_rule_; }
@@ -75,6 +82,7 @@ class StepMemory {
   std::optional<TransitionAt> last_made_;
   std::optional<StepRecord> under_way_;
   bool of_this_rule_ = true;
+  bool set_back_reported_ = false;
   const char* doubt_ = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 // At start: a record that says a step was under way when the daemon last
 // stopped (a crash, `kill -9`, a power loss between the record and "made").
+// Its step is the rule's own transition at its instant, with the rule's own
+// shift: StepMemory::open sets aside any other, so that no record can name
+// the shift by which the clock moves.
 //
 // In the same boot the clock's offset from the boot clock decides it
 // exactly, against the offset recorded just before the step:

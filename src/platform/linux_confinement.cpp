@@ -135,6 +135,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(newfstatat),         // the zone file's kind and size, checked before and after opening it
     SCMP_SYS(write),              // the record's content, a log line on standard error, the last message
     SCMP_SYS(openat),             // the record's new file; the RTC, opened for each setting; a zone's file
+    SCMP_SYS(openat2),            // a zone's file, opened beneath the zoneinfo directory (Linux 5.6 and later)
     SCMP_SYS(fsync),              // the record and its directory
     SCMP_SYS(renameat),           // the record replaced whole
     SCMP_SYS(renameat2),          // the same, where the C library uses it

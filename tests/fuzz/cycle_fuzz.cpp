@@ -95,8 +95,17 @@ struct Listed {
   bool yearly = true;
 };
 
-// What the pass must do from the clock reading `now`, after the last step
-// made at `made` (when there was one).
+// The instant the last step made bars from the reading `now`: its own,
+// unless the clock reads more than its shift before it (set back since).
+std::optional<std::int64_t> barring(const std::optional<scd::TransitionAt>& made, scd::WallTime now) {
+  if (!made) return std::nullopt;
+  const std::int64_t shift = made->shift < 0 ? -std::int64_t{made->shift} : made->shift;
+  if (made->instant - now.seconds > (shift == 0 ? 183'598 : shift)) return std::nullopt;
+  return made->instant;
+}
+
+// What the pass must do from the clock reading `now`, under the bar of the
+// last step made, `made` (when there is one).
 Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Listed& listed, scd::WallTime now,
                 std::optional<std::int64_t> made) {
   Expected e;
@@ -175,7 +184,7 @@ enum class ClockFailure { none, read, set };
 void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
                 scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
-  const Expected e = expect(start, end, rule.shift, listed, now, memory.last_made_instant());
+  const Expected e = expect(start, end, rule.shift, listed, now, barring(memory.last_made(), now));
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {

@@ -4,11 +4,14 @@
 # - A user namespace: the daemon holds CAP_SYS_TIME there, so it starts and
 #   confines itself as under the unit, but the kernel honours that right only
 #   in the first namespace, so neither clock_settime nor clock_adjtime can
-#   move this machine's clock, whatever the daemon does.
+#   move this machine's clock, whatever the daemon does. Run by root, the
+#   namespace maps the users 0 to 65535 as they are, so that the daemon,
+#   started as root, can become its user; otherwise it maps only the caller,
+#   as root (SCD_TEST_WORLD_USERS=root).
 # - A mount namespace of its own: its mounts end with the test, on every exit.
-# - The tests' own zones (TZDIR, tests/zones), and an /etc/localtime that
-#   names UTC, as on a machine whose clock keeps local time, whatever this
-#   machine's says; the daemon's check of it stays on.
+# - The tests' own zones (TZDIR, tests/zones), an /etc/localtime that names
+#   UTC, as on a machine whose clock keeps local time, whatever this
+#   machine's says (the daemon's check of it stays on).
 # SCD_TEST_ZONEINFO names the test zones (set by the suite).
 if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   : "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}"
@@ -16,7 +19,27 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
     echo "no user namespace here (unshare -Urm: $world_failure), so the daemon cannot hold CAP_SYS_TIME safely: skipped"
     exit 77
   fi
-  SCD_TEST_WORLD=entered exec unshare -Urm --propagation private -- bash "$0" "$@"
+  if [ "$(id -u)" -ne 0 ]; then
+    SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=root exec unshare -Urm --propagation private -- bash "$0" "$@"
+  fi
+  # The namespace is made first and its users mapped from here, outside it,
+  # before the test runs in it (unshare -r maps one user only).
+  SCD_TEST_WORLD_DIR=$(mktemp -d)
+  mkfifo "$SCD_TEST_WORLD_DIR/made" "$SCD_TEST_WORLD_DIR/mapped"
+  export SCD_TEST_WORLD_DIR
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
+  SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=all \
+    unshare -Um --propagation private -- bash -c 'echo >"$1/made" && read -r _ <"$1/mapped" && shift && exec "$@"' \
+    _ "$SCD_TEST_WORLD_DIR" bash "$0" "$@" &
+  world_pid=$!
+  read -r _ <"$SCD_TEST_WORLD_DIR/made"
+  { echo '0 0 65536' >"/proc/$world_pid/uid_map" && echo '0 0 65536' >"/proc/$world_pid/gid_map"; } ||
+    { kill "$world_pid"; echo "cannot map the users of the test's namespace: skipped"; exit 77; }
+  echo >"$SCD_TEST_WORLD_DIR/mapped"
+  wait "$world_pid"
+  world_status=$?
+  rm -rf "$SCD_TEST_WORLD_DIR"
+  exit "$world_status"
 fi
 unset SCD_TEST_WORLD
 export TZDIR=$SCD_TEST_ZONEINFO

@@ -2,7 +2,9 @@
 # run-systemd-vm.sh SOURCE_DIR WORK_DIR PACKAGE_DIR: boots a minimal Debian 12
 # with systemd under qemu (KVM when it works, else software emulation), with
 # the project's Debian package and guest/scd-vm-test.sh, which installs it,
-# runs the unit through a transition and its failure cases, and removes it.
+# runs the unit through a transition and its failure cases, and removes it;
+# then installs the package of the release before (UPGRADE_FROM, built by
+# release-package.sh), configures and runs it, and upgrades it to this one.
 # Prints the guest's findings; fails on any that failed. Exits 77 (skip) when
 # not root, when a tool is missing, or when Debian cannot be fetched.
 set -euo pipefail
@@ -16,6 +18,11 @@ for tool in debootstrap cpio qemu-system-x86_64; do
 done
 deb=$(find "$packages" -maxdepth 1 -name 'seasonal-clock-daemon_*.deb' 2>/dev/null | sort | head -n 1)
 [ -n "$deb" ] || { echo "no package in $packages (systemd_package_build makes it)"; exit 1; }
+# The release the upgrade starts from: 1.0.0-1, whose rule file was a
+# conffile. Without that commit in the history (a shallow clone) the guest
+# says it cannot try the upgrade, and fails.
+upgrade_from=0e9c0125078b7cb9fd68e23c551da4395f144b84
+old_deb=$("$here/release-package.sh" "$source_dir" "$upgrade_from") || old_deb=
 
 begin=$SECONDS
 # The kernel (the busybox machine's own) and the root, from the download
@@ -31,6 +38,7 @@ rm -rf "$run" && mkdir -p "$run/overlay/root" "$run/overlay/usr/local/sbin" \
   "$run/overlay/etc/systemd/system/multi-user.target.wants"
 trap 'rm -f "$run/initrd.cpio"' EXIT
 cp "$deb" "$run/overlay/root/seasonal-clock-daemon.deb"
+[ -z "$old_deb" ] || cp "$old_deb" "$run/overlay/root/seasonal-clock-daemon-release-before.deb"
 # A machine whose clock keeps local time, as the daemon is for: /etc/localtime
 # names UTC (the guest checks it).
 mkdir -p "$run/overlay/etc" "$run/overlay/usr/share/zoneinfo"

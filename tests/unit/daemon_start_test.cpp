@@ -197,6 +197,26 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   EXPECT_NE(made_record(rule, last), made_record(test::rule_of(berlin_text), last));
 }
 
+// A clock set back by months (a dead battery, a restored image) under a
+// record of a later step: reported once, and the reading's next transition
+// is made; the new step is recorded in its place.
+TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  SimulatedPlatform platform = machine(test::at(2026, 3, 29, 1, 59, 57), made_record(rule, fall_back_2026));
+  StepMemory memory = start_daemon(rule, platform);
+  const char* const report =
+      "<4>the clock reads before the last step made, the end at 2026-10-25 03:00:00, by more than its shift (it reads "
+      "2026-03-29 01:59:57): set back since; that step bars no transition, the next one from the reading is made";
+  EXPECT_TRUE(logged(platform, report));
+  EXPECT_TRUE(logged(platform, "next transition the start at 2026-03-29 02:00:00, in 0 d 00:00:03;"));
+  platform.clear_records();
+  run_daemon_pass(rule, platform, memory);
+  EXPECT_FALSE(logged(platform, "set back since")) << "reported once";
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2026-03-29 02:00:00.000");
+  EXPECT_EQ(platform.state_files().at(step_record_file), made_record(rule, spring_2026));
+}
+
 // The last step outlives a change of the rule: restarted late in the
 // repeated hour with a new rule (another start time, the same zone after its
 // file changed), the daemon still knows the fall-back was made and makes no

@@ -119,21 +119,68 @@ TEST(NextTransition, TransitionsCarriedAcrossNewYearAreFoundFromAnyReading) {
   }
 }
 
-// A transition at or before the last step made is never chosen again,
-// wherever the clock stands: after the fall-back at 03:00 the clock reads
-// 02:10, and the end of that day is made already.
-TEST(NextTransition, NothingAtOrBeforeTheLastStepMadeIsChosen) {
+// A transition at or before the instant barred is never chosen: after the
+// fall-back at 03:00 the clock reads 02:10, and the end of that day is made
+// already.
+TEST(NextTransition, NothingAtOrBeforeTheBarIsChosen) {
   const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
   const WallTime repeated_hour = at(2026, 10, 25, 2, 10, 0, 0);
   EXPECT_EQ(next_transition(berlin, repeated_hour).transition, Transition::end);
   const TransitionAt next = next_transition(berlin, repeated_hour, at(2026, 10, 25, 3, 0, 0).seconds);
   EXPECT_EQ(next.transition, Transition::start);
   EXPECT_STREQ(text_of({next.instant, 0}).c_str(), "2027-03-28 02:00:00.000");
+}
 
-  // A clock far behind the last step (a dead battery) waits for the first
-  // transition after the step, never one the record shows as made.
-  const TransitionAt behind = next_transition(berlin, at(2000, 4, 2, 0, 59, 50, 0), at(2026, 10, 25, 3, 0, 0).seconds);
-  EXPECT_STREQ(text_of({behind.instant, 0}).c_str(), "2027-03-28 02:00:00.000");
+// The last step bars a second one only within one shift of it (the
+// repeated hour after a fall-back, a clock a little behind after a start);
+// a clock that reads further before it was set back since, and its next
+// transition is made, whatever the record says.
+TEST(NextTransition, TheLastStepBarsOnlyWithinOneShiftOfIt) {
+  const TimeZoneRule berlin = rule_of("CET-1CEST,M3.5.0,M10.5.0/3");
+  const TransitionAt fall_back{Transition::end, at(2026, 10, 25, 3, 0, 0).seconds, -3600};
+  const TransitionAt spring{Transition::start, at(2027, 3, 28, 2, 0, 0).seconds, 3600};
+  const TransitionAt half_hour{Transition::start, at(2027, 3, 28, 2, 0, 0).seconds, 1800};
+  const TransitionAt unknown_shift{Transition::end, at(2026, 10, 25, 3, 0, 0).seconds, 0};
+  struct Case {
+    const char* what;
+    TransitionAt made;
+    WallTime now;
+    bool set_back;
+    const char* next;
+  };
+  const std::vector<Case> cases = {
+      {"back: right after the step, one shift before it", fall_back, at(2026, 10, 25, 2, 0, 0, 0), false,
+       "2027-03-28 02:00:00.000"},
+      {"back: late in the repeated hour", fall_back, at(2026, 10, 25, 2, 59, 59, 999'999'999), false,
+       "2027-03-28 02:00:00.000"},
+      {"back: after the step", fall_back, at(2026, 12, 1, 12, 0, 0, 0), false, "2027-03-28 02:00:00.000"},
+      {"back: just more than one shift before it", fall_back, at(2026, 10, 25, 1, 59, 59, 999'999'999), true,
+       "2026-10-25 03:00:00.000"},
+      {"back: months before it (a dead battery)", fall_back, at(2026, 3, 1, 12, 0, 0, 0), true,
+       "2026-03-29 02:00:00.000"},
+      {"back: years before it", fall_back, at(2000, 4, 2, 0, 59, 50, 0), true, "2000-10-29 03:00:00.000"},
+      {"forward: one shift before it", spring, at(2027, 3, 28, 1, 0, 0, 0), false, "2027-10-31 03:00:00.000"},
+      {"forward: set back by half the shift", spring, at(2027, 3, 28, 1, 30, 0, 0), false, "2027-10-31 03:00:00.000"},
+      {"forward: right after the step", spring, at(2027, 3, 28, 3, 0, 0, 0), false, "2027-10-31 03:00:00.000"},
+      {"forward: just more than one shift before it", spring, at(2027, 3, 28, 0, 59, 59, 999'999'999), true,
+       "2027-03-28 02:00:00.000"},
+      {"forward: months before it", spring, at(2026, 11, 1, 12, 0, 0, 0), true, "2027-03-28 02:00:00.000"},
+      {"a shift of half an hour: within it", half_hour, at(2027, 3, 28, 1, 30, 0, 0), false, "2027-10-31 03:00:00.000"},
+      {"a shift of half an hour: beyond it", half_hour, at(2027, 3, 28, 1, 29, 59, 0), true, "2027-03-28 02:00:00.000"},
+      // A record of the first format keeps no shift: the largest one bounds it.
+      {"no shift kept: in the repeated hour", unknown_shift, at(2026, 10, 25, 2, 30, 0, 0), false,
+       "2027-03-28 02:00:00.000"},
+      {"no shift kept: three days before it", unknown_shift, at(2026, 10, 22, 3, 0, 0, 0), true,
+       "2026-10-25 03:00:00.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(set_back_since(c.made, c.now), c.set_back);
+    const std::optional<std::int64_t> bar = barred_up_to(c.made, c.now);
+    EXPECT_EQ(bar.has_value(), !c.set_back);
+    EXPECT_EQ(text_of({next_transition(berlin, c.now, bar).instant, 0}), c.next);
+  }
+  EXPECT_FALSE(barred_up_to(std::nullopt, at(2027, 3, 28, 1, 30, 0, 0)));
 }
 
 // The transitions after the last step made, up to the reading: a start and
@@ -224,6 +271,30 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
   ASSERT_TRUE(missed.last);
   EXPECT_EQ(missed.last->instant, day_ahead);
   EXPECT_EQ(missed_steps(then_berlin, back, at(2027, 12, 1, 0, 0, 0)).shift, 3600 + 86'400 - 3600);
+}
+
+// The rule's own transition at an instant, as a record under way is checked
+// against: a listed change's, the yearly rule's (only after the changes), or
+// none.
+TEST(NextTransition, TheTransitionAtAnInstantIsTheRulesOwn) {
+  const std::int64_t forward = at(2027, 3, 14, 2, 0, 0).seconds;
+  const TimeZoneRule zone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), {{forward, 1800}});
+  const std::int64_t october = at(2027, 10, 31, 3, 0, 0).seconds;
+  struct Case {
+    const char* what;
+    std::int64_t instant;
+    std::optional<TransitionAt> own;
+  };
+  const Case cases[] = {
+      {"a listed change, its own shift", forward, TransitionAt{Transition::start, forward, 1800}},
+      {"the yearly end after it", october, TransitionAt{Transition::end, october, -3600}},
+      {"a second before it", october - 1, std::nullopt},
+      {"a second after it", october + 1, std::nullopt},
+      {"the yearly start before the change", at(2026, 3, 29, 2, 0, 0).seconds, std::nullopt},
+      {"the yearly start of 2028", at(2028, 3, 26, 2, 0, 0).seconds,
+       TransitionAt{Transition::start, at(2028, 3, 26, 2, 0, 0).seconds, 3600}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transition_at_instant(zone, c.instant), c.own) << c.what;
 }
 
 TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {

@@ -239,6 +239,84 @@ TEST(StepUnderWay, AStepOfTheRuleBeforeMadeIsCompletedForThatRule) {
   EXPECT_EQ(record_of(platform), step_record_text(before, {StepRecord::Phase::made, fall_back_2026, {}, {}}));
 }
 
+// An under-way record of this boot is acted on only when its step is the
+// rule's own transition at that instant, with the rule's own shift: a forged
+// record (a shift of 63 years, this boot's id, this offset) or any other is
+// set aside and reported, and moves nothing; a genuine one is made or
+// completed as it always was.
+TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const std::int64_t fall_back_at = fall_back_2026.instant;
+  struct Case {
+    const char* what;
+    TransitionAt step;
+    std::int64_t moved_since;  // seconds the clock moved since the record's offset
+    std::int64_t clock_moves;  // by the restart: 0 when no step is made
+    const char* log;
+  };
+  const char* const set_aside =
+      "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was under way for the ";
+  const Case cases[] = {
+      {"genuine, back, not made yet", fall_back_2026, 0, -3600,
+       "<6>step resumed: the end at 2026-10-25 03:00:00 was under way"},
+      {"genuine, forward, not made yet", spring_2026, 0, 3600,
+       "<6>step resumed: the start at 2026-03-29 02:00:00 was under way"},
+      {"genuine, back, made", fall_back_2026, -3600, 0,
+       "<6>step completed: the end at 2026-10-25 03:00:00 was made before the daemon stopped (the clock moved back "
+       "3600 s); RTC written"},
+      {"genuine, forward, made", spring_2026, 3600, 0,
+       "<6>step completed: the start at 2026-03-29 02:00:00 was made before the daemon stopped (the clock moved "
+       "forward 3600 s)"},
+      {"forged: a shift of 63 years",
+       {Transition::end, fall_back_at, 2'000'000'000},
+       0,
+       0,
+       "end at 2026-10-25 03:00:00 by 2000000000 s, where the rule's own is the end by -3600 s; it is kept as "
+       "step-record.set-aside and no step is trusted to it"},
+      {"a wrong shift, as if made",
+       {Transition::end, fall_back_at, -1800},
+       -1800,
+       0,
+       "end at 2026-10-25 03:00:00 by -1800 s, where the rule's own is the end by -3600 s"},
+      {"the wrong way",
+       {Transition::start, fall_back_at, 3600},
+       0,
+       0,
+       "start at 2026-10-25 03:00:00 by 3600 s, where the rule's own is the end by -3600 s"},
+      {"an instant that is no transition",
+       {Transition::end, fall_back_at - 3600, -3600},
+       0,
+       0,
+       "end at 2026-10-25 02:00:00 by -3600 s, where the rule has no transition"},
+  };
+  for (const Case& c : cases) {
+    const bool genuine = c.step == fall_back_2026 || c.step == spring_2026;
+    SimulatedPlatform platform = machine(WallTime{c.step.instant + 2, 0});
+    platform.attach_rtc();
+    const ClockOffset before = offset_of(platform);
+    const ClockOffset recorded{before.seconds - c.moved_since, before.nanoseconds};
+    const std::string record =
+        step_record_text(rule, {StepRecord::Phase::under_way, c.step, "simulated-boot-1", recorded});
+    platform.put_state_file(step_record_file, record);
+    const StepMemory memory = start_daemon(rule, platform);
+    EXPECT_EQ(offset_of(platform).seconds - before.seconds, c.clock_moves) << c.what;
+    EXPECT_EQ(platform.settings().size(), c.clock_moves == 0 ? 0u : 1u) << c.what;
+    EXPECT_TRUE(logged(platform, genuine ? c.log : set_aside + std::string(c.log))) << c.what;
+    EXPECT_EQ(logged(platform, set_aside), !genuine) << c.what;
+    if (genuine) {
+      EXPECT_EQ(memory.last_made(), c.step) << c.what;
+      EXPECT_EQ(platform.rtc_writes().size(), 1u) << c.what;
+      EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, c.step, {}, {}})) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(memory.last_made()) << c.what;
+    EXPECT_FALSE(memory.under_way()) << c.what;
+    EXPECT_TRUE(platform.rtc_writes().empty()) << c.what;
+    EXPECT_EQ(platform.state_files().count(step_record_file), 0u) << c.what;
+    EXPECT_EQ(platform.state_files().at(set_aside_record_file), record) << c.what;
+  }
+}
+
 // A step whose RTC write failed stays under way, as the RTC still holds the
 // time before it: a restart in this boot completes it and writes the RTC;
 // after a reboot (the clock from the RTC, an hour ahead) it is reported as

@@ -45,6 +45,40 @@ TEST(TzifReader, LeapSecondsAreTakenOutOfTheTimes) {
   EXPECT_EQ(file.transition_time(1), 1'801'965'600);
 }
 
+// All the times in one pass give what each time alone gives: the correction
+// of the last leap second at or before it, with leap seconds before, between,
+// at and after the transitions, and none.
+TEST(TzifReader, AllTheTimesInOnePassAreEachTimesOwn) {
+  const std::vector<test::TzifTransition> transitions = {{-100, 1},        {78'796'800, 0},    {78'796'801, 1},
+                                                         {200'000'000, 0}, {1'483'228'826, 1}, {1'801'965'600, 0}};
+  struct Case {
+    const char* what;
+    std::vector<test::TzifLeap> leaps;
+    std::vector<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      {"no leap second", {}, {-100, 78'796'800, 78'796'801, 200'000'000, 1'483'228'826, 1'801'965'600}},
+      {"all before the first",
+       {{-300, 1}, {-200, 2}},
+       {-102, 78'796'798, 78'796'799, 199'999'998, 1'483'228'824, 1'801'965'598}},
+      {"between and at them",
+       {{78'796'800, 1}, {100'000'000, 2}, {1'483'228'826, 27}},
+       {-100, 78'796'799, 78'796'800, 199'999'998, 1'483'228'799, 1'801'965'573}},
+      {"all after the last",
+       {{1'900'000'000, 1}},
+       {-100, 78'796'800, 78'796'801, 200'000'000, 1'483'228'826, 1'801'965'600}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, transitions, "<+01>-1", c.leaps);
+    const TzifFile file = read_tzif_file(bytes);
+    ASSERT_FALSE(file.failure) << c.what << ": " << file.failure.reason.data();
+    EXPECT_EQ(file.transition_times(), c.expected) << c.what;
+    for (std::size_t i = 0; i < file.transition_count(); ++i) {
+      EXPECT_EQ(file.transition_time(i), c.expected[i]) << c.what << ", transition " << i;
+    }
+  }
+}
+
 // The data a zone's changes are read from holds what the RFC requires of it.
 TEST(TzifReader, RefusesDataTheRfcForbids) {
   struct Case {

@@ -1,5 +1,7 @@
 #include "tzrule/zone/tzif_changes.hpp"
 
+#include <vector>
+
 namespace scd {
 
 namespace {
@@ -27,11 +29,12 @@ ListedChanges listed_changes_of(const TzifFile& file) {
   if (file.transition_count() == 0) return listed;
   listed.digest = fnv_offset_basis;
   listed.changes.reserve(file.transition_count());
+  const std::vector<std::int64_t> instants = file.transition_times();
   std::int32_t before = file.first_offset();
   for (std::size_t i = 0; i < file.transition_count(); ++i) {
     const std::int32_t after = file.offset_after(i);
     if (after == before) continue;
-    const std::int64_t ut = file.transition_time(i);
+    const std::int64_t ut = instants[i];
     ++listed.count;
     listed.digest = digest_bytes(listed.digest, static_cast<std::uint64_t>(ut), 8);
     listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(before), 4);

@@ -110,19 +110,45 @@ const char* data_problem(const TzifFile& file) {
 }
 }  // namespace
 
-std::int64_t TzifFile::transition_time(std::size_t i) const {
-  const std::int64_t time = signed64(times.data() + i * 8);
-  // The correction of the last leap second at or before the time.
-  std::int64_t correction = 0;
-  for (std::size_t l = 0; l < leaps.size() / leap_size; ++l) {
-    const unsigned char* record = leaps.data() + l * leap_size;
-    if (signed64(record) > time) break;
-    correction = signed32(record + 8);
+namespace {
+// The leap-second correction of times in ascending order: that of the last
+// record at or before the time, the records read up to the first one after
+// it. As the times grow, that first record never moves back, so the records
+// are read once for all the times together.
+class LeapCorrection {
+ public:
+  explicit LeapCorrection(std::span<const unsigned char> leaps) : leaps_(leaps) {}
+
+  // `time` at or after the one before.
+  std::int64_t corrected(std::int64_t time) {
+    while (next_ < leaps_.size() && signed64(leaps_.data() + next_) <= time) {
+      correction_ = signed32(leaps_.data() + next_ + 8);
+      next_ += leap_size;
+    }
+    // A time that far out lies beyond every year the clock reaches; only
+    // times inside it are corrected, which keeps the subtraction in range.
+    if (time <= -far_time || time >= far_time) return time;
+    return time - correction_;
   }
-  // A time that far out lies beyond every year the clock reaches; only
-  // times inside it are corrected, which keeps the subtraction in range.
-  if (time <= -far_time || time >= far_time) return time;
-  return time - correction;
+
+ private:
+  std::span<const unsigned char> leaps_;
+  std::size_t next_ = 0;  // the byte offset of the first record not read
+  std::int64_t correction_ = 0;
+};
+}  // namespace
+
+std::int64_t TzifFile::transition_time(std::size_t i) const {
+  return LeapCorrection(leaps).corrected(signed64(times.data() + i * 8));
+}
+
+std::vector<std::int64_t> TzifFile::transition_times() const {
+  std::vector<std::int64_t> instants;
+  instants.reserve(transition_count());
+  LeapCorrection correction(leaps);
+  for (std::size_t i = 0; i < transition_count(); ++i)
+    instants.push_back(correction.corrected(signed64(times.data() + i * 8)));
+  return instants;
 }
 
 std::int32_t TzifFile::offset_after(std::size_t i) const {

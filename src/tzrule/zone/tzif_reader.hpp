@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tzrule/rule_failure.hpp"
 
@@ -40,6 +41,10 @@ struct TzifFile {
   // The UT instant of transition `i`, POSIX seconds (leap seconds taken out
   // of the times of a file that counts them, as the tz database's right/ zones do).
   std::int64_t transition_time(std::size_t i) const;
+  // The UT instants of all transitions, as transition_time gives them, in
+  // one pass over the times and the leap-second records together: linear in
+  // the file, where a call for each transition would read every record each time.
+  std::vector<std::int64_t> transition_times() const;
   // The UT offset from transition `i` on, seconds east of UT, -89'999 .. 93'599.
   std::int32_t offset_after(std::size_t i) const;
   // The UT offset before the first transition: that of type 0 (only for a

@@ -1,8 +1,11 @@
 #!/bin/bash
 # Runs inside the test machine at boot: installs the package, runs the unit
 # unconfigured, then through a transition (its readiness, status text,
-# journal lines, confinement, the RTC and the step record) and its failure
-# cases, and removes the package. Every
+# journal lines, confinement, the RTC and the step record), a step cut short
+# and its failure cases, and removes the package. Then the release before,
+# installed, configured and running, is upgraded to this one with no
+# questions, and removed again; last, the package's user as adduser makes it
+# where systemd-sysusers is missing. Every
 # finding is one line "SCDVM RESULT <name> ok|FAIL <detail>" on the console;
 # the host reads them. The machine's clock is its own: setting it here moves
 # nothing outside.
@@ -52,6 +55,44 @@ proc_field() { awk -v f="$1:" '$1 == f { print $2 }' "/proc/$2/status"; }  # pro
 # Wall clock and boot-time clock, read back to back without a fork between
 # them: "realtime uptime".
 clocks() { local up; read -r up _ < /proc/uptime; echo "$EPOCHREALTIME $up"; }
+
+# The package's user as getent tells it, without the numbers: name, comment,
+# home, shell, and its group's name and members.
+user_entry() {
+  local name comment home shell gid
+  IFS=: read -r name _ _ gid comment home shell < <(getent passwd seasonal-clock-daemon) || { echo none; return; }
+  echo "$name:$comment:$home:$shell group $(getent group "$gid" | cut -d: -f1,4)"
+}
+warning_lines() { journalctl -u "$unit" -p warning -o cat --no-pager -q | wc -l; }
+# step_lines_at INSTANT_TEXT: how many step lines the unit logged for that transition.
+step_lines_at() { unit_journal | grep -F "step: " | grep -cF " at $1: "; }
+
+# check_remove_and_purge PREFIX: with the unit enabled and started by the
+# administrator, as an operator would, removal stops the daemon and takes
+# away its files but keeps the configuration, the enablement link included
+# (Debian's way); purging takes away the rest, the log the init script
+# writes included.
+check_remove_and_purge() {
+  local prefix=$1 pid links_before status files_left running rtc_access left
+  systemctl enable "$unit" 2>/dev/null
+  systemctl start "$unit"
+  pid=$(property MainPID)
+  links_before=$(find /etc/systemd/system -name "$unit" | wc -l)
+  dpkg -r seasonal-clock-daemon >/dev/null 2>&1; status=$?
+  files_left=$(ls /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan "/lib/systemd/system/$unit" 2>/dev/null)
+  running=
+  [ "$pid" -gt 0 ] && [ -e "/proc/$pid" ] && running="pid $pid"
+  rtc_access=$(stat -c '%U:%G %a' /dev/rtc0 2>&1)
+  [ $status -eq 0 ] && [ "$pid" -gt 0 ] && [ "$links_before" -ge 1 ] && [ -z "$files_left" ] && [ -z "$running" ] &&
+    [ -e "$rule_file" ] && [ "$rtc_access" = "root:root 600" ]
+  result "${prefix}remove" $? "status $status, daemon pid $pid before, links before $links_before, files left: ${files_left:-none}, running: ${running:-none}, rule file kept, /dev/rtc0 $rtc_access"
+  echo 'a line of the init script' > /var/log/seasonal-clock-daemon.log
+  dpkg -P seasonal-clock-daemon >/dev/null 2>&1; status=$?
+  left=$(find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled -name 'seasonal-clock-*' 2>/dev/null
+    ls -d "$state_dir" "$rule_file" /var/log/seasonal-clock-daemon.log /usr/share/seasonal-clock-daemon 2>/dev/null)
+  [ $status -eq 0 ] && [ -z "$left" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
+  result "${prefix}purge" $? "status $status, left: ${left:-nothing}"
+}
 
 # check_hwclock NAME: util-linux's hwclock reads the RTC through /dev/rtc0 (not
 # by direct port access) while the daemon runs.
@@ -118,10 +159,17 @@ localtime=$(readlink -f /etc/localtime)
 [ "$localtime" = /usr/share/zoneinfo/Etc/UTC ]
 result localtime_utc $? "/etc/localtime is $localtime"
 
-# Install.
+# Install. The package makes the rule file from its template, with no rule,
+# and says in one line where the rule goes; systemd-sysusers makes the user.
 out=$(dpkg -i /root/seasonal-clock-daemon.deb 2>&1); status=$?
 result install $status "$(dpkg-query -W -f='${Package} ${Version} ${Status}' seasonal-clock-daemon 2>&1)"
 [ $status -eq 0 ] || echo "$out"
+rule_hint="seasonal-clock-daemon: no rule set: put one line TZ=RULE into $rule_file (see seasonal-clock-daemon(8)), then: systemctl enable --now seasonal-clock-daemon"
+grep -qxF "$rule_hint" <<<"$out" && cmp -s "$rule_file" /usr/share/seasonal-clock-daemon/default &&
+  ! grep -q "^TZ=" "$rule_file"
+result install_says_where_the_rule_goes $? "$(grep -F 'seasonal-clock-daemon: ' <<<"$out" | tr '\n' '|'); $rule_file $(stat -c '%U:%G %a' "$rule_file" 2>&1)"
+sysusers_user=$(user_entry)
+say "INFO the user as systemd-sysusers made it: $sysusers_user"
 out=$(systemd-analyze verify --man=no "/lib/systemd/system/$unit" 2>&1); status=$?
 [ -z "$out" ] || status=1
 result verify $status "${out:-clean}"
@@ -208,6 +256,7 @@ judge_step() {
       exit !(d1 < 0.1 && d1 > -0.1 && d2 < 0.1 && d2 > -0.1 && n - s >= i && p <= i + 0.5) }'
   result "$name" $? "$at: from $before to $after, step ${stepped:-none} s"
 }
+warnings_before=$(warning_lines)
 start=$(clocks)
 watch_step "$start" & sampler=$!
 # Type=notify: `systemctl start` comes back once READY=1 has come, and the
@@ -233,6 +282,10 @@ result status_text_shown $? "$(systemctl status --no-pager "$unit" 2>/dev/null |
 started='^started: daylight time from .+ to .+, shift 3600 s; next transition the start at 2027-03-28 02:00:00, in '"$span"'; step record in /var/lib/seasonal-clock-daemon$'
 wait_for 60 unit_journal_has "$started"
 result start_line_in_journal $? "$(unit_journal | grep -F 'started: ' | tail -n 1)"
+# A plain start under the unit has nothing to warn of: the boot's id is
+# read (the same boot's step cut short is settled by it).
+[ "$(warning_lines)" -eq "$warnings_before" ]
+result no_warning_at_start $? "$(journalctl -u "$unit" -p warning -o cat --no-pager -q | tail -n +$((warnings_before + 1)) | tr '\n' '|')"
 
 # Confined: as the package's user, with nothing but CAP_SYS_TIME, no new
 # privileges and its own system-call filter.
@@ -279,6 +332,33 @@ stop_ms=$((($(uptime_cs) - t0) * 10))
 state="$(property ActiveState) result=$(property Result)"
 [ "$state" = "inactive result=success" ]
 result stop_on_sigterm $? "$state in $stop_ms ms"
+
+# A step cut short in this boot: the record says the end of 2027-10-31 03:00
+# was under way, with this boot's id and the clock's offset from the boot
+# clock as it is now, and the clock reads just after the instant, unmoved (a
+# stop between the record and the step). The unit's start makes the step,
+# once; a restart makes no second one.
+date -s '2027-10-31 03:00:05' >/dev/null
+read -r realtime uptime < <(clocks)
+offset=$(awk -v r="$realtime" -v u="$uptime" 'BEGIN { printf "%.9f", r - u }')
+printf 'seasonal-clock-daemon step record 2\nrule 3,-1,0,7200,10,-1,0,10800,3600\nunder way end 2027-10-31 03:00:00 shift -3600 boot %s offset %s\n' \
+  "$(cat /proc/sys/kernel/random/boot_id)" "$offset" > "$state_dir/step-record"
+chown seasonal-clock-daemon: "$state_dir/step-record"
+warnings_before=$(warning_lines)
+systemctl start "$unit"
+resumed='^step resumed: the end at 2027-10-31 03:00:00 was under way when the daemon stopped, and the clock has not moved since: making it now$'
+wait_for 60 unit_journal_has '^step: end of daylight time at 2027-10-31 03:00:00: clock moved back 3600 s, '
+unit_journal_has "$resumed" && [ "$(step_lines_at "2027-10-31 03:00:00")" -eq 1 ] &&
+  [ "$(date '+%F %H')" = "2027-10-31 02" ] && [ "$(warning_lines)" -eq "$warnings_before" ]
+result step_cut_short_completed $? "$(unit_journal | grep -E '^step (resumed|completed|not made)|^step cut short' | tail -n 1); clock $(date '+%F %T'); $(unit_journal | grep -F 'step: ' | tail -n 1)"
+record=$({ tr '\n' '|' <"$state_dir/step-record"; } 2>&1)
+systemctl restart "$unit"
+wait_for 60 unit_journal_has '^started: .*; next transition the start at 2028-03-26 02:00:00, in '
+sleep 2
+[ "$record" = "seasonal-clock-daemon step record 2|rule 3,-1,0,7200,10,-1,0,10800,3600|made end 2027-10-31 03:00:00 shift -3600|" ] &&
+  [ "$(step_lines_at "2027-10-31 03:00:00")" -eq 1 ]
+result step_cut_short_once $? "record $record; restarted: $(unit_journal | grep -F 'started: ' | tail -n 1)"
+systemctl stop "$unit"
 
 # A bad rule: exit status 2, the message in the journal, no restart.
 set_rule 'CET-1CES,13,-1,0,7200,10,-1,0,10800,3600'
@@ -378,24 +458,63 @@ systemctl stop "$unit"
 rm -r "/etc/systemd/system/$unit.d"
 systemctl daemon-reload
 
-# Removal: enabled first by the administrator, as an operator would. Removal
-# stops the daemon and takes away its files but keeps the configuration, the
-# enablement link included (Debian's way); purging takes away the rest.
-systemctl enable "$unit" 2>/dev/null
-systemctl start "$unit"
-pid=$(property MainPID)
-links_before=$(find /etc/systemd/system -name "$unit" | wc -l)
-dpkg -r seasonal-clock-daemon >/dev/null 2>&1; status=$?
-files_left=$(ls /usr/sbin/seasonal-clock-daemon /usr/bin/seasonal-clock-plan "/lib/systemd/system/$unit" 2>/dev/null)
-running=
-[ "$pid" -gt 0 ] && [ -e "/proc/$pid" ] && running="pid $pid"
-rtc_access=$(stat -c '%U:%G %a' /dev/rtc0 2>&1)
-[ $status -eq 0 ] && [ "$pid" -gt 0 ] && [ "$links_before" -ge 1 ] && [ -z "$files_left" ] && [ -z "$running" ] &&
-  [ -e "$rule_file" ] && [ "$rtc_access" = "root:root 600" ]
-result remove $? "status $status, daemon pid $pid before, links before $links_before, files left: ${files_left:-none}, running: ${running:-none}, conffile kept, /dev/rtc0 $rtc_access"
-dpkg -P seasonal-clock-daemon >/dev/null 2>&1; status=$?
-left=$(find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled -name 'seasonal-clock-*' 2>/dev/null; ls -d "$state_dir" 2>/dev/null)
-[ $status -eq 0 ] && [ ! -e "$rule_file" ] && [ -z "$left" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
-result purge $? "status $status, left: ${left:-nothing}"
+check_remove_and_purge ""
+
+# An upgrade from the release before, 1.0.0-1, whose rule file was a
+# conffile: installed, its rule written as the README says, the unit enabled
+# and started, a step made and recorded. Then, with the daemon in its pause
+# after the step, the upgrade with no standard input, as an unattended
+# upgrade runs it: it asks nothing, keeps the rule, restarts the unit onto
+# the new program, which reads the old record.
+release_before=/root/seasonal-clock-daemon-release-before.deb
+if [ -e "$release_before" ]; then
+  out=$(dpkg -i "$release_before" 2>&1); status=$?
+  result release_before_installed $status "$(dpkg-query -W -f='${Version} ${Status}' seasonal-clock-daemon 2>&1)"
+  sed -i -e "\$a TZ=$european" -e '/^TZ=/d' "$rule_file"
+  rule_before=$(cat "$rule_file")
+  date -s '2030-03-31 01:59:50' >/dev/null
+  systemctl enable --now "$unit" 2>/dev/null
+  old_pid=$(property MainPID)
+  wait_for 90 unit_journal_has '^step: start of daylight time at 2030-03-31 02:00:00: clock moved forward 3600 s, '
+  result release_before_stepped $? "pid $old_pid: $(unit_journal | grep -F 'step: ' | tail -n 1)"
+
+  out=$(apt-get install -y /root/seasonal-clock-daemon.deb </dev/null 2>&1); status=$?
+  say "INFO upgrade: $(grep -E 'Unpacking|Setting up|onffile|prompt' <<<"$out" | tr '\n' '|') conffiles now:$(dpkg-query -W -f='${Conffiles}' seasonal-clock-daemon | tr '\n' ' ')"
+  version=$(dpkg-query -W -f='${Version} ${Status}' seasonal-clock-daemon 2>&1)
+  [ $status -eq 0 ] && ! grep -qiE 'conffile|configuration file' <<<"$out" &&
+    [ "$version" = "$(dpkg-deb -f /root/seasonal-clock-daemon.deb Version) install ok installed" ]
+  result upgrade_unattended $? "apt-get status $status, $version$(grep -iE 'conffile|configuration file' <<<"$out" | head -n 2 | tr '\n' ' ')"
+  [ "$(cat "$rule_file")" = "$rule_before" ]
+  result upgrade_keeps_rule $? "$(grep '^TZ=' "$rule_file")"
+  wait_for 60 property_is ActiveState active
+  pid=$(property MainPID)
+  # The running program is the new one's file, not the old one's, unlinked.
+  exe=$(readlink "/proc/$pid/exe" 2>&1)
+  [ "$pid" -gt 0 ] && [ "$pid" != "$old_pid" ] && [[ "$exe" == */usr/sbin/seasonal-clock-daemon ]] &&
+    cmp -s "/proc/$pid/exe" /usr/sbin/seasonal-clock-daemon && [ "$(property ActiveState)/$(property SubState)" = active/running ]
+  result upgrade_runs_new_program $? "pid $old_pid then $pid, $exe, $(property ActiveState)/$(property SubState), $(/usr/sbin/seasonal-clock-daemon --version)"
+  wait_for 60 unit_journal_has '^started: .*; next transition the end at 2030-10-27 03:00:00, in '
+  status_text=$(property StatusText)
+  [ "$status_text" = 'next: the end of daylight time at 2030-10-27 03:00:00; last step: the start of daylight time at 2030-03-31 02:00:00' ] &&
+    [ "$(step_lines_at "2030-03-31 02:00:00")" -eq 1 ]
+  result upgrade_reads_record $? "$status_text"
+  check_remove_and_purge upgraded_
+else
+  result upgrade_package_present 1 "no package of the release before (release-package.sh could not build it)"
+fi
+
+# Where systemd-sysusers is missing, postinst makes the user with adduser:
+# the same name, comment, home, shell and group as the sysusers.d entry.
+userdel seasonal-clock-daemon 2>/dev/null; groupdel seasonal-clock-daemon 2>/dev/null
+no_sysusers=/run/path-without-sysusers
+mkdir -p "$no_sysusers"
+for program in /usr/sbin/* /usr/bin/*; do
+  [ "${program##*/}" = systemd-sysusers ] || ln -sf "$program" "$no_sysusers/"
+done
+out=$(PATH=$no_sysusers dpkg -i /root/seasonal-clock-daemon.deb 2>&1); status=$?
+adduser_user=$(user_entry)
+[ $status -eq 0 ] && [ "$adduser_user" = "$sysusers_user" ]
+result same_user_by_adduser $? "status $status; sysusers: $sysusers_user; adduser: $adduser_user"
+dpkg -P seasonal-clock-daemon >/dev/null 2>&1
 
 say "DONE"

@@ -139,9 +139,11 @@ until_asleep() {
 # make_state_directory NAME: an empty state directory /tmp/state-NAME.
 make_state_directory() { rm -rf "/tmp/state-$1" && mkdir -p "/tmp/state-$1"; }
 
-# write_record DIRECTORY RULE_FIELDS MADE: a step record as the daemon writes it.
+# write_record DIRECTORY RULE_FIELDS MADE [FORMAT]: a step record as the
+# daemon writes it, of the first format unless FORMAT says 2 (MADE then ends
+# in " shift SECONDS").
 write_record() {
-  printf 'seasonal-clock-daemon step record 1\nrule %s\nmade %s\n' "$2" "$3" >"$1/step-record"
+  printf 'seasonal-clock-daemon step record %s\nrule %s\nmade %s\n' "${4:-1}" "$2" "$3" >"$1/step-record"
 }
 
 # record_says DIRECTORY MADE: the record says that step was made (a record

@@ -147,6 +147,36 @@ foreign_record() {
   stop_daemon $DAEMON_PID
 }
 
+# A clock set back by months (a dead battery, a restored image) under a
+# record of a later step, the end of 2024-10-27: reported, and the record
+# bars nothing, so the start of the reading's April is made. Within one
+# shift of the recorded end (the repeated hour after it) the record bars as
+# ever: no second step, and nothing to report.
+set_back_under_record() {
+  local state=/tmp/state-set-back name=set-back-by-months
+  local made="end 2024-10-27 02:00:00 shift -3600"
+  SCENARIOS=$((SCENARIOS + 1))
+  make_state_directory set-back
+  write_record $state $DEFAULT_RULE_FIELDS "$made" 2
+  watched_start $name "2024-04-07 00:59:57" 6 STATE_DIRECTORY=$state $DAEMON
+  check_one_step $name /tmp/$name.watch 3600 "2024-04-07 01:00:00"
+  pass_if $name "the log says the clock was set back since the recorded end: $(log_text $name)" log_has $name \
+    '^<4>the clock reads before the last step made, the end at 2024-10-27 02:00:00, by more than its shift (it reads 2024-04-07 00:59:5[0-9]): set back since'
+  pass_if $name "the record says 'made start 2024-04-07 01:00:00'" record_says $state "start 2024-04-07 01:00:00"
+  check_stepped $name $DAEMON_PID
+  stop_daemon $DAEMON_PID
+
+  name=set-back-repeated-hour
+  SCENARIOS=$((SCENARIOS + 1))
+  write_record $state $DEFAULT_RULE_FIELDS "$made" 2
+  watched_start $name "2024-10-27 01:59:57" 6 STATE_DIRECTORY=$state $DAEMON
+  check_no_step $name /tmp/$name.watch "at 01:59:57 under the record of the end at 02:00:00"
+  pass_if $name "the daemon aims at the start of 2025-04-06 01:00:00, with no report: $(log_text $name)" \
+    sh -c "grep -q '; next transition the start at 2025-04-06 01:00:00' /tmp/$name.log && ! grep -q 'set back since' /tmp/$name.log"
+  check_asleep $name $DAEMON_PID "after 02:00:00 came a second time"
+  stop_daemon $DAEMON_PID
+}
+
 # A record cut short in its last line would make the missed start, if it
 # were trusted.
 untrusted_records() {

@@ -207,6 +207,7 @@ all_scenarios() {
   asleep
   killed_after_step
   catch_up
+  set_back_under_record
   untrusted_records
   clock_set_back
   clock_set_forward
