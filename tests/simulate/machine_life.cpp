@@ -128,11 +128,7 @@ struct Process {
 class Life final : public SimulatedPlatform::World {
  public:
   Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
-      : random_(seed),
-        zones_(zones),
-        trace_(options.trace),
-        excuse_record_ahead_(options.excuse_record_ahead),
-        rule_(draw_rule()) {
+      : random_(seed), zones_(zones), trace_(options.trace), rule_(draw_rule()) {
     outcome_.seed = seed;
   }
 
@@ -192,7 +188,6 @@ class Life final : public SimulatedPlatform::World {
   Random random_;
   const SimulatedZones& zones_;
   bool trace_;
-  bool excuse_record_ahead_;
   DrawnRule rule_;
   JudgeClock judge_ = rule_.judge;
   std::string zone_judged_;  // the zone file the judge reads, for a followed zone
@@ -223,7 +218,6 @@ class Life final : public SimulatedPlatform::World {
   std::optional<std::int64_t> resumed_from_suspend_;  // UTC ns of the last resume
   // Each transition stepped (by its local instant): whether under an allowance.
   std::map<std::int64_t, bool> stepped_;
-  std::optional<std::int64_t> last_recorded_;  // the latest step the record may hold (local)
   std::optional<int> expected_exit_;
   std::optional<std::string> armed_;          // a crash planned at a lasting effect: "power loss" or "crash"
   const char* losing_ = nullptr;              // why the world ends the process now
@@ -429,10 +423,6 @@ void Life::logged(std::string_view line) {
       open_allowance("the daemon reported: " + std::string(line.substr(0, 120)));
     }
   }
-  for (std::string_view under_way : {"step cut short", "step not made"}) {
-    if (const std::optional<std::int64_t> at = instant_after(line, under_way))
-      last_recorded_ = std::max(last_recorded_.value_or(*at), *at);
-  }
   if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
@@ -471,7 +461,6 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     fail("a second step for the transition at " + text_of_second(instant) + " (local)");
   }
   stepped_[instant] = allowance_.has_value();
-  last_recorded_ = std::max(last_recorded_.value_or(instant), instant);
 }
 
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
@@ -502,16 +491,6 @@ void Life::fire(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       platform_->set_rtc_from_clock();
-      if (excuse_record_ahead_ && last_recorded_ && *last_recorded_ > truth_now().seconds + hour) {
-        // The record now lies ahead of the clock, and bars the transitions
-        // up to it: excused, on request, until the true time passes it.
-        const std::int64_t ahead_until = *last_recorded_ - offset_at(utc_now() / second_ns);
-        note("truth: the clock set back behind the record's last step at " + text_of_second(*last_recorded_) +
-             ", which bars the transitions up to it (excused)");
-        if (!allowance_) allowance_ = "the record lies ahead of the clock";
-        schedule_truth(ahead_until + 2 * day);
-        return;
-      }
       if (allowance_) note("truth: the clock and the RTC set right; the allowance closes");
       allowance_.reset();
       return;

@@ -55,10 +55,6 @@ struct LifeOutcome {
 
 struct LifeOptions {
   bool trace = false;  // print every event as it comes, the daemon's log lines too
-  // A step record ahead of the clock (stepped on a clock set months ahead,
-  // the clock then set right) bars the transitions up to it: excused until
-  // the true time passes it, while the step memory still does so.
-  bool excuse_record_ahead = false;
 };
 LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options);
 

@@ -24,8 +24,8 @@
 namespace {
 
 const char usage[] =
-    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR] [--excuse-record-ahead]\n"
-    "       seasonal-clock-simulate --seed S [--seed S...] [--zoneinfo DIR] [--excuse-record-ahead]\n";
+    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR]\n"
+    "       seasonal-clock-simulate --seed S [--seed S...] [--zoneinfo DIR]\n";
 
 bool number_of(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -46,9 +46,7 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
     std::uint64_t value = 0;
-    if (option == "--excuse-record-ahead") {
-      options.excuse_record_ahead = true;
-    } else if (option == "--fresh") {
+    if (option == "--fresh") {
       first_seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     } else if (option == "--zoneinfo" && has_value) {
       zoneinfo = argv[++i];
