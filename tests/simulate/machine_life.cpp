@@ -218,6 +218,9 @@ class Life final : public SimulatedPlatform::World {
   std::optional<std::int64_t> resumed_from_suspend_;  // UTC ns of the last resume
   // Each transition stepped (by its local instant): whether under an allowance.
   std::map<std::int64_t, bool> stepped_;
+  // The latest step (local) the record may hold that was made, or cut
+  // short, while the clock could be wrong: it may lie ahead of the truth.
+  std::optional<std::int64_t> ahead_of_truth_;
   std::optional<int> expected_exit_;
   std::optional<std::string> armed_;          // a crash planned at a lasting effect: "power loss" or "crash"
   const char* losing_ = nullptr;              // why the world ends the process now
@@ -423,6 +426,10 @@ void Life::logged(std::string_view line) {
       open_allowance("the daemon reported: " + std::string(line.substr(0, 120)));
     }
   }
+  for (std::string_view under_way : {"step cut short", "step not made"}) {
+    const std::optional<std::int64_t> at = instant_after(line, under_way);
+    if (at && allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
+  }
   if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
@@ -461,6 +468,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     fail("a second step for the transition at " + text_of_second(instant) + " (local)");
   }
   stepped_[instant] = allowance_.has_value();
+  if (allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(instant), instant);
 }
 
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
@@ -491,6 +499,19 @@ void Life::fire(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       platform_->set_rtc_from_clock();
+      if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
+        // A step made on a wrong clock left the record ahead of the true
+        // time: within a shift of it the record bars its transition (the
+        // daemon cannot tell a clock set back a little after its step), and
+        // the clock may stay off until the true time passes it.
+        const std::int64_t ahead_until = *ahead_of_truth_ - offset_at(utc_now() / second_ns);
+        note("truth: the clock set right, behind the record's step at " + text_of_second(*ahead_of_truth_) +
+             ", made on a wrong clock; the allowance lasts until the true time passes it");
+        if (!allowance_) allowance_ = "the record, made on a wrong clock, lies ahead of the clock";
+        schedule_truth(ahead_until + 2 * day);
+        return;
+      }
+      ahead_of_truth_.reset();
       if (allowance_) note("truth: the clock and the RTC set right; the allowance closes");
       allowance_.reset();
       return;
