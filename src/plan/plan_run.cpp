@@ -32,10 +32,9 @@ PlanBounds bounds_of(const PlanOptions& options, Platform& host) {
   return bounds;
 }
 
-// A note when the bounds leave no room for a transition, whose instant is a
-// whole second after the start and before the bound.
-std::optional<std::string> empty_range_note(const PlanOptions& options, const PlanBounds& bounds) {
-  if (!bounds.before || *bounds.before > bounds.start.seconds + 1) return std::nullopt;
+// The note for bounds that let no pass through: no transition lies after the
+// start and before the bound.
+std::string empty_range_note(const PlanOptions& options, const PlanBounds& bounds) {
   std::string note = "the range is empty: no transition lies after the start, ";
   note += timestamp_text(bounds.start).data();
   if (options.year && start_of_year(*options.year + 1).seconds == *bounds.before) {
@@ -87,11 +86,11 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     const RuleRead read = read_of_entry(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
     const TimeZoneRule& rule = read.rule;
     sink.rule_read(read);
-    if (const std::optional<std::string> note = empty_range_note(options, bounds)) sink.note(*note);
 
     SimulatedPlatform simulated(bounds.start);
     simulated.discard_reports();  // nobody reads the simulated journal
-    plan_passes(sink, rule, simulated, bounds);
+    const long shown = plan_passes(sink, rule, simulated, bounds);
+    if (shown == 0 && bounds.count > 0 && bounds.before) sink.note(empty_range_note(options, bounds));
   } catch (const ProgramEnd& end) {
     sink.plan_ended(&end);
     return;
@@ -99,19 +98,21 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   sink.plan_ended(nullptr);
 }
 
-void plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds) {
+long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds) {
   StepMemory memory;
   PlannedPass pass;
-  for (long shown = 0; shown < bounds.count;) {
+  long shown = 0;
+  while (shown < bounds.count) {
     simulated.clear_records();
     pass.outcome = run_daemon_pass(rule, simulated, memory);
     const std::int64_t instant = pass.outcome.next.instant;
-    if (bounds.before && instant >= *bounds.before) return;
+    if (bounds.before && instant >= *bounds.before) break;
     if (bounds.shown_from && instant < *bounds.shown_from) continue;
     take_records(pass, simulated);
     sink.pass_made(pass);
     ++shown;
   }
+  return shown;
 }
 
 Plan run_plan(const PlanOptions& options, Platform& host) {

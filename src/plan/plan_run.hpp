@@ -66,8 +66,9 @@ struct PlanBounds {
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 
 // The passes of the cycle on `simulated`, within the bounds (whose start
-// `simulated` stands at); raised conditions travel on to the caller.
-void plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
+// `simulated` stands at), and how many were shown; raised conditions travel
+// on to the caller.
+long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
 
 // A whole plan kept in memory, for tests.
 struct Plan {

@@ -4,10 +4,9 @@
 # - A user namespace: the daemon holds CAP_SYS_TIME there, so it starts and
 #   confines itself as under the unit, but the kernel honours that right only
 #   in the first namespace, so neither clock_settime nor clock_adjtime can
-#   move this machine's clock, whatever the daemon does. Run by root, the
-#   namespace maps the users 0 to 65535 as they are, so that the daemon,
-#   started as root, can become its user; otherwise it maps only the caller,
-#   as root (SCD_TEST_WORLD_USERS=root).
+#   move this machine's clock, whatever the daemon does. The namespace maps
+#   the users 0 to 65535 as they are, so that the daemon, started as root,
+#   can become a user there; only root can map them, so the tests need root.
 # - A mount namespace of its own: its mounts end with the test, on every exit.
 # - The tests' own zones (TZDIR, tests/zones), an /etc/localtime that names
 #   UTC, as on a machine whose clock keeps local time, whatever this
@@ -20,7 +19,8 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
     exit 77
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=root exec unshare -Urm --propagation private -- bash "$0" "$@"
+    echo "not root: the test's user namespace cannot map the users the daemon becomes: skipped"
+    exit 77
   fi
   # The namespace is made first and its users mapped from here, outside it,
   # before the test runs in it (unshare -r maps one user only).
@@ -28,7 +28,7 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   mkfifo "$SCD_TEST_WORLD_DIR/made" "$SCD_TEST_WORLD_DIR/mapped"
   export SCD_TEST_WORLD_DIR
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
-  SCD_TEST_WORLD=entered SCD_TEST_WORLD_USERS=all \
+  SCD_TEST_WORLD=entered \
     unshare -Um --propagation private -- bash -c 'echo >"$1/made" && read -r _ <"$1/mapped" && shift && exec "$@"' \
     _ "$SCD_TEST_WORLD_DIR" bash "$0" "$@" &
   world_pid=$!

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # man-pages.sh MAN_DIR PLAN_TOOL: each page must be clean under
-# `groff -ww -man -z` and render with `man -l` without a word on standard
+# `groff -ww -man -z` and render with `man --warnings -l` without a word on standard
 # error; the examples of seasonal-clock-plan's output in its page must be
 # what the tool prints today.
 set -euo pipefail
@@ -11,7 +11,7 @@ command -v man >/dev/null || { echo "SKIP: man is not installed"; exit 77; }
 failed=0
 for page in "$man_dir"/*.[1-8]; do
   warnings=$(groff -ww -man -z "$page" 2>&1)
-  rendered=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   lines=$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)
   if [ -n "$warnings$rendered" ] || [ "$lines" -lt 20 ]; then
     echo "FAIL ${page##*/}: $lines lines"; echo "$warnings$rendered"; failed=1

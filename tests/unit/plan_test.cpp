@@ -161,45 +161,44 @@ TEST(Plan, BoundsOfThePassesShown) {
   }
 }
 
-// Bounds that leave no instant after the start and before them show no
-// pass and say so in a note; the plan is not ended by it.
+// Bounds that let no pass through show the rule alone and say so in a note
+// (on standard error); the plan is not ended by it.
 TEST(Plan, AnEmptyRangeSaysSo) {
   struct Case {
     std::vector<const char*> argv;
-    const char* note;  // "" for none
+    const char* note;
   };
+  const char* empty = "the range is empty: no transition lies after the start, ";
   const Case cases[] = {
       {{"--from", "2027-01-01", "--until", "2026-01-01"},
-       "the range is empty: no transition lies after the start, 2027-01-01 00:00:00.000, and before --until "
-       "2026-01-01 00:00:00"},
+       "2027-01-01 00:00:00.000, and before --until 2026-01-01 00:00:00"},
       {{"--from", "2027-01-01 12:00", "--until", "2027-01-01 12:00"},
-       "the range is empty: no transition lies after the start, 2027-01-01 12:00:00.000, and before --until "
-       "2027-01-01 12:00:00"},
+       "2027-01-01 12:00:00.000, and before --until 2027-01-01 12:00:00"},
       {{"--from", "2027-01-01T12:00:00.500", "--until", "2027-01-01 12:00:01"},
-       "the range is empty: no transition lies after the start, 2027-01-01 12:00:00.500, and before --until "
-       "2027-01-01 12:00:01"},
-      {{"--from", "2031-01-01", "--year", "2030"},
-       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and within --year 2030"},
+       "2027-01-01 12:00:00.500, and before --until 2027-01-01 12:00:01"},
+      {{"--from", "2027-01-01 12:00", "--until", "2027-01-01 12:00:02", "--json"},
+       "2027-01-01 12:00:00.000, and before --until 2027-01-01 12:00:02"},
+      {{"--from", "2027-01-01", "--until", "2027-03-01"},
+       "2027-01-01 00:00:00.000, and before --until 2027-03-01 00:00:00"},
+      {{"--from", "2031-01-01", "--year", "2030"}, "2031-01-01 00:00:00.000, and within --year 2030"},
       {{"--from", "2031-01-01", "--year", "2030", "--until", "2035-01-01"},
-       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and within --year 2030"},
+       "2031-01-01 00:00:00.000, and within --year 2030"},
       {{"--from", "2031-01-01", "--year", "2035", "--until", "2030-06-01"},
-       "the range is empty: no transition lies after the start, 2031-01-01 00:00:00.000, and before --until "
-       "2030-06-01 00:00:00"},
-      {{"--from", "2027-01-01 12:00", "--until", "2027-01-01 12:00:02", "--json"}, ""},
-      {{"--from", "2027-01-01", "--until", "2027-03-01"}, ""},
-      {{"--from", "2030-12-31 23:59:58", "--year", "2030"}, ""},
-      {{"--from", "2030-12-31 23:59:59", "--year", "2030"},
-       "the range is empty: no transition lies after the start, 2030-12-31 23:59:59.000, and within --year 2030"},
+       "2031-01-01 00:00:00.000, and before --until 2030-06-01 00:00:00"},
+      // A year whose last transition lies before the start.
+      {{"--from", "2027-12-01", "--year", "2027"}, "2027-12-01 00:00:00.000, and within --year 2027"},
+      {{"--from", "2030-12-31 23:59:58", "--year", "2030"}, "2030-12-31 23:59:58.000, and within --year 2030"},
   };
   for (const Case& c : cases) {
     const Plan plan = plan_for(c.argv);
     const std::string shown = std::string(c.argv[1]) + " " + c.argv[3];
     EXPECT_FALSE(plan.end) << shown;
     EXPECT_TRUE(plan.passes.empty()) << shown;
-    const std::vector<std::string> notes =
-        *c.note == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.note};
-    EXPECT_EQ(plan.notes, notes) << shown;
+    EXPECT_EQ(plan.notes, std::vector<std::string>{empty + std::string(c.note)}) << shown;
   }
+  EXPECT_TRUE(plan_for({"--from", "2027-01-01", "--until", "2027-05-01"}).notes.empty()) << "a pass shown";
+  EXPECT_TRUE(plan_for({"--from", "2027-01-01", "--until", "2026-01-01", "--count", "0"}).notes.empty())
+      << "no pass asked for";
   const Plan refused = plan_for({"--from", "2027-01-01", "--until", "2026-01-01", "EST5EDT,13"});
   EXPECT_TRUE(refused.end && refused.notes.empty()) << "a rule refused ends the plan before any note";
 }
