@@ -54,11 +54,13 @@ WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
 }  // namespace
 
 const char* SimulatedPlatform::environment_value(const char* name) {
+  before_call();
   auto found = environment_.find(name);
   return found == environment_.end() ? nullptr : found->second.c_str();
 }
 
 int SimulatedPlatform::read_clock(WallTime& now) {
+  before_call();
   ++reads_;
   if (read_errno_ != 0) return read_errno_;
   now = clock_;
@@ -66,6 +68,7 @@ int SimulatedPlatform::read_clock(WallTime& now) {
 }
 
 int SimulatedPlatform::set_clock(const WallTime& time) {
+  before_call();
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
   settings_.push_back({clock_, time});
@@ -75,6 +78,7 @@ int SimulatedPlatform::set_clock(const WallTime& time) {
 }
 
 int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
+  before_call();
   if (step_errno_ != 0) return step_errno_;
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
@@ -86,6 +90,7 @@ int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
 }
 
 int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
+  before_call();
   if (read_errno_ != 0) return read_errno_;
   offset = offset_;
   return 0;
@@ -107,6 +112,15 @@ void SimulatedPlatform::before_lasting_effect() {
     return;
   }
   --*effects_before_crash_;
+}
+
+void SimulatedPlatform::before_call() {
+  if (!calls_before_crash_) return;
+  if (*calls_before_crash_ == 0) {
+    calls_before_crash_.reset();
+    throw SimulatedCrash{};
+  }
+  --*calls_before_crash_;
 }
 
 void SimulatedPlatform::after_lasting_effect() {
@@ -188,6 +202,7 @@ void SimulatedPlatform::end_process() {
   watched_zone_file_.clear();
   zone_change_pending_ = false;
   effects_before_crash_.reset();
+  calls_before_crash_.reset();
   crash_once_made_ = false;
   crash_now_ = false;
 }
@@ -197,6 +212,7 @@ void SimulatedPlatform::advance_to(const WallTime& time) {
 }
 
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
+  before_call();
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
   if (world_ != nullptr && milliseconds > 0) {
@@ -212,6 +228,7 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
 }
 
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
+  before_call();
   if (delay_errno_ != 0) return delay_errno_;
   if (world_ != nullptr && wait_in_world(deadline, end)) return 0;
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
@@ -258,6 +275,7 @@ void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
 }
 
 int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, std::string_view name) {
+  before_call();
   if (watch_errno_ != 0) return watch_errno_;
   watched_zone_file_ = std::string(name);
   zone_change_pending_ = false;
@@ -266,6 +284,7 @@ int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, s
 
 // The RTC is set when the clock reads `second`.
 int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
+  before_call();
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
   before_lasting_effect();
@@ -279,6 +298,7 @@ int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
 }
 
 int SimulatedPlatform::boot_id(std::string& id) {
+  before_call();
   if (boot_id_errno_ != 0) return boot_id_errno_;
   id = boot_id_;
   return 0;
@@ -294,15 +314,18 @@ void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
   rtc_offset_ = offset_;
   state_directory_.reset();
   effects_before_crash_.reset();
+  calls_before_crash_.reset();
 }
 
 int SimulatedPlatform::open_state_directory(const char* path) {
+  before_call();
   if (state_directory_errno_ != 0) return state_directory_errno_;
   state_directory_ = path;
   return 0;
 }
 
 int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
+  before_call();
   if (!state_directory_) return EBADF;
   const auto found = files_.find(name);
   if (found == files_.end()) return ENOENT;
@@ -311,6 +334,7 @@ int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
 }
 
 int SimulatedPlatform::replace_state_file(const char* name, std::string_view content) {
+  before_call();
   if (!state_directory_) return EBADF;
   if (state_write_errno_ != 0) return state_write_errno_;
   before_lasting_effect();
@@ -320,6 +344,7 @@ int SimulatedPlatform::replace_state_file(const char* name, std::string_view con
 }
 
 int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_name) {
+  before_call();
   if (!state_directory_) return EBADF;
   const auto found = files_.find(name);
   if (found == files_.end()) return ENOENT;
@@ -329,6 +354,7 @@ int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_na
 }
 
 ZoneFile SimulatedPlatform::zoneinfo_file(const char* directory, std::string_view name) {
+  before_call();
   if (zone_file_reader_ != nullptr) return zone_file_reader_(directory, name);
   const auto found = zone_files_.find(name);
   if (found == zone_files_.end()) return {{}, "unknown zone", ENOENT};

@@ -60,12 +60,18 @@ class SimulatedPlatform final : public Platform {
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
   int step_clock(std::int64_t nanoseconds) override;
-  int check_clock_settable() override { return settable_errno_; }
+  int check_clock_settable() override {
+    before_call();
+    return settable_errno_;
+  }
   int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int watch_zone_file(const char* directory, std::string_view name) override;
-  int open_rtc() override { return rtc_open_errno_; }
+  int open_rtc() override {
+    before_call();
+    return rtc_open_errno_;
+  }
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
   int read_state_file(const char* name, std::string& content) override;
@@ -73,13 +79,20 @@ class SimulatedPlatform final : public Platform {
   int set_aside_state_file(const char* name, const char* new_name) override;
   int boot_id(std::string& id) override;
   void log_line(std::string_view line) override {
+    before_call();
     if (world_ != nullptr) world_->logged(line);
     log_.emplace_back(line);
   }
-  void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
+  void notify_service_manager(std::string_view state) override {
+    before_call();
+    notifications_.emplace_back(state);
+  }
   bool reports_wanted() override { return reports_wanted_; }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
-  LocalTimeFile local_time_file() override { return local_time_; }
+  LocalTimeFile local_time_file() override {
+    before_call();
+    return local_time_;
+  }
 
   // Test controls.
   // Log lines and states are not kept (and so not written), as in the plan tool.
@@ -135,6 +148,10 @@ class SimulatedPlatform final : public Platform {
     effects_before_crash_ = count;
     crash_once_made_ = true;
   }
+  // The process crashes just before its (count + 1)-th call of the platform
+  // from now, any call (a reading, a log line), as if killed right after the
+  // count-th.
+  void crash_before_call(int count) { calls_before_crash_ = count; }
   // The process is gone (killed, or ended): its lock of the state
   // directory, its watch of a zone file and any crash planned for it go too.
   void end_process();
@@ -183,6 +200,7 @@ class SimulatedPlatform final : public Platform {
   // Makes the replacements due by `time`.
   void replace_zone_files_by(const WallTime& time);
   void before_lasting_effect();
+  void before_call();
   void after_lasting_effect();
   // The world's events due before the boot clock reads `until`, each at its
   // moment; true when one of them set the clock or changed the watched zone
@@ -199,6 +217,7 @@ class SimulatedPlatform final : public Platform {
   std::string boot_id_ = "simulated-boot-1";
   int boot_id_errno_ = 0;
   std::optional<int> effects_before_crash_;
+  std::optional<int> calls_before_crash_;
   bool crash_once_made_ = false;  // the crash comes just after the effect, not before it
   bool crash_now_ = false;
   World* world_ = nullptr;

@@ -268,8 +268,8 @@ std::int64_t Life::fault_moment() {
 void Life::draw_faults() {
   const double years = outcome_.years;
   // Faults a year, by kind: several a year in all, most around the instants.
-  constexpr std::array<double, fault_kinds> per_year{1.0, 0.6, 0.4, 0.5,  0.3, 0.15, 0.1, 0.15,
-                                                     0.2, 0.2, 0.2, 0.15, 0.1, 0.3,  0.1, 0.1};
+  constexpr std::array<double, fault_kinds> per_year{1.0, 0.6, 0.4,  0.5, 0.3, 0.15, 0.1, 0.15, 0.2,
+                                                     0.2, 0.2, 0.15, 0.1, 0.3, 0.1,  0.1, 0.6};
   for (std::size_t kind = 0; kind < fault_kinds; ++kind) {
     const auto fault = static_cast<Fault>(kind);
     if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
@@ -284,6 +284,10 @@ void Life::draw_faults() {
         case Fault::power_loss:
           at -= random_.below_i64(10 * second_ns);  // armed shortly before
           value = static_cast<std::int64_t>(random_.below(4));
+          break;
+        case Fault::crash_at_call:
+          at -= random_.below_i64(10 * second_ns);
+          value = static_cast<std::int64_t>(random_.below(24));
           break;
         case Fault::suspend:
           at -= random_.below_i64(2 * hour * second_ns);
@@ -561,6 +565,11 @@ void Life::fire_fault(const Event& event) {
         platform_->crash_after_effects(static_cast<int>(event.value));
       }
       return;
+    case Fault::crash_at_call:
+      if (!running) return;
+      armed_ = fault_name(fault);
+      platform_->crash_before_call(static_cast<int>(event.value));
+      return;
     case Fault::reboot:
       reboot_after_ = 10 + static_cast<std::int64_t>(random_.below(600));
       if (!running) {
@@ -642,7 +651,9 @@ void Life::fire_fault(const Event& event) {
       return;
     }
     case Fault::second_daemon: {
-      if (!running || zone_missing_) return;
+      // Not while a crash is planned for the running one: the platform
+      // would count the second's calls as its.
+      if (!running || zone_missing_ || armed_) return;
       auto second = std::make_unique<Process>();
       const char* words[] = {rule_.text.c_str()};
       join_arguments(second->parameter, 1, words, 0);
@@ -815,7 +826,7 @@ LifeOutcome Life::run() {
           reboot_after_.reset();
         } else if (power) {
           reboot_machine(1 + static_cast<std::int64_t>(random_.below(300)));
-        } else if (how == fault_name(Fault::crash_at_effect)) {
+        } else if (how == fault_name(Fault::crash_at_effect) || how == fault_name(Fault::crash_at_call)) {
           schedule(utc_now() + random_.below_i64(30 * second_ns), Event::Kind::start);
         }
       } catch (const ProgramEnd& end) {
@@ -848,6 +859,7 @@ const char* fault_name(Fault fault) {
     case Fault::zone_replaced: return "zone replaced";
     case Fault::zone_removed: return "zone removed";
     case Fault::second_daemon: return "second daemon";
+    case Fault::crash_at_call: return "crash at a call";
     case Fault::count: break;
   }
   return "?";

@@ -31,6 +31,7 @@ enum class Fault : std::uint8_t {
   zone_replaced,      // the followed zone's file replaced by another zone's
   zone_removed,       // ... removed, and put back later
   second_daemon,      // a second daemon started beside the running one
+  crash_at_call,      // killed just before its k-th call of the platform (any: a reading, a log line) from a moment on
   count,
 };
 const char* fault_name(Fault fault);

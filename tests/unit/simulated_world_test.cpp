@@ -125,5 +125,17 @@ TEST(SimulatedWorld, ACrashJustAfterAnEffectAndTheProcessEnd) {
   EXPECT_EQ(platform.step_clock(3600 * second_ns), 0) << "no crash planned for the next process";
 }
 
+// A crash planned before a call comes at any call, a reading too.
+TEST(SimulatedWorld, ACrashBeforeAnyCall) {
+  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  platform.crash_before_call(2);
+  WallTime now;
+  EXPECT_EQ(platform.read_clock(now), 0);
+  platform.log_line("<6>one");
+  EXPECT_THROW(platform.read_clock(now), SimulatedCrash);
+  EXPECT_EQ(platform.read_clock(now), 0) << "once";
+  EXPECT_EQ(platform.log().size(), 1u);
+}
+
 }  // namespace
 }  // namespace scd
