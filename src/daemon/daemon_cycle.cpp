@@ -43,9 +43,15 @@ void tell_status(Platform& platform, const TransitionAt& next, const StepMemory&
   platform.notify_service_manager(state);
 }
 
+// A step whose RTC write failed stays recorded under way: the RTC still
+// holds the time before the step, so a reboot takes the clock back from it,
+// and the start after it must report the step as cut short rather than
+// trust a record that says it was made (its report in the step's log line
+// may be lost with the power, or months old). A restart in this boot
+// completes it, writing the RTC again.
 const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]) {
   const char* rtc = rtc_outcome(platform, reason);
-  memory.finish_step(platform);
+  if (rtc != reason) memory.finish_step(platform);
   return rtc;
 }
 

@@ -31,8 +31,8 @@ struct PassOutcome {
 // transition's shift, writes the RTC, records it made, logs it.
 void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
 
-// The end of a step whose clock has moved: writes the RTC and records the
-// step made. Returns what became of the RTC, for the log line ("RTC
+// The end of a step whose clock has moved: writes the RTC and, unless that
+// failed, records the step made. Returns what became of the RTC, for the log line ("RTC
 // written", "no RTC", or the reason, written into `reason`).
 const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]);
 

@@ -54,11 +54,13 @@ WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
 }  // namespace
 
 const char* SimulatedPlatform::environment_value(const char* name) {
+  before_call();
   auto found = environment_.find(name);
   return found == environment_.end() ? nullptr : found->second.c_str();
 }
 
 int SimulatedPlatform::read_clock(WallTime& now) {
+  before_call();
   ++reads_;
   if (read_errno_ != 0) return read_errno_;
   now = clock_;
@@ -66,30 +68,36 @@ int SimulatedPlatform::read_clock(WallTime& now) {
 }
 
 int SimulatedPlatform::set_clock(const WallTime& time) {
+  before_call();
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
   settings_.push_back({clock_, time});
   move_clock_to(time);
+  after_lasting_effect();
   return 0;
 }
 
 int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
+  before_call();
   if (step_errno_ != 0) return step_errno_;
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
   const WallTime after = moved_by(clock_, nanoseconds);
   settings_.push_back({clock_, after});
   move_clock_to(after);
+  after_lasting_effect();
   return 0;
 }
 
 int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
+  before_call();
   if (read_errno_ != 0) return read_errno_;
   offset = offset_;
   return 0;
 }
 
 void SimulatedPlatform::move_clock_to(const WallTime& to) {
+  if (world_ != nullptr) world_->clock_moving(clock_, to);
   offset_ = offset_moved(offset_, clock_, to);
   clock_ = to;
 }
@@ -98,9 +106,105 @@ void SimulatedPlatform::before_lasting_effect() {
   if (!effects_before_crash_) return;
   if (*effects_before_crash_ == 0) {
     effects_before_crash_.reset();
-    throw SimulatedCrash{};
+    if (!crash_once_made_) throw SimulatedCrash{};
+    crash_once_made_ = false;
+    crash_now_ = true;
+    return;
   }
   --*effects_before_crash_;
+}
+
+void SimulatedPlatform::before_call() {
+  if (!calls_before_crash_) return;
+  if (*calls_before_crash_ == 0) {
+    calls_before_crash_.reset();
+    throw SimulatedCrash{};
+  }
+  --*calls_before_crash_;
+}
+
+void SimulatedPlatform::after_lasting_effect() {
+  if (!crash_now_) return;
+  crash_now_ = false;
+  throw SimulatedCrash{};
+}
+
+std::int64_t SimulatedPlatform::boot_clock() const {
+  return (clock_.seconds - offset_.seconds) * nanoseconds_per_second + (clock_.nanoseconds - offset_.nanoseconds);
+}
+
+void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
+  if (nanoseconds > 0) clock_ = moved_by(clock_, nanoseconds);
+}
+
+void SimulatedPlatform::pass_to_boot_clock(std::int64_t boot_nanoseconds) {
+  pass_time(boot_nanoseconds - boot_clock());
+}
+
+bool SimulatedPlatform::world_events_before(std::int64_t until) {
+  if (world_ == nullptr) return false;
+  for (;;) {
+    const std::optional<std::int64_t> next = world_->next_event();
+    if (!next || *next >= until) return false;
+    pass_to_boot_clock(*next);
+    set_by_other_hand_ = false;
+    world_->event_due();  // which may set the clock or replace the zone file
+    // cppcheck-suppress knownConditionTrueFalse
+    if (set_by_other_hand_ || zone_change_pending_) return true;
+  }
+}
+
+// The world's events before the deadline, each at its moment; a watched
+// zone file changed during an earlier pause ends the wait at once. True when
+// the wait ended early; otherwise the clock reads the deadline (or, after a
+// suspend, is past it).
+bool SimulatedPlatform::wait_in_world(const WallTime& deadline, WaitEnd& end) {
+  while (earlier(clock_, deadline)) {
+    if (zone_change_pending_) {
+      zone_change_pending_ = false;
+      end = WaitEnd::zone_replaced;
+      return true;
+    }
+    const std::int64_t until = boot_clock() + (deadline.seconds - clock_.seconds) * nanoseconds_per_second +
+                               (std::int64_t{deadline.nanoseconds} - clock_.nanoseconds);
+    if (!world_events_before(until)) {
+      pass_to_boot_clock(until);  // unless an event (a suspend) passed it
+      return false;
+    }
+    if (set_by_other_hand_) {
+      end = WaitEnd::clock_set;
+      return true;
+    }
+  }
+  return false;
+}
+
+// For the simulator of machine lives, as the next three.
+// cppcheck-suppress unusedFunction
+void SimulatedPlatform::set_clock_by_other_hand(const WallTime& to) {
+  move_clock_to(to);
+  set_by_other_hand_ = true;
+}
+
+// cppcheck-suppress unusedFunction
+void SimulatedPlatform::replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes) {
+  if (bytes.empty()) {
+    zone_files_.erase(name);
+  } else {
+    zone_files_[name] = std::move(bytes);
+  }
+  if (!watched_zone_file_.empty() && name == watched_zone_file_) zone_change_pending_ = true;
+}
+
+// cppcheck-suppress unusedFunction
+void SimulatedPlatform::end_process() {
+  state_directory_.reset();
+  watched_zone_file_.clear();
+  zone_change_pending_ = false;
+  effects_before_crash_.reset();
+  calls_before_crash_.reset();
+  crash_once_made_ = false;
+  crash_now_ = false;
 }
 
 void SimulatedPlatform::advance_to(const WallTime& time) {
@@ -108,14 +212,25 @@ void SimulatedPlatform::advance_to(const WallTime& time) {
 }
 
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
+  before_call();
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
+  if (world_ != nullptr && milliseconds > 0) {
+    // A setting of the clock does not end a delay of the boot clock.
+    const std::int64_t until = boot_clock() + std::int64_t{milliseconds} * 1'000'000;
+    while (world_events_before(until)) {
+    }
+    pass_to_boot_clock(until);
+    return 0;
+  }
   if (milliseconds > 0) clock_ = moved_by(clock_, std::int64_t{milliseconds} * 1'000'000);
   return 0;
 }
 
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
+  before_call();
   if (delay_errno_ != 0) return delay_errno_;
+  if (world_ != nullptr && wait_in_world(deadline, end)) return 0;
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
     if (!earlier(deadline, setting->before)) {
       const ClockSetting happened = *setting;
@@ -160,13 +275,16 @@ void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
 }
 
 int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, std::string_view name) {
+  before_call();
   if (watch_errno_ != 0) return watch_errno_;
   watched_zone_file_ = std::string(name);
+  zone_change_pending_ = false;
   return 0;
 }
 
 // The RTC is set when the clock reads `second`.
 int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
+  before_call();
   if (rtc_open_errno_ != 0) return rtc_open_errno_;
   if (rtc_write_errno_ != 0) return rtc_write_errno_;
   before_lasting_effect();
@@ -174,10 +292,13 @@ int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   rtc_writes_.push_back(clock_);
   rtc_fields_.push_back(time);
   rtc_offset_ = offset_;
+  if (world_ != nullptr) world_->rtc_written();
+  after_lasting_effect();
   return 0;
 }
 
 int SimulatedPlatform::boot_id(std::string& id) {
+  before_call();
   if (boot_id_errno_ != 0) return boot_id_errno_;
   id = boot_id_;
   return 0;
@@ -193,15 +314,18 @@ void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
   rtc_offset_ = offset_;
   state_directory_.reset();
   effects_before_crash_.reset();
+  calls_before_crash_.reset();
 }
 
 int SimulatedPlatform::open_state_directory(const char* path) {
+  before_call();
   if (state_directory_errno_ != 0) return state_directory_errno_;
   state_directory_ = path;
   return 0;
 }
 
 int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
+  before_call();
   if (!state_directory_) return EBADF;
   const auto found = files_.find(name);
   if (found == files_.end()) return ENOENT;
@@ -210,14 +334,17 @@ int SimulatedPlatform::read_state_file(const char* name, std::string& content) {
 }
 
 int SimulatedPlatform::replace_state_file(const char* name, std::string_view content) {
+  before_call();
   if (!state_directory_) return EBADF;
   if (state_write_errno_ != 0) return state_write_errno_;
   before_lasting_effect();
   files_[name] = std::string(content);
+  after_lasting_effect();
   return 0;
 }
 
 int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_name) {
+  before_call();
   if (!state_directory_) return EBADF;
   const auto found = files_.find(name);
   if (found == files_.end()) return ENOENT;
@@ -227,6 +354,7 @@ int SimulatedPlatform::set_aside_state_file(const char* name, const char* new_na
 }
 
 ZoneFile SimulatedPlatform::zoneinfo_file(const char* directory, std::string_view name) {
+  before_call();
   if (zone_file_reader_ != nullptr) return zone_file_reader_(directory, name);
   const auto found = zone_files_.find(name);
   if (found == zone_files_.end()) return {{}, "unknown zone", ENOENT};

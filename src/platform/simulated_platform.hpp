@@ -24,11 +24,30 @@
 
 namespace scd {
 
-// Thrown where a test has the process crash (crash_after_effects).
+// Thrown where a test has the process crash (crash_after_effects), or a
+// world's event ends the process.
 struct SimulatedCrash {};
 
 class SimulatedPlatform final : public Platform {
  public:
+  // What drives the machine around the process, in a simulation of whole
+  // lives: its events come at moments of the boot clock, during the waits
+  // and delays that pass the time, and it sees each setting of the clock,
+  // each write of the RTC and each log line as it happens.
+  class World {
+   public:
+    virtual ~World() = default;
+    // The boot clock's nanoseconds at its next event, when it has one.
+    virtual std::optional<std::int64_t> next_event() = 0;
+    // The boot clock reads that moment: the world acts on the machine
+    // (set_clock_by_other_hand, replace_zone_file_now, pass_time, ...) or
+    // throws SimulatedCrash to end the process.
+    virtual void event_due() = 0;
+    virtual void clock_moving(const WallTime& from, const WallTime& to) = 0;
+    virtual void rtc_written() = 0;
+    virtual void logged(std::string_view line) = 0;
+  };
+
   struct ClockSetting {
     WallTime before;  // the virtual clock when it was set
     WallTime after;   // the value it was set to
@@ -41,23 +60,39 @@ class SimulatedPlatform final : public Platform {
   int read_clock(WallTime& now) override;
   int set_clock(const WallTime& time) override;
   int step_clock(std::int64_t nanoseconds) override;
-  int check_clock_settable() override { return settable_errno_; }
+  int check_clock_settable() override {
+    before_call();
+    return settable_errno_;
+  }
   int read_clock_offset(ClockOffset& offset) override;
   int delay_milliseconds(std::int32_t milliseconds) override;
   int wait_for_clock(const WallTime& deadline, WaitEnd& end) override;
   int watch_zone_file(const char* directory, std::string_view name) override;
-  int open_rtc() override { return rtc_open_errno_; }
+  int open_rtc() override {
+    before_call();
+    return rtc_open_errno_;
+  }
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
   int open_state_directory(const char* path) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
   int boot_id(std::string& id) override;
-  void log_line(std::string_view line) override { log_.emplace_back(line); }
-  void notify_service_manager(std::string_view state) override { notifications_.emplace_back(state); }
+  void log_line(std::string_view line) override {
+    before_call();
+    if (world_ != nullptr) world_->logged(line);
+    log_.emplace_back(line);
+  }
+  void notify_service_manager(std::string_view state) override {
+    before_call();
+    notifications_.emplace_back(state);
+  }
   bool reports_wanted() override { return reports_wanted_; }
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
-  LocalTimeFile local_time_file() override { return local_time_; }
+  LocalTimeFile local_time_file() override {
+    before_call();
+    return local_time_;
+  }
 
   // Test controls.
   // Log lines and states are not kept (and so not written), as in the plan tool.
@@ -107,6 +142,34 @@ class SimulatedPlatform final : public Platform {
     boot_from_rtc(down_seconds);
     boot_id_ = boot_id;
   }
+  // The process crashes just after the (count + 1)-th lasting effect from
+  // now, as a power loss once the effect is durable.
+  void crash_after_effect_made(int count) {
+    effects_before_crash_ = count;
+    crash_once_made_ = true;
+  }
+  // The process crashes just before its (count + 1)-th call of the platform
+  // from now, any call (a reading, a log line), as if killed right after the
+  // count-th.
+  void crash_before_call(int count) { calls_before_crash_ = count; }
+  // The process is gone (killed, or ended): its lock of the state
+  // directory, its watch of a zone file and any crash planned for it go too.
+  void end_process();
+  // A world drives the machine: its events and what it sees (World above).
+  void drive_with(World* world) { world_ = world; }
+  // The boot clock, counting on from 0 at each boot, in nanoseconds.
+  std::int64_t boot_clock() const;
+  // Time passes while no wait or delay does it: the machine runs or is
+  // suspended without the process waiting (the clock counts on).
+  void pass_time(std::int64_t nanoseconds);
+  // Someone else sets the clock now: a wait for the clock in progress ends
+  // with WaitEnd::clock_set.
+  void set_clock_by_other_hand(const WallTime& to);
+  // Someone else sets the RTC from the clock (hwclock --systohc).
+  void set_rtc_from_clock() { rtc_offset_ = offset_; }
+  // The zone file `name` is replaced by `bytes` now (removed, when empty):
+  // a watch of it ends the next wait for the clock.
+  void replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes);
   // The machine has no /etc/localtime unless a test gives it one.
   void put_local_time_file(LocalTimeFile file) { local_time_ = std::move(file); }
 
@@ -137,6 +200,14 @@ class SimulatedPlatform final : public Platform {
   // Makes the replacements due by `time`.
   void replace_zone_files_by(const WallTime& time);
   void before_lasting_effect();
+  void before_call();
+  void after_lasting_effect();
+  // The world's events due before the boot clock reads `until`, each at its
+  // moment; true when one of them set the clock or changed the watched zone
+  // file, which ends a wait.
+  bool world_events_before(std::int64_t until);
+  bool wait_in_world(const WallTime& deadline, WaitEnd& end);
+  void pass_to_boot_clock(std::int64_t boot_nanoseconds);
   void boot_from_rtc(std::int64_t down_seconds);
   void move_clock_to(const WallTime& to);  // a setting: the offset moves too
 
@@ -146,6 +217,12 @@ class SimulatedPlatform final : public Platform {
   std::string boot_id_ = "simulated-boot-1";
   int boot_id_errno_ = 0;
   std::optional<int> effects_before_crash_;
+  std::optional<int> calls_before_crash_;
+  bool crash_once_made_ = false;  // the crash comes just after the effect, not before it
+  bool crash_now_ = false;
+  World* world_ = nullptr;
+  bool set_by_other_hand_ = false;
+  bool zone_change_pending_ = false;  // a watched zone file changed since the last wait
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;

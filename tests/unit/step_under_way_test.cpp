@@ -317,6 +317,40 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
   }
 }
 
+// A step whose RTC write failed stays under way, as the RTC still holds the
+// time before it: a restart in this boot completes it and writes the RTC;
+// after a reboot (the clock from the RTC, an hour ahead) it is reported as
+// cut short, never taken as made (found by seasonal-clock-simulate --seed
+// 64, where the power went right after the record and took the step's log
+// line with it).
+TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  for (const bool same_boot : {true, false}) {
+    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+    platform.attach_rtc();
+    platform.fail_rtc_writes_with(EIO);
+    StepMemory memory = start_daemon(rule, platform);
+    const ClockOffset before = offset_of(platform);
+    run_daemon_pass(rule, platform, memory);
+    EXPECT_EQ(record_of(platform),
+              step_record_text(rule, {StepRecord::Phase::under_way, fall_back_2026, "simulated-boot-1", before}));
+    platform.fail_rtc_writes_with(0);
+    platform.clear_records();
+    if (same_boot) {
+      start_daemon(rule, platform);
+      EXPECT_TRUE(platform.settings().empty());
+      EXPECT_EQ(platform.rtc_writes().size(), 1u);
+      EXPECT_TRUE(logged(platform, "<6>step completed: the end at 2026-10-25 03:00:00")) << platform.log()[0];
+      EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, fall_back_2026, {}, {}}));
+    } else {
+      platform.reboot("simulated-boot-2", 60);
+      start_daemon(rule, platform);
+      EXPECT_TRUE(platform.settings().empty());
+      EXPECT_TRUE(logged(platform, "<4>step cut short: the end at 2026-10-25 03:00:00")) << platform.log()[0];
+    }
+  }
+}
+
 // A step's two records, as the cycle writes them around the step: under way
 // with this boot and the offset just before it, then made.
 TEST(StepUnderWay, AStepIsRecordedUnderWayThenMade) {

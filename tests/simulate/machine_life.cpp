@@ -1,0 +1,873 @@
+#include "machine_life.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string_view>
+#include <utility>
+
+#include "base/conditions.hpp"
+#include "daemon/daemon_cycle.hpp"
+#include "daemon/daemon_start.hpp"
+#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_in_force.hpp"
+#include "daemon/step_record.hpp"
+#include "drawn_rule.hpp"
+#include "judge_clock.hpp"
+#include "platform/simulated_platform.hpp"
+#include "simulation_random.hpp"
+
+namespace scd::simulate {
+
+namespace {
+constexpr std::int64_t second_ns = 1'000'000'000;
+constexpr std::int64_t minute = 60;
+constexpr std::int64_t hour = 3600;
+constexpr std::int64_t day = 86'400;
+constexpr std::int64_t year_seconds = 31'556'952;  // the Gregorian year's mean
+constexpr std::size_t events_kept = 40;
+constexpr std::int64_t around = 3;  // checkpoints each second this far either side of a transition
+
+// The life's end: thrown through the daemon's code from the last event.
+struct LifeOver {};
+
+std::int64_t ns_of(const WallTime& time) { return time.seconds * second_ns + time.nanoseconds; }
+WallTime wall_of(std::int64_t ns) {
+  std::int64_t seconds = ns / second_ns;
+  std::int64_t rest = ns % second_ns;
+  if (rest < 0) {
+    seconds -= 1;
+    rest += second_ns;
+  }
+  return {seconds, static_cast<std::int32_t>(rest)};
+}
+
+// A second as text, by the judge's own calendar: "2026-10-25 03:00:00".
+std::string text_of_second(std::int64_t second) {
+  const std::int64_t days = second / day - (second % day < 0 ? 1 : 0);
+  const std::int64_t rest = second - days * day;
+  std::int64_t year = 0;
+  int month = 0;
+  int mday = 0;
+  civil_from_days(days, year, month, mday);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04" PRId64 "-%02d-%02d %02d:%02d:%02d", year, month, mday,
+                static_cast<int>(rest / hour), static_cast<int>(rest % hour / minute), static_cast<int>(rest % minute));
+  return text;
+}
+
+std::string text_of_ns(std::int64_t ns) {
+  const WallTime time = wall_of(ns);
+  char fraction[16];
+  std::snprintf(fraction, sizeof fraction, ".%09d", time.nanoseconds);
+  return text_of_second(time.seconds) + fraction;
+}
+
+// "YYYY-MM-DD HH:MM:SS" at `at` in a log line, as a second of the local clock.
+std::optional<std::int64_t> second_in(std::string_view line, std::size_t at) {
+  if (at + 19 > line.size()) return std::nullopt;
+  long long year = 0;
+  int month = 0;
+  int mday = 0;
+  int h = 0;
+  int m = 0;
+  int s = 0;
+  const std::string part(line.substr(at, 19));
+  if (std::sscanf(part.c_str(), "%lld-%d-%d %d:%d:%d", &year, &month, &mday, &h, &m, &s) != 6) return std::nullopt;
+  return days_from_civil(year, month, mday) * day + h * hour + m * minute + s;
+}
+
+// The second after " at " in a line that holds `marker`.
+std::optional<std::int64_t> instant_after(std::string_view line, std::string_view marker) {
+  const std::size_t found = line.find(marker);
+  if (found == std::string_view::npos) return std::nullopt;
+  const std::size_t at = line.find(" at ", found);
+  if (at == std::string_view::npos) return std::nullopt;
+  return second_in(line, at + 4);
+}
+
+bool holds(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+
+// The daemon's reports of a difference it cannot mend: from each the clock
+// may stay off until the next truth.
+constexpr std::array<std::string_view, 7> reported_differences{
+    "missed transition",
+    "step cut short",
+    "step not made",
+    "cannot write the step record",
+    "RTC not written",
+    "step record set aside",
+    "step record of another rule",
+};
+
+struct Event {
+  std::int64_t utc;  // nanoseconds
+  std::uint64_t order;
+  enum class Kind : std::uint8_t { fault, start, truth, restore_record, restore_rtc, restore_zone, end } kind;
+  Fault fault = Fault::crash;
+  std::int64_t value = 0;  // what the fault needs: a count, a span, a shift
+
+  bool operator>(const Event& other) const { return utc != other.utc ? utc > other.utc : order > other.order; }
+};
+
+// What is lost with the process: its rule, its memory, its parameter.
+struct Process {
+  ParameterText parameter;
+  TrimmedCopy copy;
+  std::optional<RuleInForce> rule;
+  StepMemory memory;
+};
+
+class Life final : public SimulatedPlatform::World {
+ public:
+  Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
+      : random_(seed), zones_(zones), trace_(options.trace), rule_(draw_rule()) {
+    outcome_.seed = seed;
+  }
+
+  LifeOutcome run();
+
+  std::optional<std::int64_t> next_event() override {
+    if (events_.empty()) return std::nullopt;
+    return std::max(events_.top().utc - boot_utc_, platform_->boot_clock());
+  }
+  void event_due() override {
+    const Event event = events_.top();
+    events_.pop();
+    fire(event);
+  }
+  void clock_moving(const WallTime& from, const WallTime& to) override;
+  void rtc_written() override { rtc_due_.reset(); }
+  void logged(std::string_view line) override;
+
+ private:
+  DrawnRule draw_rule();
+  bool serves(const DrawnRule& rule) const;
+  void draw_faults();
+  void schedule(std::int64_t utc, Event::Kind kind, Fault fault = Fault::crash, std::int64_t value = 0) {
+    events_.push({utc, next_order_++, kind, fault, value});
+  }
+  // A moment for a fault: mostly within seconds of a transition.
+  std::int64_t fault_moment();
+  std::int64_t utc_now() const { return boot_utc_ + platform_->boot_clock(); }
+  // The clock minus the true UTC, nanoseconds.
+  std::int64_t clock_ahead() const { return ns_of(platform_->clock()) - utc_now(); }
+  // Local time as it must be now.
+  WallTime truth_now() const {
+    const std::int64_t now = utc_now();
+    return wall_of(now + offset_at(wall_of(now).seconds) * second_ns);
+  }
+  void note(const std::string& what);
+  void fail(const std::string& what);
+  void fire(const Event& event);
+  void fire_fault(const Event& event);
+  void start_process();
+  void lose_process(const char* how);
+  void reboot_machine(std::int64_t down_seconds);
+  void exited(const ProgramEnd& end);
+  bool refused_for_no_transition_ahead(int status) const;
+  void open_allowance(const std::string& why);
+  void schedule_truth(std::int64_t not_before = 0);
+  void set_judge(JudgeClock judge);
+  void judge_until(std::int64_t utc);
+  void judge_checkpoint(std::int64_t second);
+  bool transition_between(std::int64_t from_second, std::int64_t until_second) const;
+  // The judge's offset at a UTC second, from its transitions where they
+  // were found (the same offsets, looked up instead of worked out again).
+  std::int64_t offset_at(std::int64_t second) const;
+  void check_rtc_due();
+  void check_step(const WallTime& from, const WallTime& to);
+
+  Random random_;
+  const SimulatedZones& zones_;
+  bool trace_;
+  DrawnRule rule_;
+  JudgeClock judge_ = rule_.judge;
+  std::string zone_judged_;  // the zone file the judge reads, for a followed zone
+  LifeOutcome outcome_;
+  std::deque<std::string> events_seen_;
+  std::optional<SimulatedPlatform> platform_;
+  std::unique_ptr<Process> process_;
+  std::priority_queue<Event, std::vector<Event>, std::greater<>> events_;
+  std::uint64_t next_order_ = 0;
+  std::int64_t life_start_ = 0;  // UTC seconds
+  std::int64_t life_end_ = 0;
+  std::int64_t boot_utc_ = 0;  // UTC nanoseconds when the boot clock read 0
+  int boots_ = 1;
+  std::vector<TrueTransition> transitions_;  // of the judged rule, over the life and a year either side
+
+  // The judge's state.
+  std::int64_t cursor_ = 0;               // the next second to judge from
+  std::size_t transition_index_ = 0;      // the first transition whose checkpoints may lie ahead
+  std::optional<std::string> allowance_;  // why the clock may differ until the next truth
+  bool truth_scheduled_ = false;
+  std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
+  bool world_setting_ = false;              // the clock moves by the world's hand
+  std::optional<std::int64_t> rtc_due_;     // UTC nanoseconds by which a step's RTC write is due
+  bool rtc_failing_ = false;
+  bool record_failing_ = false;
+  bool reported_ = false;                             // a difference reported since the last start
+  std::optional<std::int64_t> away_step_;             // the instant of a step the daemon said it makes away from it
+  std::optional<std::int64_t> resumed_from_suspend_;  // UTC ns of the last resume
+  // Each transition stepped (by its local instant): whether under an allowance.
+  std::map<std::int64_t, bool> stepped_;
+  // The latest step (local) the record may hold that was made, or cut
+  // short, while the clock could be wrong: it may lie ahead of the truth.
+  std::optional<std::int64_t> ahead_of_truth_;
+  std::optional<int> expected_exit_;
+  std::optional<std::string> armed_;          // a crash planned at a lasting effect: "power loss" or "crash"
+  const char* losing_ = nullptr;              // why the world ends the process now
+  std::optional<std::int64_t> reboot_after_;  // seconds off, once the process is gone
+  std::string zone_removed_bytes_;            // the zone put back after a removal
+  bool zone_missing_ = false;
+  std::optional<JudgeClock> unnoticed_zone_;  // the zone a running daemon serves while its file was replaced
+  // Another hand moved a clock that was off since the daemon's last step,
+  // or the record could not be written: the record no longer tells what the
+  // clock holds, so a transition missed later may go untold, until the
+  // daemon's next step recorded.
+  bool record_stale_ = false;
+};
+
+bool Life::serves(const DrawnRule& rule) const {
+  SimulatedPlatform scratch(WallTime{life_start_, 0});
+  for (const auto& [name, bytes] : zones_.files) scratch.put_zone_file(name, bytes);
+  auto process = std::make_unique<Process>();
+  const char* words[] = {rule.text.c_str()};
+  try {
+    join_arguments(process->parameter, 1, words, 0);
+    read_rule_at_entry(process->parameter, process->copy, scratch, scratch.clock());
+  } catch (const ProgramEnd&) {
+    return false;
+  }
+  return true;
+}
+
+DrawnRule Life::draw_rule() {
+  const double form = random_.unit();
+  if (form < 0.34) return draw_posix(random_);
+  if (form < 0.67) return draw_native(random_);
+  return draw_zone(random_, zones_);
+}
+
+std::int64_t Life::fault_moment() {
+  const std::int64_t span = (life_end_ - life_start_) * second_ns;
+  if (transitions_.empty() || random_.chance(0.3)) return life_start_ * second_ns + random_.below_i64(span);
+  const TrueTransition& near = transitions_[random_.below(transitions_.size())];
+  // Within three seconds either side, a third of them within a millisecond.
+  const std::int64_t width = random_.chance(0.33) ? 2'000'000 : 6 * second_ns;
+  return near.utc * second_ns - width / 2 + random_.below_i64(width);
+}
+
+void Life::draw_faults() {
+  const double years = outcome_.years;
+  // Faults a year, by kind: several a year in all, most around the instants.
+  constexpr std::array<double, fault_kinds> per_year{1.0, 0.6, 0.4,  0.5, 0.3, 0.15, 0.1, 0.15, 0.2,
+                                                     0.2, 0.2, 0.15, 0.1, 0.3, 0.1,  0.1, 0.6};
+  for (std::size_t kind = 0; kind < fault_kinds; ++kind) {
+    const auto fault = static_cast<Fault>(kind);
+    if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
+    const double expected = per_year[kind] * years;
+    auto count = static_cast<std::uint64_t>(expected);
+    if (random_.unit() < expected - static_cast<double>(count)) ++count;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::int64_t at = fault_moment();
+      std::int64_t value = 0;
+      switch (fault) {
+        case Fault::crash_at_effect:
+        case Fault::power_loss:
+          at -= random_.below_i64(10 * second_ns);  // armed shortly before
+          value = static_cast<std::int64_t>(random_.below(4));
+          break;
+        case Fault::crash_at_call:
+          at -= random_.below_i64(10 * second_ns);
+          value = static_cast<std::int64_t>(random_.below(24));
+          break;
+        case Fault::suspend:
+          at -= random_.below_i64(2 * hour * second_ns);
+          value = (2 * hour + static_cast<std::int64_t>(random_.below(4 * hour))) * second_ns;
+          break;
+        case Fault::clock_set_seconds:
+          value = (1 + static_cast<std::int64_t>(random_.below(59))) * second_ns + random_.below_i64(second_ns);
+          break;
+        case Fault::clock_set_hours:
+          value = (1 + static_cast<std::int64_t>(random_.below(12))) * hour * second_ns + random_.below_i64(second_ns);
+          break;
+        case Fault::clock_set_months:
+          value = (30 + static_cast<std::int64_t>(random_.below(170))) * day * second_ns;
+          break;
+        default: break;
+      }
+      if (value != 0 && random_.chance(0.5) && fault >= Fault::clock_set_seconds) value = -value;
+      if (at > life_start_ * second_ns && at < life_end_ * second_ns) schedule(at, Event::Kind::fault, fault, value);
+    }
+  }
+}
+
+void Life::note(const std::string& what) {
+  std::string line = text_of_ns(utc_now()) + " UTC  " + what;
+  if (trace_) std::printf("%s\n", line.c_str());
+  events_seen_.push_back(std::move(line));
+  if (!trace_ && events_seen_.size() > events_kept) events_seen_.pop_front();
+}
+
+void Life::fail(const std::string& what) {
+  if (outcome_.wrong) return;
+  outcome_.wrong = true;
+  outcome_.years_before_wrong =
+      static_cast<double>(utc_now() / second_ns - life_start_) / static_cast<double>(year_seconds);
+  outcome_.wrong_checkpoint = text_of_ns(utc_now()) + " UTC: " + what;
+  note("WRONG: " + what);
+  throw LifeOver{};
+}
+
+void Life::open_allowance(const std::string& why) {
+  if (!allowance_) note("allowed to differ until the next truth: " + why);
+  if (!allowance_) allowance_ = why;
+  schedule_truth();
+}
+
+// The next truth: a hand that sets the clock and the RTC right, away from
+// any transition, so that it never lands in a step's own hour.
+void Life::schedule_truth(std::int64_t not_before) {
+  if (truth_scheduled_) return;
+  truth_scheduled_ = true;
+  std::int64_t at =
+      std::max(not_before, utc_now() / second_ns) + hour + static_cast<std::int64_t>(random_.below(30 * day));
+  for (const TrueTransition& t : transitions_) {
+    if (t.utc > at + 2 * day) break;
+    if (t.utc > at - 2 * day) at = t.utc + 2 * day + static_cast<std::int64_t>(random_.below(day));
+  }
+  schedule(at * second_ns, Event::Kind::truth);
+}
+
+void Life::set_judge(JudgeClock judge) {
+  judge_ = std::move(judge);
+  transitions_ = judge_.transitions(life_start_ - year_seconds, life_end_ + year_seconds);
+  transition_index_ = 0;
+  while (transition_index_ < transitions_.size() && transitions_[transition_index_].utc + around < cursor_)
+    ++transition_index_;
+}
+
+std::int64_t Life::offset_at(std::int64_t second) const {
+  if (transitions_.empty() || second < life_start_ - year_seconds || second >= life_end_ + year_seconds)
+    return judge_.offset_at(second);
+  const auto after = std::upper_bound(transitions_.begin(), transitions_.end(), second,
+                                      [](std::int64_t s, const TrueTransition& t) { return s < t.utc; });
+  return after == transitions_.begin() ? after->offset_before : std::prev(after)->offset_after;
+}
+
+bool Life::transition_between(std::int64_t from_second, std::int64_t until_second) const {
+  const auto first = std::lower_bound(transitions_.begin(), transitions_.end(), from_second,
+                                      [](const TrueTransition& t, std::int64_t s) { return t.utc < s; });
+  return first != transitions_.end() && first->utc <= until_second;
+}
+
+void Life::judge_checkpoint(std::int64_t second) {
+  const std::int64_t off = clock_ahead() - offset_at(second) * second_ns;
+  if (off == 0) {
+    ++outcome_.checkpoints;
+    return;
+  }
+  // With no daemon running the clock waits for the next start, which must
+  // put it right or say why (start_process).
+  if (allowance_ || down_since_) {
+    ++outcome_.checkpoints_excused;
+    return;
+  }
+  char what[160];
+  std::snprintf(what, sizeof what, "the clock is off by %.9f s at the checkpoint %s UTC (it reads %s, must read %s)",
+                static_cast<double>(off) / 1e9, text_of_second(second).c_str(),
+                text_of_ns(second * second_ns + clock_ahead()).c_str(),
+                text_of_second(second + offset_at(second)).c_str());
+  fail(what);
+}
+
+// The checkpoints before `utc` (nanoseconds): each day, and each second
+// around every transition.
+void Life::judge_until(std::int64_t utc) {
+  check_rtc_due();
+  for (;;) {
+    const std::int64_t since_start = cursor_ - life_start_;
+    std::int64_t next = life_start_ + (since_start + day - 1) / day * day;
+    while (transition_index_ < transitions_.size() && transitions_[transition_index_].utc + around < cursor_)
+      ++transition_index_;
+    if (transition_index_ < transitions_.size())
+      next = std::min(next, std::max(cursor_, transitions_[transition_index_].utc - around));
+    if (next * second_ns >= utc || next >= life_end_) {
+      // Every second before `utc` is behind the judge now, checkpoint or not.
+      cursor_ = std::max(cursor_, (utc + second_ns - 1) / second_ns);
+      return;
+    }
+    judge_checkpoint(next);
+    cursor_ = next + 1;
+  }
+}
+
+void Life::check_rtc_due() {
+  if (rtc_due_ && utc_now() > *rtc_due_) {
+    if (rtc_failing_ || !process_) {
+      rtc_due_.reset();
+      return;
+    }
+    fail("the RTC was not written within a second of the step");
+  }
+}
+
+void Life::logged(std::string_view line) {
+  if (trace_) note("log " + std::string(line));
+  for (std::string_view report : reported_differences) {
+    if (holds(line, report)) {
+      reported_ = true;
+      if (report == "RTC not written") rtc_due_.reset();
+      if (report == "cannot write the step record") record_stale_ = true;
+      open_allowance("the daemon reported: " + std::string(line.substr(0, 120)));
+    }
+  }
+  for (std::string_view under_way : {"step cut short", "step not made"}) {
+    const std::optional<std::int64_t> at = instant_after(line, under_way);
+    if (at && allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
+  }
+  if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
+  if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
+  if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
+}
+
+void Life::check_step(const WallTime& from, const WallTime& to) {
+  ++outcome_.steps;
+  const std::int64_t shift_ns = ns_of(to) - ns_of(from);
+  const std::int64_t now = utc_now();
+  rtc_due_ = now + second_ns;
+  std::int64_t instant = from.seconds;
+  const bool at_an_instant = from.nanoseconds == 0 && [&] {
+    for (const TrueTransition& t : transitions_) {
+      if (t.utc + t.offset_before == from.seconds && (t.offset_after - t.offset_before) * second_ns == shift_ns)
+        return true;
+      if (t.utc > from.seconds + 2 * day) break;
+    }
+    return false;
+  }();
+  if (trace_) note("step " + text_of_ns(ns_of(from)) + " -> " + text_of_ns(ns_of(to)));
+  if (!at_an_instant) {
+    if (away_step_) {
+      instant = *away_step_;
+    } else if (resumed_from_suspend_ && *resumed_from_suspend_ == now) {
+      instant = -1;  // a step at resume, for the instant the machine slept through
+    } else {
+      fail("a step away from any instant: the clock moved from " + text_of_ns(ns_of(from)) + " to " +
+           text_of_ns(ns_of(to)));
+    }
+  }
+  away_step_.reset();
+  if (at_an_instant && !record_failing_) record_stale_ = false;
+  if (instant < 0) return;
+  const auto made = stepped_.find(instant);
+  if (made != stepped_.end() && !made->second && !allowance_) {
+    fail("a second step for the transition at " + text_of_second(instant) + " (local)");
+  }
+  stepped_[instant] = allowance_.has_value();
+  if (allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(instant), instant);
+}
+
+void Life::clock_moving(const WallTime& from, const WallTime& to) {
+  judge_until(utc_now());
+  if (world_setting_) {
+    if (!process_ || clock_ahead() != offset_at(utc_now() / second_ns) * second_ns) record_stale_ = true;
+    return;
+  }
+  check_step(from, to);
+}
+
+void Life::fire(const Event& event) {
+  judge_until(utc_now());
+  platform_->clear_records();
+  switch (event.kind) {
+    case Event::Kind::end: judge_until(life_end_ * second_ns); throw LifeOver{};
+    case Event::Kind::start: start_process(); return;
+    case Event::Kind::truth: {
+      truth_scheduled_ = false;
+      const std::int64_t now_second = utc_now() / second_ns;
+      if (!process_ || transition_between(now_second - 2 * day, now_second + 2 * day)) {
+        // The truth comes to a running daemon, which then plans from it,
+        // away from the transitions (of a zone replaced since it was planned).
+        schedule_truth();
+        return;
+      }
+      world_setting_ = true;
+      platform_->set_clock_by_other_hand(truth_now());
+      world_setting_ = false;
+      platform_->set_rtc_from_clock();
+      if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
+        // A step made on a wrong clock left the record ahead of the true
+        // time: within a shift of it the record bars its transition (the
+        // daemon cannot tell a clock set back a little after its step), and
+        // the clock may stay off until the true time passes it.
+        const std::int64_t ahead_until = *ahead_of_truth_ - offset_at(utc_now() / second_ns);
+        note("truth: the clock set right, behind the record's step at " + text_of_second(*ahead_of_truth_) +
+             ", made on a wrong clock; the allowance lasts until the true time passes it");
+        if (!allowance_) allowance_ = "the record, made on a wrong clock, lies ahead of the clock";
+        schedule_truth(ahead_until + 2 * day);
+        return;
+      }
+      ahead_of_truth_.reset();
+      if (allowance_) note("truth: the clock and the RTC set right; the allowance closes");
+      allowance_.reset();
+      return;
+    }
+    case Event::Kind::restore_record:
+      platform_->fail_state_writes_with(0);
+      record_failing_ = false;
+      note("the record's file system writable again");
+      return;
+    case Event::Kind::restore_rtc:
+      platform_->fail_rtc_writes_with(0);
+      rtc_failing_ = false;
+      note("the RTC writable again");
+      return;
+    case Event::Kind::restore_zone:
+      platform_->replace_zone_file_now(
+          *rule_.zone, std::vector<unsigned char>(zone_removed_bytes_.begin(), zone_removed_bytes_.end()));
+      zone_missing_ = false;
+      expected_exit_.reset();  // unless the daemon saw the removal first, it sees the same file
+      note("the zone file put back");
+      if (!process_) schedule(utc_now() + second_ns, Event::Kind::start);
+      return;
+    case Event::Kind::fault: fire_fault(event); return;
+  }
+}
+
+void Life::fire_fault(const Event& event) {
+  const Fault fault = event.fault;
+  const bool running = process_ != nullptr;
+  ++outcome_.faults[static_cast<std::size_t>(fault)];
+  note(std::string("fault: ") + fault_name(fault) + (running ? "" : " (no daemon running)"));
+  switch (fault) {
+    case Fault::crash:
+    case Fault::restart:
+      if (!running) return;
+      schedule(utc_now() + (fault == Fault::restart ? second_ns / 2 : random_.below_i64(60 * second_ns)),
+               Event::Kind::start);
+      losing_ = fault_name(fault);
+      throw SimulatedCrash{};
+    case Fault::crash_at_effect:
+    case Fault::power_loss:
+      if (!running) return;
+      armed_ = fault_name(fault);
+      if (fault == Fault::power_loss && random_.chance(0.5)) {
+        platform_->crash_after_effect_made(static_cast<int>(event.value));
+      } else {
+        platform_->crash_after_effects(static_cast<int>(event.value));
+      }
+      return;
+    case Fault::crash_at_call:
+      if (!running) return;
+      armed_ = fault_name(fault);
+      platform_->crash_before_call(static_cast<int>(event.value));
+      return;
+    case Fault::reboot:
+      reboot_after_ = 10 + static_cast<std::int64_t>(random_.below(600));
+      if (!running) {
+        reboot_machine(*reboot_after_);
+        reboot_after_.reset();
+        return;
+      }
+      losing_ = fault_name(fault);
+      throw SimulatedCrash{};  // the process's code unwinds first
+    case Fault::record_disk_full:
+    case Fault::record_read_only:
+      platform_->fail_state_writes_with(fault == Fault::record_disk_full ? ENOSPC : EROFS);
+      record_failing_ = true;
+      schedule(utc_now() + (hour + static_cast<std::int64_t>(random_.below(20 * day))) * second_ns,
+               Event::Kind::restore_record);
+      return;
+    case Fault::rtc_write_fails:
+      platform_->fail_rtc_writes_with(EIO);
+      rtc_failing_ = true;
+      schedule(utc_now() + (hour + static_cast<std::int64_t>(random_.below(20 * day))) * second_ns,
+               Event::Kind::restore_rtc);
+      return;
+    case Fault::suspend: {
+      const std::int64_t now = utc_now();
+      judge_until(now);
+      platform_->pass_time(event.value);
+      outcome_.seconds_unseen += event.value / second_ns;
+      cursor_ = std::max(cursor_, (now + event.value) / second_ns + 1);
+      resumed_from_suspend_ = utc_now();
+      note("resumed after " + std::to_string(event.value / second_ns) + " s asleep");
+      return;
+    }
+    case Fault::clock_set_right:
+      world_setting_ = true;
+      platform_->set_clock_by_other_hand(truth_now());
+      world_setting_ = false;
+      return;
+    case Fault::clock_set_seconds:
+    case Fault::clock_set_hours:
+    case Fault::clock_set_months:
+      world_setting_ = true;
+      platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + event.value));
+      world_setting_ = false;
+      note("the clock set by " + std::to_string(static_cast<double>(event.value) / 1e9) + " s");
+      open_allowance("another hand set the clock wrong");
+      return;
+    case Fault::zone_replaced: {
+      if (zone_missing_) return;
+      // Mostly a zone that serves; now and then one that cannot.
+      auto other_file = zones_.files.begin();
+      std::advance(other_file, static_cast<std::ptrdiff_t>(random_.below(zones_.files.size())));
+      const std::string& other =
+          random_.chance(0.85) ? zones_.serving[random_.below(zones_.serving.size())] : other_file->first;
+      const std::vector<unsigned char>& bytes = zones_.files.at(other);
+      const std::int64_t now_second = utc_now() / second_ns;
+      const std::int64_t before = offset_at(now_second);
+      if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
+      platform_->replace_zone_file_now(*rule_.zone, bytes);
+      zone_judged_ = other;
+      set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
+      note("the zone file now holds " + other);
+      if (offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
+      // Within a day of the new zone's transition a reading may fall in its
+      // repeated hour, where no clock that keeps local time tells the sides.
+      if (transition_between(now_second - day, now_second + day))
+        open_allowance("the zone replaced within a day of a transition of the new zone");
+      if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
+      return;
+    }
+    case Fault::zone_removed: {
+      if (zone_missing_) return;
+      const std::vector<unsigned char>& bytes = zones_.files.at(zone_judged_);
+      zone_removed_bytes_.assign(bytes.begin(), bytes.end());
+      platform_->replace_zone_file_now(*rule_.zone, {});
+      zone_missing_ = true;
+      if (running) expected_exit_ = 2;
+      schedule(utc_now() + (minute + static_cast<std::int64_t>(random_.below(5 * day))) * second_ns,
+               Event::Kind::restore_zone);
+      return;
+    }
+    case Fault::second_daemon: {
+      // Not while a crash is planned for the running one: the platform
+      // would count the second's calls as its.
+      if (!running || zone_missing_ || armed_) return;
+      auto second = std::make_unique<Process>();
+      const char* words[] = {rule_.text.c_str()};
+      join_arguments(second->parameter, 1, words, 0);
+      platform_->fail_state_directory_with(EWOULDBLOCK);
+      std::optional<int> status;
+      try {
+        const RuleAtEntry entry = read_rule_at_entry(second->parameter, second->copy, *platform_, platform_->clock());
+        start_daemon(entry.read.rule, *platform_);
+      } catch (const ProgramEnd& end) {
+        status = end.exit_status();
+      }
+      platform_->fail_state_directory_with(0);
+      if (status != 13 && !(status && refused_for_no_transition_ahead(*status)))
+        fail("the second daemon did not end with status 13");
+      return;
+    }
+    case Fault::count: return;
+  }
+}
+
+void Life::reboot_machine(std::int64_t down_seconds) {
+  const std::int64_t now = utc_now();
+  judge_until(now);
+  if (process_) {
+    process_.reset();
+    down_since_ = down_since_.value_or(now / second_ns);
+  }
+  platform_->end_process();
+  ++boots_;
+  platform_->reboot("simulated-boot-" + std::to_string(boots_), down_seconds);
+  // The machine was off: the new boot's clock counts from its start.
+  boot_utc_ = now + down_seconds * second_ns;
+  cursor_ = std::max(cursor_, boot_utc_ / second_ns + 1);
+  outcome_.seconds_unseen += down_seconds;
+  rtc_due_.reset();
+  armed_.reset();
+  note("rebooted after " + std::to_string(down_seconds) + " s off");
+  schedule(utc_now() + (1 + static_cast<std::int64_t>(random_.below(20))) * second_ns, Event::Kind::start);
+}
+
+void Life::lose_process(const char* how) {
+  process_.reset();
+  unnoticed_zone_.reset();
+  platform_->end_process();
+  expected_exit_.reset();
+  rtc_due_.reset();  // the RTC write of a step cut short is the next start's to settle
+  if (!down_since_) down_since_ = utc_now() / second_ns;
+  note(std::string("process lost: ") + how);
+}
+
+// A zone with no transition ahead (none at all, or none left) cannot serve:
+// ahead of the true time, or of the clock's reading when that is ahead.
+bool Life::refused_for_no_transition_ahead(int status) const {
+  const std::int64_t now_second = utc_now() / second_ns;
+  const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
+  const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds);
+  // A running daemon that has not seen the file replaced yet still serves
+  // the zone before, which may be the one with nothing ahead.
+  const bool unseen_nothing_ahead =
+      unnoticed_zone_ && unnoticed_zone_->transitions(now_second + 1, life_end_ + year_seconds).empty();
+  return (nothing_ahead || unseen_nothing_ahead) && (status == 2 || status == 12);
+}
+
+void Life::exited(const ProgramEnd& end) {
+  note(std::string("daemon ended with status ") + std::to_string(end.exit_status()) + ": " + end.message());
+  const std::optional<int> expected = expected_exit_;
+  expected_exit_.reset();
+  const bool cannot_serve = refused_for_no_transition_ahead(end.exit_status());
+  if (!cannot_serve && (!expected || *expected != end.exit_status())) {
+    fail("the daemon ended with status " + std::to_string(end.exit_status()) + " (" + end.message() + "), expected " +
+         (expected ? std::to_string(*expected) : std::string("none")));
+  }
+  lose_process("ended");
+}
+
+void Life::start_process() {
+  if (process_) return;
+  ++outcome_.starts;
+  process_ = std::make_unique<Process>();
+  const char* words[] = {rule_.text.c_str()};
+  join_arguments(process_->parameter, 1, words, 0);
+  const bool had_record = platform_->state_files().count(step_record_file) != 0;
+  reported_ = false;
+  if (zone_missing_) expected_exit_ = 2;
+  note("daemon started");
+  if (trace_ && had_record) note("the step record: " + platform_->state_files().at(step_record_file));
+  // A record made stale misleads the start (a transition taken as missed, or
+  // as still ahead in a repeated hour): reported or not, until the next truth.
+  if (record_stale_) {
+    open_allowance(
+        "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
+        "it was off or no daemon ran, or the record was not written)");
+  }
+  const RuleAtEntry entry = read_rule_at_entry(process_->parameter, process_->copy, *platform_, platform_->clock());
+  process_->rule.emplace(entry.text, entry.read);
+  process_->rule->follow(*platform_);
+  process_->memory = start_daemon(process_->rule->rule(), *platform_);
+  if (expected_exit_)
+    fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
+  // After a start the clock is right, or the daemon said why not (or had
+  // no record to tell a missed transition by).
+  const std::int64_t off = clock_ahead() - offset_at(utc_now() / second_ns) * second_ns;
+  if (off != 0 && !allowance_ && !reported_) {
+    if (!had_record) {
+      open_allowance("a transition passed without its step, and no record tells it");
+    } else {
+      fail("the clock is off by " + std::to_string(static_cast<double>(off) / 1e9) +
+           " s after the start, and the daemon did not say why");
+    }
+  }
+  down_since_.reset();
+}
+
+LifeOutcome Life::run() {
+  // The life: 1 to 60 years from a moment between 1990 and 2100.
+  const double years = 1 + random_.unit() * 59;
+  outcome_.years = years;
+  const std::int64_t start_year =
+      1990 + static_cast<std::int64_t>(random_.below(static_cast<std::uint64_t>(110 - years)));
+  life_start_ = days_from_civil(start_year, 1, 1) * day + random_.below_i64(year_seconds);
+  life_end_ = life_start_ + static_cast<std::int64_t>(years * static_cast<double>(year_seconds));
+  cursor_ = life_start_;
+  // A rule the daemon refuses at start is drawn again: this is a life, not
+  // a test of the refusals.
+  for (int tries = 0; tries < 100 && !serves(rule_); ++tries) rule_ = draw_rule();
+  judge_ = rule_.judge;
+  outcome_.catch_up = random_.chance(0.5);
+  outcome_.rule = rule_.text + " (" + rule_.form + ")";
+  if (rule_.zone) zone_judged_ = *rule_.zone;
+  set_judge(judge_);
+  // The life starts away from a transition: a first start without a record
+  // in a repeated hour cannot tell its sides.
+  while (transition_between(life_start_ - day, life_start_ + day)) life_start_ += day;
+  cursor_ = life_start_;
+
+  const std::int64_t start_ns = life_start_ * second_ns + random_.below_i64(second_ns);
+  boot_utc_ = start_ns;
+  platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
+  platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
+  platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
+  if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");
+  platform_->attach_rtc();
+  for (const auto& [name, bytes] : zones_.files) platform_->put_zone_file(name, bytes);
+  platform_->drive_with(this);
+  note("life of " + std::to_string(years) + " years, rule " + outcome_.rule +
+       (outcome_.catch_up ? ", SCD_CATCH_UP=1" : ""));
+
+  draw_faults();
+  schedule(life_end_ * second_ns, Event::Kind::end);
+  schedule(start_ns, Event::Kind::start);
+  try {
+    for (;;) {
+      try {
+        if (process_) {
+          for (;;) run_followed_pass(*process_->rule, *platform_, process_->memory);
+        }
+        // No daemon: the machine's time passes to the next event.
+        const Event event = events_.top();
+        events_.pop();
+        platform_->pass_time(event.utc - utc_now());
+        fire(event);
+      } catch (const SimulatedCrash&) {
+        const std::string how = losing_ != nullptr ? losing_ : armed_ ? *armed_ : "crash";
+        const bool power = losing_ == nullptr && armed_ && *armed_ == fault_name(Fault::power_loss);
+        losing_ = nullptr;
+        lose_process(how.c_str());
+        armed_.reset();
+        if (reboot_after_) {
+          reboot_machine(*reboot_after_);
+          reboot_after_.reset();
+        } else if (power) {
+          reboot_machine(1 + static_cast<std::int64_t>(random_.below(300)));
+        } else if (how == fault_name(Fault::crash_at_effect) || how == fault_name(Fault::crash_at_call)) {
+          schedule(utc_now() + random_.below_i64(30 * second_ns), Event::Kind::start);
+        }
+      } catch (const ProgramEnd& end) {
+        exited(end);
+      }
+    }
+  } catch (const LifeOver&) {
+  }
+  platform_->drive_with(nullptr);
+  outcome_.events.assign(events_seen_.begin(), events_seen_.end());
+  return outcome_;
+}
+}  // namespace
+
+const char* fault_name(Fault fault) {
+  switch (fault) {
+    case Fault::crash: return "crash";
+    case Fault::crash_at_effect: return "crash at an effect";
+    case Fault::restart: return "restart";
+    case Fault::reboot: return "reboot";
+    case Fault::power_loss: return "power loss";
+    case Fault::record_disk_full: return "record disk full";
+    case Fault::record_read_only: return "record read-only";
+    case Fault::rtc_write_fails: return "RTC write fails";
+    case Fault::suspend: return "suspend";
+    case Fault::clock_set_right: return "clock set right";
+    case Fault::clock_set_seconds: return "clock set wrong by seconds";
+    case Fault::clock_set_hours: return "clock set wrong by hours";
+    case Fault::clock_set_months: return "clock set wrong by months";
+    case Fault::zone_replaced: return "zone replaced";
+    case Fault::zone_removed: return "zone removed";
+    case Fault::second_daemon: return "second daemon";
+    case Fault::crash_at_call: return "crash at a call";
+    case Fault::count: break;
+  }
+  return "?";
+}
+
+LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options) {
+  Life life(seed, zones, options);
+  return life.run();
+}
+
+}  // namespace scd::simulate

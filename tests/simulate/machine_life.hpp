@@ -1,0 +1,62 @@
+#pragma once
+// One machine's life, drawn from a seed and lived by the daemon's own code
+// (its start, the cycle, the step record, the RTC, the zone's file
+// followed) on the simulated platform, with faults injected at moments the
+// seed chooses, and judged at every checkpoint by the independent clock
+// (judge_clock.hpp). The same seed gives the same life, to the nanosecond.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulated_zones.hpp"
+
+namespace scd::simulate {
+
+enum class Fault : std::uint8_t {
+  crash,              // the process killed at a moment (kill -9): image lost, state directory and RTC kept
+  crash_at_effect,    // killed just before its k-th lasting effect from a moment on
+  restart,            // stopped and started again at once
+  reboot,             // the machine restarts: the clock from the RTC, a new boot's id
+  power_loss,         // the power lost during a record write or step: the old or the new record
+  record_disk_full,   // the record's writes fail (ENOSPC) for a while
+  record_read_only,   // the record's file system read-only (EROFS) for a while
+  rtc_write_fails,    // the RTC's writes fail (EIO) for a while
+  suspend,            // the machine sleeps across an instant
+  clock_set_right,    // another hand sets the clock right
+  clock_set_seconds,  // another hand sets it wrong by seconds, forward or back
+  clock_set_hours,    // ... by hours
+  clock_set_months,   // ... by months
+  zone_replaced,      // the followed zone's file replaced by another zone's
+  zone_removed,       // ... removed, and put back later
+  second_daemon,      // a second daemon started beside the running one
+  crash_at_call,      // killed just before its k-th call of the platform (any: a reading, a log line) from a moment on
+  count,
+};
+const char* fault_name(Fault fault);
+constexpr std::size_t fault_kinds = static_cast<std::size_t>(Fault::count);
+
+struct LifeOutcome {
+  std::uint64_t seed = 0;
+  double years = 0;
+  std::string rule;  // the rule text, with its form
+  bool catch_up = false;
+  std::array<std::uint64_t, fault_kinds> faults{};
+  std::uint64_t checkpoints = 0;          // judged
+  std::uint64_t checkpoints_excused = 0;  // within a difference the daemon reported or the judge allows
+  std::int64_t seconds_unseen = 0;        // the machine off or asleep: no checkpoint then
+  std::uint64_t steps = 0;
+  std::uint64_t starts = 0;
+  bool wrong = false;
+  double years_before_wrong = 0;    // of this life, up to the wrong checkpoint
+  std::string wrong_checkpoint;     // what was wrong, when
+  std::vector<std::string> events;  // the last events before it (all of them when tracing)
+};
+
+struct LifeOptions {
+  bool trace = false;  // print every event as it comes, the daemon's log lines too
+};
+LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options);
+
+}  // namespace scd::simulate
