@@ -49,6 +49,13 @@ cp -a "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}/Test" "$run/overla
 install -m 755 "$here/guest/scd-vm-test.sh" "$run/overlay/usr/local/sbin/scd-vm-test"
 cp "$here/guest/scd-vm-test.service" "$run/overlay/etc/systemd/system/"
 ln -s ../scd-vm-test.service "$run/overlay/etc/systemd/system/multi-user.target.wants/scd-vm-test.service"
+# The test moves the clock on by years, which sets off the daily timers; the
+# ones that run dpkg or apt would hold dpkg's lock just as the test installs
+# or removes the package, so they are masked (a failure seen under software
+# emulation).
+for timer in apt-daily.timer apt-daily-upgrade.timer dpkg-db-backup.timer; do
+  ln -s /dev/null "$run/overlay/etc/systemd/system/$timer"
+done
 (cd "$run/overlay" && find . | cpio -o -H newc --quiet) > "$run/overlay.cpio"
 rm -rf "$run/overlay"
 cat "$base" "$run/overlay.cpio" > "$run/initrd.cpio"
