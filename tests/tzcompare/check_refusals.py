@@ -145,8 +145,9 @@ def main():
                 traced += 1
                 for path in opened:
                     resolved = os.path.realpath(path)  # as the kernel followed it
-                    if (resolved.startswith(root) and not resolved.startswith(zoneinfo + "/")) or \
-                            resolved == "/etc/passwd":
+                    # The directory itself is opened too: its files are opened beneath it.
+                    inside = resolved == zoneinfo or resolved.startswith(zoneinfo + "/")
+                    if (resolved.startswith(root) and not inside) or resolved == "/etc/passwd":
                         failures.append(f"{rule}: opened {path} ({resolved}), outside the zoneinfo directory")
             if traced:
                 print(f"{traced} refused names traced; files opened outside the zoneinfo directory are failures")
