@@ -18,7 +18,7 @@ failures=0
 cases=0
 span=(--from "2037-01-01 00:00:00" --until "2101-01-01 00:00:00")
 # Each rule, with the passes it has from 2037 to 2100: two a year.
-rules=("Test/Berlin" "CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600" "Test/Sydney")
+rules=("Test/Berlin" "CET-1CES,3,-1,0,7200,10,-1,0,10800,3600" "Test/Sydney")
 
 for rule in "${rules[@]}"; do
   for form in --json text; do
