@@ -84,6 +84,16 @@ def opened_files(plan, rule, env):
         return opened or None
 
 
+def refusal_failures(plan, rule, status, message, env):
+    """What is wrong with the plan tool's status and message for the rule: a
+    list of at most one failure."""
+    result = subprocess.run([plan, "--from", FROM, "--count", "0", "--", rule], capture_output=True, text=True, env=env)
+    want = f"seasonal-clock-plan: in the parameter: {message}\n" if message else ""
+    if result.returncode != status or (message and result.stderr != want):
+        return [f"{rule}: status {result.returncode}, stderr {result.stderr!r}; want status {status}, stderr {want!r}"]
+    return []
+
+
 def main():
     plan = sys.argv[1]
     failures = []
@@ -106,12 +116,7 @@ def main():
         env.pop("TZ", None)
 
         for rule, status, message in CASES:
-            result = subprocess.run([plan, "--from", FROM, "--count", "0", "--", rule], capture_output=True, text=True,
-                                    env=env)
-            want = f"seasonal-clock-plan: in the parameter: {message}\n" if message else ""
-            if result.returncode != status or (message and result.stderr != want):
-                failures.append(f"{rule}: status {result.returncode}, stderr {result.stderr!r}; "
-                                f"want status {status}, stderr {want!r}")
+            failures += refusal_failures(plan, rule, status, message, env)
         print(f"{len(CASES)} zone names checked as processes")
 
         # The crafted Ramadan: both changes made, back an hour and forward again.
@@ -125,12 +130,7 @@ def main():
 
         compiled = dict(env, TZDIR=os.environ["SCD_TEST_ZONEINFO"])
         for zone, status, message in COMPILED:
-            result = subprocess.run([plan, "--from", FROM, "--count", "1", "--", zone], capture_output=True, text=True,
-                                    env=compiled)
-            want = f"seasonal-clock-plan: in the parameter: {message}\n" if message else ""
-            if result.returncode != status or (message and result.stderr != want):
-                failures.append(f"{zone}: status {result.returncode}, stderr {result.stderr!r}; "
-                                f"want status {status}, stderr {want!r}")
+            failures += refusal_failures(plan, zone, status, message, compiled)
         print(f"{len(COMPILED)} zones as zic writes them checked")
 
         if shutil.which("strace") is None:
