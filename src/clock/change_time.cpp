@@ -5,8 +5,6 @@
 namespace scd {
 
 namespace {
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
-
 WallTime shifted(WallTime time, std::int32_t shift) { return {time.seconds + shift, time.nanoseconds}; }
 }  // namespace
 

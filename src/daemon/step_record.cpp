@@ -25,7 +25,6 @@ constexpr std::string_view listed_prefix = " listed ";
 constexpr std::size_t digest_digits = 16;
 constexpr int rule_items = 9;
 constexpr std::int64_t largest_shift = std::numeric_limits<std::int32_t>::max();  // a catch-up's shifts together
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 constexpr std::size_t nanosecond_digits = 9;
 constexpr std::int64_t largest_offset_seconds = 1'000'000'000'000;  // past the clock's years 1 .. 9999
 

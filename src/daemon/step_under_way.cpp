@@ -9,7 +9,6 @@
 namespace scd {
 
 namespace {
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 // Beyond any shift (at most 183'598 s): a setting by someone else.
 constexpr std::int64_t farther_than_any_shift = std::int64_t{10} * 86'400;
 

@@ -29,7 +29,6 @@ static_assert(sizeof(time_t) == 8, "time_t must be 64 bits wide");
 namespace scd {
 
 namespace {
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 constexpr std::size_t largest_state_file = 4096;
 
 // real - boot, in seconds and nanoseconds apart: a clock set near the year

@@ -6,8 +6,6 @@
 namespace scd {
 
 namespace {
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
-
 // Seconds and nanoseconds apart: the clock's years 1 .. 9999 would overflow
 // a count of nanoseconds.
 bool earlier(const WallTime& a, const WallTime& b) {

@@ -7,6 +7,8 @@
 
 namespace scd {
 
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+
 struct WallTime {
   std::int64_t seconds = 0;      // any value; 0 is 1970-01-01 00:00:00
   std::int32_t nanoseconds = 0;  // 0 .. 999'999'999
