@@ -35,6 +35,12 @@ int days_in_month(std::int64_t year, int month) {
       static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
 }
 
+int weekday_of_days(std::int64_t days) {
+  constexpr std::int64_t thursday = 4;
+  const std::int64_t weekday = (days + thursday) % 7;
+  return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+}
+
 std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {
   const chrono::sys_days first{year_of(year) / month_of(month) / 1};
   return first.time_since_epoch().count() + day - 1;

@@ -38,6 +38,10 @@ struct CivilDate {
 };
 CivilDate civil_from_days(std::int64_t days);
 
+// The weekday of a day counted from 1970-01-01, a Thursday: 0 = Sunday ..
+// 6 = Saturday (day 0 gives 4, day -1 gives 3).
+int weekday_of_days(std::int64_t days);
+
 // A wall time broken down: 2026-03-29 01:59:59.5 is
 // {2026, 3, 29, 1, 59, 59, 500'000'000}.
 struct CivilTime {

@@ -5,10 +5,6 @@
 
 namespace scd {
 
-namespace {
-constexpr std::int64_t thursday = 4;  // 1970-01-01
-}
-
 RtcTime rtc_time_of(std::int64_t second) {
   const CivilTime civil = civil_time_of(WallTime{second, 0});
   const std::int64_t days = split_days(second).days;
@@ -19,7 +15,7 @@ RtcTime rtc_time_of(std::int64_t second) {
   time.hours = civil.hour;
   time.minutes = civil.minute;
   time.seconds = civil.second;
-  time.weekday = static_cast<int>(((days + thursday) % 7 + 7) % 7);
+  time.weekday = weekday_of_days(days);
   time.day_of_year = static_cast<int>(days - days_from_civil(civil.year, 1, 1));
   return time;
 }

@@ -12,8 +12,7 @@
 namespace scd {
 
 namespace {
-constexpr std::string_view weekday_abbreviations[7] = {"Thu", "Fri", "Sat", "Sun",
-                                                       "Mon", "Tue", "Wed"};  // from 1970-01-01
+constexpr std::string_view weekday_abbreviations[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 void put_count(OutputStream& out, std::int64_t value, const char* unit, bool& first) {
   if (value == 0) return;
@@ -80,7 +79,7 @@ void put_shift_words(OutputStream& out, std::int32_t seconds) {
 }
 
 std::string_view weekday_abbreviation(std::int64_t days) {
-  return weekday_abbreviations[static_cast<std::size_t>(((days % 7) + 7) % 7)];
+  return weekday_abbreviations[static_cast<std::size_t>(weekday_of_days(days))];
 }
 
 }  // namespace scd
