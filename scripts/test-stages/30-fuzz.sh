@@ -17,7 +17,7 @@ root="$PWD"
 build="$root/build-fuzz"
 
 if ! { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz; }; then
-  echo "fuzz: the seed replays and the fuzzing runs: the fuzz build failed" >>"${SCD_TEST_LOGS:-/dev/null}/not-run.txt"
+  echo "fuzz: the seed replays and the fuzzing runs: the fuzz build failed" >>"${SCD_NOT_RUN:-/dev/null}"
   exit 1
 fi
 # A seed that fails does not stop the fuzzing runs; the stage fails at the end.

@@ -4,9 +4,9 @@
 # (build-ci/ from the first stage), the Debian package, and the first boot
 # of the architecture's own machine under qemu-system, then its VM scenarios.
 # A failure of one architecture or suite does not stop the others; what
-# could not run is listed in $SCD_TEST_LOGS/not-run.txt.
+# could not run is listed in $SCD_NOT_RUN.
 set -uo pipefail
-not_run() { echo "$1: $2" >>"${SCD_TEST_LOGS:-/dev/null}/not-run.txt"; }
+not_run() { echo "$1: $2" >>"${SCD_NOT_RUN:-/dev/null}"; }
 if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v arm-linux-gnueabihf-g++ >/dev/null; then
   echo "the cross compilers are not installed (scripts/packages/cross.txt): the ARM suites do not run"
   not_run "arm64, arm64-vm, armhf, armhf-vm" "the cross compilers are not installed (scripts/packages/cross.txt)"
