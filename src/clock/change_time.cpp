@@ -4,18 +4,15 @@
 
 namespace scd {
 
-namespace {
-WallTime shifted(WallTime time, std::int32_t shift) { return {time.seconds + shift, time.nanoseconds}; }
-}  // namespace
-
 ClockStep change_time(Platform& platform, std::int32_t shift) {
   ClockStep step;
   step.before = read_clock(platform);
-  if (step_clock(platform, std::int64_t{shift} * nanoseconds_per_second) == StepOutcome::not_supported) {
+  if (step_clock(platform, std::chrono::nanoseconds{std::chrono::seconds{shift}}.count()) ==
+      StepOutcome::not_supported) {
     step.before = read_clock(platform);
-    set_clock(platform, shifted(step.before, shift));
+    set_clock(platform, step.before + std::chrono::seconds{shift});
   }
-  step.after = shifted(step.before, shift);
+  step.after = step.before + std::chrono::seconds{shift};
   return step;
 }
 

@@ -173,19 +173,10 @@ std::optional<StepRecord> step_of(std::string_view line, bool format_2) {
 
 // "-12.250000000" for {-12, -250'000'000}: one sign for both parts.
 std::string offset_text(const ClockOffset& offset) {
-  std::int64_t seconds = offset.seconds;
-  std::int64_t nanoseconds = offset.nanoseconds;
-  if (seconds > 0 && nanoseconds < 0) {
-    seconds -= 1;
-    nanoseconds += nanoseconds_per_second;
-  } else if (seconds < 0 && nanoseconds > 0) {
-    seconds += 1;
-    nanoseconds -= nanoseconds_per_second;
-  }
-  const bool negative = seconds < 0 || nanoseconds < 0;
+  const bool negative = offset < ClockOffset{};
+  const ClockOffset size = negative ? ClockOffset{} - offset : carried(offset);
   char text[48];
-  std::snprintf(text, sizeof text, "%s%" PRId64 ".%09" PRId64, negative ? "-" : "", seconds < 0 ? -seconds : seconds,
-                nanoseconds < 0 ? -nanoseconds : nanoseconds);
+  std::snprintf(text, sizeof text, "%s%" PRId64 ".%09" PRId64, negative ? "-" : "", size.seconds, size.nanoseconds);
   return text;
 }
 }  // namespace

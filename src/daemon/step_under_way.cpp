@@ -1,6 +1,5 @@
 #include "daemon/step_under_way.hpp"
 
-#include "base/checked_arithmetic.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
@@ -8,21 +7,9 @@
 
 namespace scd {
 
-namespace {
-// Beyond any shift (at most 183'598 s): a setting by someone else.
-constexpr std::int64_t farther_than_any_shift = std::int64_t{10} * 86'400;
-
-bool within_threshold(std::int64_t nanoseconds) {
-  return nanoseconds <= clock_set_threshold_ns && nanoseconds >= -clock_set_threshold_ns;
-}
-}  // namespace
-
 ClockSince clock_since(const ClockOffset& before, const ClockOffset& now, std::int32_t shift) {
-  const std::int64_t seconds = checked_sub(now.seconds, before.seconds, "the clock's offsets");
-  if (seconds > farther_than_any_shift || seconds < -farther_than_any_shift) return ClockSince::set_otherwise;
-  const std::int64_t moved = seconds * nanoseconds_per_second + (now.nanoseconds - before.nanoseconds);
-  if (within_threshold(moved - std::int64_t{shift} * nanoseconds_per_second)) return ClockSince::moved_by_shift;
-  if (within_threshold(moved)) return ClockSince::unmoved;
+  if (!clock_set_between(before, now, std::chrono::seconds{shift})) return ClockSince::moved_by_shift;
+  if (!clock_set_between(before, now)) return ClockSince::unmoved;
   return ClockSince::set_otherwise;
 }
 

@@ -31,25 +31,15 @@ namespace scd {
 namespace {
 constexpr std::size_t largest_state_file = 4096;
 
-// real - boot, in seconds and nanoseconds apart: a clock set near the year
-// 9999 would overflow a count of nanoseconds.
-ClockOffset offset_between(const timespec& real, const timespec& boot) {
-  return {std::int64_t{real.tv_sec} - boot.tv_sec, std::int64_t{real.tv_nsec} - boot.tv_nsec};
-}
+// A reading of either clock, the real or the boot clock, in WallTime's two parts.
+WallTime reading_of(const timespec& time) { return {time.tv_sec, static_cast<std::int32_t>(time.tv_nsec)}; }
 
 int realtime_minus_boottime(ClockOffset& offset) {
   timespec real{};
   timespec boot{};
   if (clock_gettime(CLOCK_REALTIME, &real) != 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
-  offset = offset_between(real, boot);
+  offset = reading_of(real) - reading_of(boot);
   return 0;
-}
-
-bool moved_apart(const ClockOffset& a, const ClockOffset& b) {
-  const std::int64_t seconds = a.seconds - b.seconds;
-  if (seconds > 1 || seconds < -1) return true;
-  const std::int64_t moved = seconds * nanoseconds_per_second + (a.nanoseconds - b.nanoseconds);
-  return moved > clock_set_threshold_ns || moved < -clock_set_threshold_ns;
 }
 
 void close_if_open(int fd) {
@@ -69,9 +59,8 @@ int LinuxPlatform::read_clock(WallTime& now) {
   timespec boot{};
   if (clock_gettime(CLOCK_REALTIME, &real) != 0) return errno;
   if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
-  now.seconds = real.tv_sec;
-  now.nanoseconds = static_cast<std::int32_t>(real.tv_nsec);
-  offset_at_read_ = offset_between(real, boot);
+  now = reading_of(real);
+  offset_at_read_ = now - reading_of(boot);
   offset_known_ = true;
   return 0;
 }
@@ -89,14 +78,9 @@ int LinuxPlatform::step_clock(std::int64_t nanoseconds) {
   // ADJ_NANO makes time.tv_usec hold nanoseconds, 0 .. 999'999'999.
   timex adjustment{};
   adjustment.modes = ADJ_SETOFFSET | ADJ_NANO;
-  std::int64_t seconds = nanoseconds / nanoseconds_per_second;
-  std::int64_t rest = nanoseconds % nanoseconds_per_second;
-  if (rest < 0) {
-    seconds -= 1;
-    rest += nanoseconds_per_second;
-  }
-  adjustment.time.tv_sec = static_cast<time_t>(seconds);
-  adjustment.time.tv_usec = static_cast<suseconds_t>(rest);
+  const WallTime by = WallTime{} + std::chrono::nanoseconds{nanoseconds};  // the seconds below it, and the rest
+  adjustment.time.tv_sec = static_cast<time_t>(by.seconds);
+  adjustment.time.tv_usec = static_cast<suseconds_t>(by.nanoseconds);
   if (clock_adjtime(CLOCK_REALTIME, &adjustment) < 0) return errno == EINVAL || errno == ENOSYS ? EOPNOTSUPP : errno;
   offset_known_ = false;  // our own setting is no one else's
   return 0;
@@ -132,12 +116,9 @@ int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
   if (milliseconds <= 0) return 0;
   timespec deadline{};
   if (clock_gettime(CLOCK_BOOTTIME, &deadline) != 0) return errno;
-  deadline.tv_sec += milliseconds / 1000;
-  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000L;
-  if (deadline.tv_nsec >= nanoseconds_per_second) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= nanoseconds_per_second;
-  }
+  const WallTime until = reading_of(deadline) + std::chrono::milliseconds{milliseconds};
+  deadline.tv_sec = static_cast<time_t>(until.seconds);
+  deadline.tv_nsec = until.nanoseconds;
   // An absolute deadline makes a resumed wait end at the same instant.
   // clock_nanosleep returns the error itself rather than setting errno.
   int failure = 0;
@@ -246,7 +227,7 @@ int LinuxPlatform::clock_set_since_read(bool& moved) const {
   if (!offset_known_) return 0;
   ClockOffset offset;
   if (const int failure = realtime_minus_boottime(offset); failure != 0) return failure;
-  moved = moved_apart(offset, offset_at_read_);
+  moved = clock_set_between(offset_at_read_, offset);
   return 0;
 }
 

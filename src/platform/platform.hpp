@@ -19,20 +19,6 @@
 
 namespace scd {
 
-// CLOCK_REALTIME minus CLOCK_BOOTTIME, as two parts. It changes only when
-// the clock is set (the boot clock counts time suspended too), so two of
-// them taken in one boot tell how far the clock was set in between.
-struct ClockOffset {
-  std::int64_t seconds = 0;
-  std::int64_t nanoseconds = 0;  // -999'999'999 .. 999'999'999
-
-  bool operator==(const ClockOffset&) const = default;
-};
-
-// A change of that offset larger than this is a setting of the clock, not
-// the jitter of two readings.
-constexpr std::int64_t clock_set_threshold_ns = 100'000'000;
-
 // A boot's id: 1 to 64 letters, digits and '-' (on Linux a UUID).
 inline bool is_boot_id(std::string_view id) {
   const auto allowed = [](char c) {

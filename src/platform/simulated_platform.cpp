@@ -6,48 +6,10 @@
 namespace scd {
 
 namespace {
-// Seconds and nanoseconds apart: the clock's years 1 .. 9999 would overflow
-// a count of nanoseconds.
-bool earlier(const WallTime& a, const WallTime& b) {
-  return a.seconds < b.seconds || (a.seconds == b.seconds && a.nanoseconds < b.nanoseconds);
-}
-
 // Whole milliseconds from `from` to a later `to`, cut.
 std::int64_t milliseconds_between(const WallTime& from, const WallTime& to) {
-  std::int64_t seconds = to.seconds - from.seconds;
-  std::int64_t nanoseconds = std::int64_t{to.nanoseconds} - from.nanoseconds;
-  if (nanoseconds < 0) {
-    seconds -= 1;
-    nanoseconds += nanoseconds_per_second;
-  }
-  return seconds * 1000 + nanoseconds / 1'000'000;
-}
-
-// `offset` moved by `to` minus `from`, nanoseconds 0 .. 999'999'999.
-ClockOffset offset_moved(ClockOffset offset, const WallTime& from, const WallTime& to) {
-  offset.seconds += to.seconds - from.seconds;
-  offset.nanoseconds += std::int64_t{to.nanoseconds} - from.nanoseconds;
-  if (offset.nanoseconds < 0) {
-    offset.seconds -= 1;
-    offset.nanoseconds += nanoseconds_per_second;
-  } else if (offset.nanoseconds >= nanoseconds_per_second) {
-    offset.seconds += 1;
-    offset.nanoseconds -= nanoseconds_per_second;
-  }
-  return offset;
-}
-
-WallTime moved_by(const WallTime& time, std::int64_t nanoseconds) {
-  WallTime moved{time.seconds + nanoseconds / nanoseconds_per_second,
-                 time.nanoseconds + static_cast<std::int32_t>(nanoseconds % nanoseconds_per_second)};
-  if (moved.nanoseconds < 0) {
-    moved.seconds -= 1;
-    moved.nanoseconds += static_cast<std::int32_t>(nanoseconds_per_second);
-  } else if (moved.nanoseconds >= nanoseconds_per_second) {
-    moved.seconds += 1;
-    moved.nanoseconds -= static_cast<std::int32_t>(nanoseconds_per_second);
-  }
-  return moved;
+  const ClockOffset span = to - from;
+  return span.seconds * 1000 + span.nanoseconds / 1'000'000;
 }
 }  // namespace
 
@@ -80,7 +42,7 @@ int SimulatedPlatform::step_clock(std::int64_t nanoseconds) {
   if (step_errno_ != 0) return step_errno_;
   if (set_errno_ != 0) return set_errno_;
   before_lasting_effect();
-  const WallTime after = moved_by(clock_, nanoseconds);
+  const WallTime after = clock_ + std::chrono::nanoseconds{nanoseconds};
   settings_.push_back({clock_, after});
   move_clock_to(after);
   after_lasting_effect();
@@ -96,7 +58,7 @@ int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
 
 void SimulatedPlatform::move_clock_to(const WallTime& to) {
   if (world_ != nullptr) world_->clock_moving(clock_, to);
-  offset_ = offset_moved(offset_, clock_, to);
+  offset_ = offset_ + (to - clock_);
   clock_ = to;
 }
 
@@ -127,12 +89,10 @@ void SimulatedPlatform::after_lasting_effect() {
   throw SimulatedCrash{};
 }
 
-std::int64_t SimulatedPlatform::boot_clock() const {
-  return (clock_.seconds - offset_.seconds) * nanoseconds_per_second + (clock_.nanoseconds - offset_.nanoseconds);
-}
+std::int64_t SimulatedPlatform::boot_clock() const { return since_epoch(clock_ - offset_).count(); }
 
 void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
-  if (nanoseconds > 0) clock_ = moved_by(clock_, nanoseconds);
+  if (nanoseconds > 0) clock_ = clock_ + std::chrono::nanoseconds{nanoseconds};
 }
 
 void SimulatedPlatform::pass_to_boot_clock(std::int64_t boot_nanoseconds) {
@@ -157,14 +117,13 @@ bool SimulatedPlatform::world_events_before(std::int64_t until) {
 // the wait ended early; otherwise the clock reads the deadline (or, after a
 // suspend, is past it).
 bool SimulatedPlatform::wait_in_world(const WallTime& deadline, WaitEnd& end) {
-  while (earlier(clock_, deadline)) {
+  while (clock_ < deadline) {
     if (zone_change_pending_) {
       zone_change_pending_ = false;
       end = WaitEnd::zone_replaced;
       return true;
     }
-    const std::int64_t until = boot_clock() + (deadline.seconds - clock_.seconds) * nanoseconds_per_second +
-                               (std::int64_t{deadline.nanoseconds} - clock_.nanoseconds);
+    const std::int64_t until = boot_clock() + duration_of(deadline - clock_).count();
     if (!world_events_before(until)) {
       pass_to_boot_clock(until);  // unless an event (a suspend) passed it
       return false;
@@ -206,7 +165,7 @@ void SimulatedPlatform::end_process() {
 }
 
 void SimulatedPlatform::advance_to(const WallTime& time) {
-  if (earlier(clock_, time)) clock_ = time;
+  if (clock_ < time) clock_ = time;
 }
 
 int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
@@ -221,7 +180,7 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
     pass_to_boot_clock(until);
     return 0;
   }
-  if (milliseconds > 0) clock_ = moved_by(clock_, std::int64_t{milliseconds} * 1'000'000);
+  if (milliseconds > 0) clock_ = clock_ + std::chrono::milliseconds{milliseconds};
   return 0;
 }
 
@@ -230,10 +189,10 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   if (delay_errno_ != 0) return delay_errno_;
   if (world_ != nullptr && wait_in_world(deadline, end)) return 0;
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
-    if (!earlier(deadline, setting->before)) {
+    if (setting->before <= deadline) {
       const ClockSetting happened = *setting;
       other_settings_.erase(setting);
-      delays_.push_back(earlier(clock_, happened.before) ? milliseconds_between(clock_, happened.before) : 0);
+      delays_.push_back(clock_ < happened.before ? milliseconds_between(clock_, happened.before) : 0);
       advance_to(happened.before);
       move_clock_to(happened.after);
       end = WaitEnd::clock_set;
@@ -246,11 +205,10 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   std::optional<WallTime> replaced;
   for (const ZoneReplacement& replacement : zone_replacements_) {
     const bool watched = !watched_zone_file_.empty() && replacement.name == watched_zone_file_;
-    if (watched && earlier(replacement.at, deadline) && (!replaced || earlier(replacement.at, *replaced)))
-      replaced = replacement.at;
+    if (watched && replacement.at < deadline && (!replaced || replacement.at < *replaced)) replaced = replacement.at;
   }
   const WallTime until = replaced.value_or(deadline);
-  delays_.push_back(earlier(clock_, until) ? milliseconds_between(clock_, until) : 0);
+  delays_.push_back(clock_ < until ? milliseconds_between(clock_, until) : 0);
   advance_to(until);
   if (replaced) replace_zone_files_by(clock_);
   end = replaced ? WaitEnd::zone_replaced : WaitEnd::reached;
@@ -259,7 +217,7 @@ int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
 
 void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
   for (auto replacement = zone_replacements_.begin(); replacement != zone_replacements_.end();) {
-    if (earlier(time, replacement->at)) {
+    if (time < replacement->at) {
       ++replacement;
       continue;
     }
@@ -305,10 +263,9 @@ int SimulatedPlatform::boot_id(std::string& id) {
 // The boot clock at the reboot is the clock minus its offset; the RTC then
 // reads that plus its own offset, and the new boot clock starts at 0.
 void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
-  const WallTime offset_time{offset_.seconds, static_cast<std::int32_t>(offset_.nanoseconds)};
-  const ClockOffset rtc = offset_moved(rtc_offset_, offset_time, clock_);  // what the RTC reads now
-  clock_ = {rtc.seconds + down_seconds, static_cast<std::int32_t>(rtc.nanoseconds)};
-  offset_ = {clock_.seconds, clock_.nanoseconds};
+  const WallTime rtc = (clock_ - offset_) + rtc_offset_;  // what the RTC reads now
+  clock_ = {rtc.seconds + down_seconds, rtc.nanoseconds};
+  offset_ = clock_ - WallTime{};
   rtc_offset_ = offset_;
   state_directory_.reset();
   effects_before_crash_.reset();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "calendar/civil_time.hpp"
+#include "platform/wall_time.hpp"
 
 namespace scd {
 namespace {
@@ -43,6 +44,44 @@ TEST(Civil, CivilTimeAndWallTimeAreInverse) {
   EXPECT_EQ(leap_day.hour, 1);
   EXPECT_EQ(leap_day.minute, 2);
   EXPECT_EQ(leap_day.second, 3);
+}
+
+// The clock's two parts carried either way, and spans exact where a count
+// of nanoseconds would overflow.
+TEST(WallTimeArithmetic, CarriesTheNanosecondsIntoTheSeconds) {
+  using std::chrono::nanoseconds;
+  struct Case {
+    WallTime time;
+    nanoseconds by;
+    WallTime moved;
+  };
+  const Case cases[] = {
+      {{10, 900'000'000}, nanoseconds{200'000'000}, {11, 100'000'000}},
+      {{10, 100'000'000}, nanoseconds{-200'000'000}, {9, 900'000'000}},
+      {{0, 0}, nanoseconds{-1}, {-1, 999'999'999}},
+      {{0, 0}, nanoseconds{-3'000'000'001}, {-4, 999'999'999}},
+      {{-5, 500'000'000}, std::chrono::seconds{3600}, {3595, 500'000'000}},
+  };
+  for (const Case& c : cases) {
+    const WallTime moved = c.time + c.by;
+    EXPECT_EQ(moved, c.moved) << c.time.seconds << " " << c.by.count();
+    EXPECT_EQ(moved - c.time, (ClockOffset{0, c.by.count()})) << c.time.seconds << " " << c.by.count();
+  }
+  const WallTime year_1{-62'135'596'800, 1};
+  const WallTime year_9999{253'402'300'799, 0};
+  EXPECT_EQ(year_9999 - year_1, (ClockOffset{315'537'897'598, 999'999'999}));
+  EXPECT_EQ(year_1 + (year_9999 - year_1), year_9999);
+  EXPECT_LT(year_1, year_9999);
+  EXPECT_LT((WallTime{7, 1}), (WallTime{7, 2}));
+}
+
+// Offsets compare by their span, whichever sign each part came with.
+TEST(WallTimeArithmetic, OffsetsCompareByTheirSpan) {
+  EXPECT_EQ((ClockOffset{5, -1}), (ClockOffset{4, 999'999'999}));
+  EXPECT_EQ((ClockOffset{-1, 999'999'999}), (ClockOffset{0, -1}));
+  EXPECT_LT((ClockOffset{0, -1}), ClockOffset{});
+  EXPECT_GT((ClockOffset{-12, 1'250'000'000}), (ClockOffset{-11, 0}));
+  EXPECT_NE((ClockOffset{1, 0}), (ClockOffset{0, 1}));
 }
 
 }  // namespace
