@@ -14,56 +14,42 @@
 namespace scd {
 
 namespace {
-struct LocalType {
-  std::int32_t offset;  // seconds east of UT
-  bool daylight;
-  bool operator==(const LocalType&) const = default;
-};
-
-// type = utoff(4, signed, big-endian) isdst(1) designation index(1)
-LocalType type_at(const TzifFile& zone, std::size_t index) {
-  const unsigned char* at = zone.types.data() + index * 6;
-  const std::uint32_t raw =
-      (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
-  return {static_cast<std::int32_t>(raw), at[4] != 0};
-}
-
-bool keeps_utc_time(const LocalType& type) { return type.offset == 0 && !type.daylight; }
+bool keeps_utc_time(const TzifType& type) { return type.utc_offset == 0 && !type.daylight; }
 
 // The local times that are not UTC: those of the last two transitions (with
 // the first type, which holds before them, when there are fewer) when one of
 // them is (what the zone keeps today), else all the file has.
-std::vector<LocalType> offsets_of(const TzifFile& zone) {
+std::vector<TzifType> offsets_of(const TzifFile& zone) {
   std::vector<std::size_t> recent;
   for (std::size_t i = zone.transition_count(); i > 0 && recent.size() < 2; --i)
     recent.push_back(zone.type_indices[i - 1]);
   if (recent.size() < 2) recent.push_back(0);
-  std::vector<LocalType> found;
+  std::vector<TzifType> found;
   const auto collect = [&](std::size_t index) {
-    const LocalType type = type_at(zone, index);
+    const TzifType type = zone.type(index);
     if (!keeps_utc_time(type) && std::find(found.begin(), found.end(), type) == found.end()) found.push_back(type);
   };
   for (const std::size_t index : recent) collect(index);
   if (found.empty()) {
-    for (std::size_t index = 0; index < zone.types.size() / 6; ++index) collect(index);
+    for (std::size_t index = 0; index < zone.type_count(); ++index) collect(index);
   }
-  std::sort(found.begin(), found.end(), [](const LocalType& a, const LocalType& b) {
-    return a.daylight != b.daylight ? !a.daylight : a.offset < b.offset;
+  std::sort(found.begin(), found.end(), [](const TzifType& a, const TzifType& b) {
+    return a.daylight != b.daylight ? !a.daylight : a.utc_offset < b.utc_offset;
   });
   return found;
 }
 
 // "UTC+01:00, UTC+02:00 daylight time"; seconds only when there are some.
-std::string offsets_in_words(const std::vector<LocalType>& types) {
+std::string offsets_in_words(const std::vector<TzifType>& types) {
   std::string words;
-  for (const LocalType& type : types) {
-    const std::int32_t east = type.offset < 0 ? -type.offset : type.offset;
+  for (const TzifType& type : types) {
+    const std::int32_t east = type.utc_offset < 0 ? -type.utc_offset : type.utc_offset;
     char text[32];
     if (east % 60 != 0) {
-      std::snprintf(text, sizeof text, "UTC%c%02d:%02d:%02d", type.offset < 0 ? '-' : '+', east / 3600, east / 60 % 60,
-                    east % 60);
+      std::snprintf(text, sizeof text, "UTC%c%02d:%02d:%02d", type.utc_offset < 0 ? '-' : '+', east / 3600,
+                    east / 60 % 60, east % 60);
     } else {
-      std::snprintf(text, sizeof text, "UTC%c%02d:%02d", type.offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
+      std::snprintf(text, sizeof text, "UTC%c%02d:%02d", type.utc_offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
     }
     if (!words.empty()) words += ", ";
     words += text;
@@ -84,10 +70,10 @@ std::string utc_clock_finding(const LocalTimeFile& local) {
            ", so it may keep a zone that shows the kernel clock as UTC";
   }
   const TzifFile zone = read_tzif_file(local.file.bytes);
-  if (zone.failure || zone.types.empty())
+  if (zone.failure || zone.type_count() == 0)
     return where +
            " but it is no zone file the daemon can read, so it may keep a zone that shows the kernel clock as UTC";
-  const std::vector<LocalType> offsets = offsets_of(zone);
+  const std::vector<TzifType> offsets = offsets_of(zone);
   if (offsets.empty()) return {};
   return where + " (" + offsets_in_words(offsets) +
          "): programs here read the kernel clock as UTC and show it in that zone, so this clock keeps UTC";

@@ -91,11 +91,11 @@ void take_data(Reader& reader, const Header& c, TzifFile& file) {
 
 // What the RFC requires of the data that is used; empty when it holds.
 const char* data_problem(const TzifFile& file) {
-  const std::size_t type_count = file.types.size() / type_size;
+  const std::size_t type_count = file.type_count();
   // The RFC wants a type in every file; only a file that lists transitions needs one here.
   if (type_count == 0 && file.transition_count() > 0) return "its TZif file has no local time type";
   for (std::size_t t = 0; t < type_count; ++t) {
-    const std::int64_t offset = signed32(file.types.data() + t * type_size);
+    const std::int64_t offset = file.type(t).utc_offset;
     if (offset < lowest_offset || offset > highest_offset)
       return "its TZif file has a UT offset outside -25 to +26 hours";
   }
@@ -151,11 +151,17 @@ std::vector<std::int64_t> TzifFile::transition_times() const {
   return instants;
 }
 
-std::int32_t TzifFile::offset_after(std::size_t i) const {
-  return signed32(types.data() + type_indices[i] * type_size);
+std::size_t TzifFile::type_count() const { return types.size() / type_size; }
+
+// type = utoff(4, signed, big-endian) isdst(1) designation index(1)
+TzifType TzifFile::type(std::size_t index) const {
+  const unsigned char* at = types.data() + index * type_size;
+  return {signed32(at), at[4] != 0};
 }
 
-std::int32_t TzifFile::first_offset() const { return signed32(types.data()); }
+std::int32_t TzifFile::offset_after(std::size_t i) const { return type(type_indices[i]).utc_offset; }
+
+std::int32_t TzifFile::first_offset() const { return type(0).utc_offset; }
 
 TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
   Reader reader(bytes);

@@ -27,6 +27,14 @@
 
 namespace scd {
 
+// A local time type of the file.
+struct TzifType {
+  std::int32_t utc_offset;  // seconds east of UT, -89'999 .. 93'599
+  bool daylight;            // isdst
+
+  bool operator==(const TzifType&) const = default;
+};
+
 struct TzifFile {
   std::string_view tz;  // the POSIX TZ string, a view into the file; may be empty
   RuleFailure failure;  // set when the bytes are no such file; then nothing else is set
@@ -38,6 +46,9 @@ struct TzifFile {
   std::span<const unsigned char> leaps;         // 12 bytes each: occurrence, correction
 
   std::size_t transition_count() const { return type_indices.size(); }
+  std::size_t type_count() const;
+  // Local time type `index`, below type_count().
+  TzifType type(std::size_t index) const;
   // The UT instant of transition `i`, POSIX seconds (leap seconds taken out
   // of the times of a file that counts them, as the tz database's right/ zones do).
   std::int64_t transition_time(std::size_t i) const;
