@@ -13,10 +13,6 @@
 namespace scd {
 
 namespace {
-const char* name_of(Transition transition) {
-  return transition == Transition::start ? "start of daylight time" : "end of daylight time";
-}
-
 const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
   const int failure = write_rtc_from_clock(platform);
   if (failure == 0) return "RTC written";
@@ -34,12 +30,13 @@ void tell_status(Platform& platform, const TransitionAt& next, const StepMemory&
     const auto made_at = timestamp_text(WallTime{memory.last_made()->instant, 0});
     const char* doubt = memory.doubt();
     const bool in_doubt = doubt != nullptr;
-    std::snprintf(last, sizeof last, "the %s at %.19s%s%s%s", name_of(memory.last_made()->transition), made_at.data(),
-                  in_doubt ? " (" : "", in_doubt ? doubt : "", in_doubt ? ")" : "");
+    std::snprintf(last, sizeof last, "the %s of daylight time at %.19s%s%s%s",
+                  transition_name(memory.last_made()->transition), made_at.data(), in_doubt ? " (" : "",
+                  in_doubt ? doubt : "", in_doubt ? ")" : "");
   }
   char state[320];
-  std::snprintf(state, sizeof state, "%sSTATUS=next: the %s at %.19s; last step: %s", ready ? "READY=1\n" : "",
-                name_of(next.transition), at.data(), last);
+  std::snprintf(state, sizeof state, "%sSTATUS=next: the %s of daylight time at %.19s; last step: %s",
+                ready ? "READY=1\n" : "", transition_name(next.transition), at.data(), last);
   platform.notify_service_manager(state);
 }
 
@@ -66,8 +63,9 @@ void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMem
   const auto before = timestamp_text(step.before);
   const auto after = timestamp_text(step.after);
   const auto log = rtc == reason ? log_warning : log_information;
-  log(platform, "step: %s at %.19s: clock moved %s %d s, from %s to %s; %s", name_of(transition.transition), at.data(),
-      shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift, before.data(), after.data(), rtc);
+  log(platform, "step: %s of daylight time at %.19s: clock moved %s %d s, from %s to %s; %s",
+      transition_name(transition.transition), at.data(), shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift,
+      before.data(), after.data(), rtc);
 }
 
 namespace {
@@ -99,8 +97,9 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   if (end == WaitEnd::clock_set) {
     outcome.restarted = true;
     const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
-    log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
-                    name_of(outcome.next.transition), at.data());
+    log_information(platform,
+                    "clock set by someone else while asleep toward the %s of daylight time at %.19s: computing afresh",
+                    transition_name(outcome.next.transition), at.data());
     return outcome;
   }
   make_step(rule, outcome.next, memory, platform);

@@ -12,8 +12,8 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
 #include "daemon/next_transition.hpp"
-#include "daemon/rule_in_brief.hpp"
 #include "daemon/step_under_way.hpp"
+#include "tzrule/rule_words.hpp"
 
 namespace scd {
 

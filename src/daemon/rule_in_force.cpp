@@ -9,9 +9,9 @@
 #include "clock/clock.hpp"
 #include "daemon/next_transition.hpp"
 #include "daemon/rule_at_entry.hpp"
-#include "daemon/rule_in_brief.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
+#include "tzrule/rule_words.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {

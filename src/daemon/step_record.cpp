@@ -106,13 +106,14 @@ std::optional<std::int64_t> take_stamp(std::string_view& text) {
 // transition = ("start" | "end") " " stamp [" shift " shift]; the shift in format 2 only
 std::optional<TransitionAt> take_transition(std::string_view& text, bool with_shift) {
   TransitionAt at{};
-  if (take(text, "start ")) {
-    at.transition = Transition::start;
-  } else if (take(text, "end ")) {
-    at.transition = Transition::end;
-  } else {
-    return std::nullopt;
-  }
+  const auto named = [&](Transition which) {
+    const std::string_view name = transition_name(which);
+    if (!text.starts_with(name) || text.substr(name.size(), 1) != " ") return false;
+    text.remove_prefix(name.size() + 1);
+    at.transition = which;
+    return true;
+  };
+  if (!named(Transition::start) && !named(Transition::end)) return std::nullopt;
   const std::optional<std::int64_t> instant = take_stamp(text);
   if (!instant) return std::nullopt;
   at.instant = *instant;

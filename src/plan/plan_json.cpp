@@ -73,7 +73,7 @@ void PlanJson::pass_made(const PlannedPass& pass) {
   any_pass_ = true;
   json_.newline(4).begin_object();
   json_.key("now").wall_time(outcome.reading, true);
-  json_.key("transition").plain_string(outcome.next.transition == Transition::start ? "start" : "end");
+  json_.key("transition").plain_string(transition_name(outcome.next.transition));
   json_.newline(5).key("instant").wall_time({outcome.next.instant, 0}, false);
   json_.key("wait_seconds").number(seconds_until(outcome.reading, outcome.next.instant));
   json_.newline(5).key("sleep_ms").begin_array();

@@ -145,9 +145,9 @@ void PlanText::rule_read(const RuleRead& read) {
   }
   if (listed) out_.put(", then each year:");
   out_.put("\nStarts:   ");
-  out_.put(transition_in_words(transition_date(rule, Transition::start)));
+  out_.put(transition_in_words(rule, Transition::start));
   out_.put("\nEnds:     ");
-  out_.put(transition_in_words(transition_date(rule, Transition::end)));
+  out_.put(transition_in_words(rule, Transition::end));
   out_.put('\n');
 }
 
