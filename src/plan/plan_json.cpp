@@ -55,13 +55,13 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
 
 }  // namespace
 
-void PlanJson::rule_read(const RuleRead& read) {
+void PlanJson::rule_read(const ShownRule& shown) {
   begin();
-  json_.newline(2).key("text").string(read.text);
-  json_.key("form").plain_string(form_name(read.form));
-  if (!read.note.empty()) json_.newline(2).key("note").string(read.note);
+  json_.newline(2).key("text").string(shown.text);
+  json_.key("form").plain_string(form_name(shown.form));
+  if (!shown.note.empty()) json_.newline(2).key("note").string(shown.note);
   json_.newline(2).key("rule");
-  write_rule(json_, read.rule);
+  write_rule(json_, shown.rule);
   if (with_passes_) {
     json_.newline(2).key("passes").begin_array();
     passes_open_ = true;
@@ -114,17 +114,6 @@ void PlanJson::begin() {
   if (begun_) return;
   json_.begin_object();
   begun_ = true;
-}
-
-// For the tests and the fuzz target, which keep whole plans.
-// cppcheck-suppress unusedFunction
-std::string plan_json(const Plan& plan, bool with_passes) {
-  OutputStream out;
-  {
-    PlanJson json(out, with_passes);
-    replay_plan(plan, json);
-  }
-  return out.kept();
 }
 
 }  // namespace scd

@@ -12,20 +12,21 @@
 //     "error": {"exit_status": 12, "message": "..."}      (when the daemon would end)
 //   }
 
-#include <string>
-
 #include "plan/json_writer.hpp"
 #include "plan/plan_format.hpp"
+#include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 
 namespace scd {
 
 class PlanJson final : public PlanSink {
  public:
-  // `with_passes`: the "passes" array is written even when it stays empty.
-  PlanJson(OutputStream& out, bool with_passes) : out_(out), json_(out), with_passes_(with_passes) {}
+  // The "passes" array is written, even when it stays empty, unless the
+  // options ask for none (--count 0).
+  PlanJson(OutputStream& out, const PlanOptions& options)
+      : out_(out), json_(out), with_passes_(options.count.value_or(1) > 0) {}
 
-  void rule_read(const RuleRead& read) override;
+  void rule_read(const ShownRule& rule) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* end) override;
 
@@ -39,8 +40,5 @@ class PlanJson final : public PlanSink {
   bool passes_open_ = false;
   bool any_pass_ = false;
 };
-
-// A kept plan as one document.
-std::string plan_json(const Plan& plan, bool with_passes);
 
 }  // namespace scd

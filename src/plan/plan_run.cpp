@@ -6,7 +6,8 @@
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "daemon/rule_at_entry.hpp"
-#include "plan/zone_file_note.hpp"
+#include "tzrule/rule_words.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
 
@@ -46,10 +47,19 @@ std::string empty_range_note(const PlanOptions& options, const PlanBounds& bound
   return note;
 }
 
-RuleRead read_of_entry(const RuleAtEntry& entry, Platform& host, const WallTime& start) {
-  RuleRead read{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
-  read.note = zone_file_note(read, read.text, host, start);
-  return read;
+ShownRule shown_rule(const RuleAtEntry& entry, Platform& host, const WallTime& start) {
+  ShownRule shown{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
+  shown.note = zone_file_note(shown, shown.text, host, start);
+  return shown;
+}
+
+bool same_dates(const TimeZoneRule& a, const TimeZoneRule& b) {
+  return a.start == b.start && a.end == b.end && a.shift == b.shift;
+}
+
+// "April to October", for months the checks made 1 .. 12.
+std::string months_of(const TimeZoneRule& rule) {
+  return std::string(month_name(rule.start.month)) + " to " + month_name(rule.end.month);
 }
 
 // What the simulated clock recorded of the pass just run.
@@ -66,13 +76,18 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 }
 }  // namespace
 
-// For the tests and the fuzz target, which keep whole plans.
-// cppcheck-suppress unusedFunction
-RuleRead read_of_fields(const TimeZoneRule& rule) {
-  RuleRead read;
-  read.rule = rule;
-  names_from_fields(read);
-  return read;
+std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform,
+                           const WallTime& reading) {
+  if (read.form != RuleForm::native || text.empty() || text.find(',') != std::string_view::npos) return {};
+  const TimeZoneRule& rule = read.rule;
+  RuleReading zone_read;
+  // A text that names no zone's file fails here too: no note.
+  if (read_zone_rule(zone_read, text, platform, reading)) return {};
+  const TimeZoneRule& zone = zone_read.rule;
+  if (!zone.listed.yearly_rule_follows || same_dates(rule, zone)) return {};
+  const std::string name(text);
+  return name + " is read as the native form (" + months_of(rule) + "); the zone file " + name + " changes the clock " +
+         months_of(zone) + ": write :" + name + " to follow it";
 }
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
@@ -83,14 +98,14 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
-    const RuleRead read = read_of_entry(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
-    const TimeZoneRule& rule = read.rule;
-    sink.rule_read(read);
+    const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
+    const TimeZoneRule& rule = shown.rule;
+    sink.rule_read(shown);
 
     SimulatedPlatform simulated(bounds.start);
     simulated.discard_reports();  // nobody reads the simulated journal
-    const long shown = plan_passes(sink, rule, simulated, bounds);
-    if (shown == 0 && bounds.count > 0 && bounds.before) sink.note(empty_range_note(options, bounds));
+    const long passes_shown = plan_passes(sink, rule, simulated, bounds);
+    if (passes_shown == 0 && bounds.count > 0 && bounds.before) sink.note(empty_range_note(options, bounds));
   } catch (const ProgramEnd& end) {
     sink.plan_ended(&end);
     return;
@@ -115,17 +130,24 @@ long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& si
   return shown;
 }
 
-Plan run_plan(const PlanOptions& options, Platform& host) {
-  PlanCollector collector;
-  run_plan(options, host, collector);
-  return std::move(collector.plan);
+void PlanKeeper::rule_read(const ShownRule& rule) {
+  if (keep_all_) plan.rule = rule;
+  if (output_ != nullptr) output_->rule_read(rule);
 }
 
-void replay_plan(const Plan& plan, PlanSink& sink) {
-  if (plan.rule) sink.rule_read(*plan.rule);
-  for (const std::string& note : plan.notes) sink.note(note);
-  for (const PlannedPass& pass : plan.passes) sink.pass_made(pass);
-  sink.plan_ended(plan.end ? &*plan.end : nullptr);
+void PlanKeeper::note(const std::string& text) {
+  plan.notes.push_back(text);
+  if (output_ != nullptr) output_->note(text);
+}
+
+void PlanKeeper::pass_made(const PlannedPass& pass) {
+  if (keep_all_) plan.passes.push_back(pass);
+  if (output_ != nullptr) output_->pass_made(pass);
+}
+
+void PlanKeeper::plan_ended(const ProgramEnd* end) {
+  if (end != nullptr) plan.end = *end;
+  if (output_ != nullptr) output_->plan_ended(end);
 }
 
 }  // namespace scd

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/conditions.hpp"
@@ -22,17 +23,28 @@
 
 namespace scd {
 
-// The rule with what the output says of it: for TZ=CET-1CEST,M3.5.0,M10.5.0/3
-// and no rule words, the rule, form posix_tz, names "CET" and "CEST"
+// The rule as the plan shows it: its reading with the text it was read from,
+// where that came from, and a note. For TZ=CET-1CEST,M3.5.0,M10.5.0/3 and no
+// rule words: the rule, form posix_tz, names "CET" and "CEST"
 // (rule_reading.hpp), text "CET-1CEST,M3.5.0,M10.5.0/3", from_tz.
-struct RuleRead : RuleReading {
+struct ShownRule : RuleReading {
   std::string text;      // the rule text read, the parameter's or TZ's; empty when the defaults stand
   bool from_tz = false;  // the text is TZ's
-  std::string note;      // what the reader should know of the text's reading; empty when nothing (zone_file_note.hpp)
+  std::string note;      // what the reader should know of the text's reading (zone_file_note); empty when nothing
 };
 
-// A rule that no text was read for: the fields speak for it.
-RuleRead read_of_fields(const TimeZoneRule& rule);
+// A native text that is also the name of a zone's file reads as the native
+// form, as it always has; where the file changes the clock on other dates,
+// the plan says so and names the text that follows the file:
+//
+//   EST5EDT   "EST5EDT is read as the native form (April to October); the zone
+//              file EST5EDT changes the clock March to November: write :EST5EDT
+//              to follow it"
+//
+// Only the plan tool looks: the daemon reads the text as it always has. The
+// note for `read` from `text`, or empty; the zone's file is read once.
+// `reading` is the clock the cycle starts at, as for the zone's own reading.
+std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform, const WallTime& reading);
 
 struct PlannedPass {
   PassOutcome outcome;
@@ -45,7 +57,7 @@ struct PlannedPass {
 class PlanSink {
  public:
   virtual ~PlanSink() = default;
-  virtual void rule_read(const RuleRead& read) = 0;
+  virtual void rule_read(const ShownRule& rule) = 0;
   virtual void note(const std::string& /*text*/) {}
   virtual void pass_made(const PlannedPass& pass) = 0;
   virtual void plan_ended(const ProgramEnd* end) = 0;  // nullptr: no end
@@ -70,28 +82,31 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 // on to the caller.
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
 
-// A whole plan kept in memory, for tests.
+// What is kept of a plan as it runs: how it ended and its notes (the
+// program's exit status and standard error), and with `keep_all` the rule
+// and the passes too (a test's or the fuzz target's whole plan).
 struct Plan {
-  std::optional<RuleRead> rule;  // absent when reading ended the program
+  std::optional<ShownRule> rule;  // absent when reading ended the program, or not kept
   std::vector<std::string> notes;
   std::vector<PlannedPass> passes;
   std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
 };
 
-class PlanCollector final : public PlanSink {
+// Hands each call on to `output` (when there is one) and keeps the plan.
+class PlanKeeper final : public PlanSink {
  public:
-  void rule_read(const RuleRead& read) override { plan.rule = read; }
-  void note(const std::string& text) override { plan.notes.push_back(text); }
-  void pass_made(const PlannedPass& pass) override { plan.passes.push_back(pass); }
-  void plan_ended(const ProgramEnd* end) override {
-    if (end != nullptr) plan.end = *end;
-  }
+  PlanKeeper(PlanSink* output, bool keep_all) : output_(output), keep_all_(keep_all) {}
+
+  void rule_read(const ShownRule& rule) override;
+  void note(const std::string& text) override;
+  void pass_made(const PlannedPass& pass) override;
+  void plan_ended(const ProgramEnd* end) override;
+
   Plan plan;
+
+ private:
+  PlanSink* output_;
+  bool keep_all_;
 };
-
-Plan run_plan(const PlanOptions& options, Platform& host);
-
-// Hands a kept plan to a sink, as run_plan would have.
-void replay_plan(const Plan& plan, PlanSink& sink);
 
 }  // namespace scd

@@ -81,19 +81,19 @@ void put_wrapped(OutputStream& out, std::string_view label, const std::vector<st
   out.put('\n');
 }
 
-void put_rule_line(OutputStream& out, const RuleRead& read) {
-  if (read.text.empty()) {
+void put_rule_line(OutputStream& out, const ShownRule& shown) {
+  if (shown.text.empty()) {
     put_wrapped(out, "Rule:     ", {default_rule_text, "(the built-in default)"});
     return;
   }
   // The rule text is one word, as a line break inside it would change it;
   // its form another.
-  std::string form = "(" + std::string(form_words(read.form)) + (read.from_tz ? ", from TZ)" : ")");
-  put_wrapped(out, "Rule:     ", {printable(read.text), form});
-  if (!read.zone_rule.empty()) {
-    put_wrapped(out, continuation, {"its", "file's", "yearly", "rule:", printable(read.zone_rule)});
+  std::string form = "(" + std::string(form_words(shown.form)) + (shown.from_tz ? ", from TZ)" : ")");
+  put_wrapped(out, "Rule:     ", {printable(shown.text), form});
+  if (!shown.zone_rule.empty()) {
+    put_wrapped(out, continuation, {"its", "file's", "yearly", "rule:", printable(shown.zone_rule)});
   }
-  if (!read.note.empty()) put_wrapped(out, "Note:     ", words_of(printable(read.note)));
+  if (!shown.note.empty()) put_wrapped(out, "Note:     ", words_of(printable(shown.note)));
 }
 
 // "Sun 1996-04-07 01:00:00"
@@ -115,17 +115,17 @@ void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
 }
 }  // namespace
 
-void PlanText::rule_read(const RuleRead& read) {
-  const TimeZoneRule& rule = read.rule;
+void PlanText::rule_read(const ShownRule& shown) {
+  const TimeZoneRule& rule = shown.rule;
   const bool listed = !rule.listed.changes.empty();
-  put_rule_line(out_, read);
+  put_rule_line(out_, shown);
   out_.put("Standard: ");
-  put_quoted(out_, read.std_name);
+  put_quoted(out_, shown.std_name);
   out_.put(", ");
   put_utc_offset(out_, rule.std_utc_offset);
   if (rule.listed.yearly_rule_follows) {
     out_.put("\nDaylight: ");
-    put_quoted(out_, read.dst_name);
+    put_quoted(out_, shown.dst_name);
     out_.put(", ");
     put_utc_offset(out_, rule.std_utc_offset + rule.shift);
     out_.put(", clocks ");
@@ -174,17 +174,6 @@ void PlanText::pass_made(const PlannedPass& pass) {
     if (pass.clock_after_setting) put_wall_time(out_, *pass.clock_after_setting, false);
   }
   out_.put('\n');
-}
-
-// For the tests and the fuzz target, which keep whole plans.
-// cppcheck-suppress unusedFunction
-std::string plan_text(const Plan& plan) {
-  OutputStream out;
-  {
-    PlanText text(out);
-    replay_plan(plan, text);
-  }
-  return out.kept();
 }
 
 }  // namespace scd

@@ -18,8 +18,6 @@
 // that carries it into another day names that day's weekday. Names' and the
 // text's unprintable bytes are shown as \xNN.
 
-#include <string>
-
 #include "plan/output_stream.hpp"
 #include "plan/plan_run.hpp"
 
@@ -29,7 +27,7 @@ class PlanText final : public PlanSink {
  public:
   explicit PlanText(OutputStream& out) : out_(out) {}
 
-  void rule_read(const RuleRead& read) override;
+  void rule_read(const ShownRule& rule) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* /*end*/) override {}
 
@@ -37,8 +35,5 @@ class PlanText final : public PlanSink {
   OutputStream& out_;
   bool any_pass_ = false;
 };
-
-// A kept plan as text.
-std::string plan_text(const Plan& plan);
 
 }  // namespace scd

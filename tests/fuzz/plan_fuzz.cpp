@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view tz = input.substr(split + 1);
     host.set_environment("TZ", std::string(tz.substr(0, std::min(tz.find('\0'), tz.size()))));
   }
-  const scd::Plan plan = scd::run_plan(options, host);
+  scd::PlanKeeper keeper(nullptr, true);
+  scd::run_plan(options, host, keeper);
+  const scd::Plan& plan = keeper.plan;
   if (!host.settings().empty()) fail("the plan set the host's clock");
   if (plan.end) {
     const int status = plan.end->exit_status();
@@ -68,8 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("%zu passes, %ld asked for", plan.passes.size(), *options.count);
   }
 
-  const std::string json = scd::plan_json(plan, *options.count > 0);
-  if (!scd::fuzz::JsonCheck::is_valid(json)) fail("not valid JSON:\n%s", json.c_str());
-  if (plan.rule && scd::plan_text(plan).empty()) fail("an empty text for a rule that was read");
+  // Each output as the program writes it, from a plan run again.
+  for (const bool as_json : {true, false}) {
+    scd::OutputStream out;
+    {
+      scd::PlanJson json(out, options);
+      scd::PlanText text(out);
+      scd::run_plan(options, host, as_json ? static_cast<scd::PlanSink&>(json) : text);
+    }
+    const std::string written = out.kept();
+    if (as_json && !scd::fuzz::JsonCheck::is_valid(written)) fail("not valid JSON:\n%s", written.c_str());
+    if (!as_json && plan.rule && written.empty()) fail("an empty text for a rule that was read");
+  }
   return 0;
 }

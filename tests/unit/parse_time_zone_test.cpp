@@ -6,7 +6,7 @@
 #include <string>
 
 #include "daemon/rule_at_entry.hpp"
-#include "plan/zone_file_note.hpp"
+#include "plan/plan_run.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"

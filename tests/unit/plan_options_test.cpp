@@ -6,7 +6,6 @@
 
 #include "calendar/local_timestamp.hpp"
 #include "plan/plan_options.hpp"
-#include "plan/plan_time.hpp"
 
 namespace scd {
 namespace {

@@ -21,9 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Plan plan_for(std::vector<const char*> argv, SimulatedPlatform& host) {
+PlanOptions options_of(std::vector<const char*> argv) {
   argv.insert(argv.begin(), "seasonal-clock-plan");
-  return run_plan(parse_plan_options(static_cast<int>(argv.size()), argv.data()), host);
+  return parse_plan_options(static_cast<int>(argv.size()), argv.data());
+}
+
+// The plan, kept whole.
+Plan plan_for(std::vector<const char*> argv, SimulatedPlatform& host) {
+  PlanKeeper keeper(nullptr, true);
+  run_plan(options_of(std::move(argv)), host, keeper);
+  return std::move(keeper.plan);
 }
 
 Plan plan_for(std::vector<const char*> argv) {
@@ -31,9 +38,27 @@ Plan plan_for(std::vector<const char*> argv) {
   return plan_for(std::move(argv), host);
 }
 
+// What the program writes on standard output: the text, or with --json the
+// document.
+std::string output_for(std::vector<const char*> argv, SimulatedPlatform& host) {
+  const PlanOptions options = options_of(std::move(argv));
+  OutputStream out;
+  {
+    PlanJson json(out, options);
+    PlanText text(out);
+    PlanKeeper keeper(options.json ? static_cast<PlanSink*>(&json) : &text, false);
+    run_plan(options, host, keeper);
+  }
+  return out.kept();
+}
+
+std::string output_for(std::vector<const char*> argv) {
+  SimulatedPlatform host;
+  return output_for(std::move(argv), host);
+}
+
 TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
-  const Plan plan = plan_for({"--from", "1996-01-15 09:30:00.250", "--count", "1"});
-  EXPECT_EQ(plan_json(plan, true),
+  EXPECT_EQ(output_for({"--json", "--from", "1996-01-15 09:30:00.250", "--count", "1"}),
             R"json({
   "text": "", "form": "native",
   "rule": {"STD_NAME": "EST", "STD_OFFSET": 5.0, "DST_NAME": "EDT",
@@ -56,8 +81,7 @@ TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
 TEST(Plan, CountZeroShowsOnlyTheRuleReadFromTz) {
   SimulatedPlatform host;
   host.set_environment("TZ", "AAA-1:30BBB,3,-1,0,3600");
-  const Plan plan = plan_for({"--count", "0", "--json"}, host);
-  EXPECT_EQ(plan_json(plan, false),
+  EXPECT_EQ(output_for({"--count", "0", "--json"}, host),
             R"json({
   "text": "AAA-1:30BBB,3,-1,0,3600", "form": "native",
   "rule": {"STD_NAME": "AAA", "STD_OFFSET": -1.5, "DST_NAME": "BBB",
@@ -78,7 +102,7 @@ TEST(Plan, TheFormOfTheText) {
       {"CET-1CEST,M3.5.0,M10.5.0/3", R"("text": "CET-1CEST,M3.5.0,M10.5.0/3", "form": "posix",)"},
   };
   for (const Case& c : cases) {
-    const std::string json = plan_json(plan_for({"--count", "0", c.rule}), false);
+    const std::string json = output_for({"--json", "--count", "0", c.rule});
     EXPECT_NE(json.find(c.fields), std::string::npos) << json;
   }
 }
@@ -87,7 +111,7 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
   const Plan plan = plan_for({"--count", "0", "--", "EST5EDT,13"});
   ASSERT_TRUE(plan.end);
   EXPECT_EQ(plan.end->exit_status(), 2);
-  EXPECT_EQ(plan_json(plan, false), R"json({
+  EXPECT_EQ(output_for({"--json", "--count", "0", "--", "EST5EDT,13"}), R"json({
   "error": {"exit_status": 2, "message": "in the parameter: START_MONTH 13 is outside 1 to 12 (a month)"}
 }
 )json");
@@ -96,13 +120,27 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 // A pass whose sleep someone else's setting of the clock cut short: no step,
 // no pause, and the next pass starts from the new reading.
 TEST(Plan, APassThatStartsAfresh) {
-  PlanCollector collected;
-  collected.rule_read(read_of_fields(default_time_zone_rule));
-  SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
-  simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
-  plan_passes(collected, default_time_zone_rule, simulated, {simulated.clock(), 2, {}, {}});
-  const Plan& plan = collected.plan;
-  const std::string json = plan_json(plan, true);
+  ShownRule shown;
+  shown.rule = default_time_zone_rule;
+  names_from_fields(shown);
+  PlanOptions two_passes;
+  two_passes.count = 2;
+  // The two passes as each output writes them, each on a clock of its own.
+  const auto written = [&](bool as_json) {
+    SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
+    simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
+    OutputStream out;
+    {
+      PlanJson json(out, two_passes);
+      PlanText text(out);
+      PlanSink& sink = as_json ? static_cast<PlanSink&>(json) : text;
+      sink.rule_read(shown);
+      plan_passes(sink, default_time_zone_rule, simulated, {simulated.clock(), 2, {}, {}});
+      sink.plan_ended(nullptr);
+    }
+    return out.kept();
+  };
+  const std::string json = written(true);
   EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:50.000", "transition": "start",
      "instant": "1996-04-07 01:00:00", "wait_seconds": 10,
      "sleep_ms": [5000],
@@ -115,7 +153,7 @@ TEST(Plan, APassThatStartsAfresh) {
      "shift_seconds": 3600,)"),
             std::string::npos)
       << json;
-  const std::string text = plan_text(plan);
+  const std::string text = written(false);
   EXPECT_NE(text.find("\nSun 1996-04-07 01:00:00  start  someone set the clock to 1996-04-07 00:59:30\n"
                       "Sun 1996-04-07 01:00:00 -> 02:00:00  start  +1 h  in 0 d 00:00:30\n"),
             std::string::npos)
@@ -287,7 +325,7 @@ TEST(Plan, JsonRoundTripOfOddNames) {
   for (const Case& c : cases) {
     const Plan plan = plan_for({"--count", "1", "--from", "2027-01-01", c.text.c_str()});
     ASSERT_TRUE(plan.rule) << c.text;
-    const std::string json = plan_json(plan, true);
+    const std::string json = output_for({"--json", "--count", "1", "--from", "2027-01-01", c.text.c_str()});
     EXPECT_NE(json.find(c.written), std::string::npos) << json;
     EXPECT_EQ(json_string_at(json, "STD_NAME"), c.std_name);
     EXPECT_EQ(json_string_at(json, "DST_NAME"), c.dst_name);
@@ -395,7 +433,7 @@ TEST_F(PlanTextTest, ForAPerson) {
        "Sat 2027-10-30 23:00:00 -> 22:00:00  end    -1 h  in 54 d 22:00:00\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = plan_text(plan_for(c.argv, host_));
+    const std::string text = output_for(c.argv, host_);
     EXPECT_EQ(text, c.text);
     for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
       end = text.find('\n', at);
@@ -431,7 +469,7 @@ TEST_F(PlanTextTest, EveryLineFitsEightyColumns) {
         argv.push_back("--");
         argv.push_back(rule);
       }
-      const std::string text = plan_text(plan_for(argv, host));
+      const std::string text = output_for(argv, host);
       ASSERT_NE(text.find("\n\n"), std::string::npos) << text;
       for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
         end = text.find('\n', at);
@@ -440,7 +478,7 @@ TEST_F(PlanTextTest, EveryLineFitsEightyColumns) {
     }
   }
   // A note's continuation is indented as the labels' text.
-  EXPECT_NE(plan_text(plan_for({"--count", "0", "EST5EDT"}, host_))
+  EXPECT_NE(output_for({"--count", "0", "EST5EDT"}, host_)
                 .find("Note:     EST5EDT is read as the native form (April to October); the zone file\n"
                       "          EST5EDT changes the clock March to November: write :EST5EDT to follow\n"
                       "          it\n"),
@@ -465,7 +503,7 @@ TEST(Plan, OffsetsFromUtc) {
        "Standard: \"-03\", UTC-03:00\nDaylight: \"-02\", UTC-02:00, clocks 1 h ahead\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = plan_text(plan_for({"--count", "0", c.rule}));
+    const std::string text = output_for({"--count", "0", c.rule});
     EXPECT_NE(text.find(c.lines), std::string::npos) << text;
   }
 }
@@ -475,7 +513,7 @@ TEST(Plan, OffsetsFromUtc) {
 TEST(Plan, LinesOfTransitionsFitEightyColumns) {
   for (const char* rule : {"EST5EDT,4,1,0,86399,10,-1,0,0,32767", "EST5EDT,1,1,0,3600,12,-1,0,7200,1800",
                            "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45", "EST5EDT,3,2,6,82800,11,1,0,3600,7200"}) {
-    const std::string text = plan_text(plan_for({"--from", "2027-01-01", "--count", "6", rule}));
+    const std::string text = output_for({"--from", "2027-01-01", "--count", "6", rule});
     const std::size_t passes = text.find("\n\n");
     ASSERT_NE(passes, std::string::npos) << text;
     std::size_t lines = 0;
@@ -486,7 +524,7 @@ TEST(Plan, LinesOfTransitionsFitEightyColumns) {
     }
     EXPECT_EQ(lines, 6u) << text;
   }
-  EXPECT_NE(plan_text(plan_for({"--from", "2027-01-01", "--count", "1", "EST5EDT,4,1,0,86399,10,-1,0,0,32767"}))
+  EXPECT_NE(output_for({"--from", "2027-01-01", "--count", "1", "EST5EDT,4,1,0,86399,10,-1,0,0,32767"})
                 .find("Sun 2027-04-04 23:59:59 -> Mon 09:06:06  start  +9:06:07  in 93 d 23:59:59\n"),
             std::string::npos);
 }
@@ -507,7 +545,7 @@ TEST(Plan, TextEscapesTheNamesBytes) {
        "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
   };
   for (const Case& c : cases) {
-    const std::string text = plan_text(plan_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule}));
+    const std::string text = output_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule});
     EXPECT_NE(text.find(c.names), std::string::npos) << text;
     for (const char character : text) {
       const auto byte = static_cast<unsigned char>(character);
