@@ -1,15 +1,16 @@
 #pragma once
 // The plan for a person, at most 80 columns a line (a longer line wrapped
 // at its blanks, the continuation indented as the labels' text; a name or a
-// rule text longer than a line stands whole): the rule in a few lines, then one line per transition with
-// its weekday and date, the clock before -> after the shift, the direction,
-// the shift and how long the daemon sleeps until it:
+// rule text longer than a line stands whole): the rule in a few lines, then
+// one line per transition with its weekday and date, the clock before ->
+// after the shift, the direction, the shift and how long the daemon sleeps
+// until it. From 2027-01-01 12:00:00, two passes:
 //
 //   Rule:     CET-1CEST,M3.5.0,M10.5.0/3 (POSIX TZ string)
 //   Standard: "CET", UTC+01:00
 //   Daylight: "CEST", UTC+02:00, clocks 1 h ahead
-//   Starts:   at 02:00 on the last Sunday of March
-//   Ends:     at 03:00 on the last Sunday of October
+//   Starts:   the last Sunday of March at 02:00:00
+//   Ends:     the last Sunday of October at 03:00:00
 //
 //   Sun 2027-03-28 02:00:00 -> 03:00:00  start  +1 h  in 85 d 14:00:00
 //   Sun 2027-10-31 03:00:00 -> 02:00:00  end    -1 h  in 216 d 00:00:00
