@@ -1,5 +1,6 @@
 #pragma once
-// The one writer of times and digits, for the journal and the plan tool:
+// The timestamp form, written and read, and the one writer of times and
+// digits, for the journal, the step record and the plan tool:
 //
 //   timestamp_text({828'838'800, 250'000'000})       "1996-04-07 01:00:00.250"
 //   write_timestamp(at, {828'838'800, 0}, false)      "1996-04-07 01:00:00"
@@ -8,10 +9,17 @@
 //
 // Milliseconds are cut, never rounded. A year outside 0 .. 9999 (a clock
 // stepped past 9999-12-31) is written in full: "10000-01-01 00:30:00.000".
+//
+// Read back as the programs write it:
+//
+//   1996-01-15 09:30:00        seconds 821'698'200
+//   1996-01-15T09:30:00.250    the same and 250 ms (a T may stand for the blank)
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/wall_time.hpp"
 
@@ -32,5 +40,9 @@ char* write_time_of_day(char* at, std::int32_t second_of_day);
 // `value` zero-filled to `width` digits (1 .. 10), value below 10^width;
 // returns the end.
 char* write_digits(char* at, std::uint32_t value, int width);
+
+// time = YYYY "-" MM "-" DD (" " | "T") hh ":" mm ":" ss ["." mmm]
+// a real date of the years 1 .. 9999 and a time of 00:00:00 .. 23:59:59.
+std::optional<WallTime> read_local_time_text(std::string_view text);
 
 }  // namespace scd

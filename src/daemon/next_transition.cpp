@@ -6,7 +6,7 @@
 #include "base/checked_arithmetic.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "calendar/transition_instant.hpp"
+#include "calendar/transition_date.hpp"
 
 namespace scd {
 

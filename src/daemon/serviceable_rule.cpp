@@ -7,7 +7,7 @@
 #include "base/conditions.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "calendar/transition_instant.hpp"
+#include "calendar/transition_date.hpp"
 #include "daemon/next_transition.hpp"
 #include "tzrule/rule_failure.hpp"
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/integer_text.hpp"
-#include "calendar/local_time_text.hpp"
 #include "calendar/local_timestamp.hpp"
 
 namespace scd {

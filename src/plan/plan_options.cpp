@@ -7,7 +7,7 @@
 
 #include "base/integer_text.hpp"
 #include "calendar/civil_time.hpp"
-#include "calendar/local_time_text.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

@@ -6,7 +6,7 @@
 
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "calendar/transition_instant.hpp"
+#include "calendar/transition_date.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_changes.hpp"

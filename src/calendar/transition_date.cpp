@@ -1,4 +1,4 @@
-#include "calendar/day_of_month.hpp"
+#include "calendar/transition_date.hpp"
 
 #include "base/conditions.hpp"
 #include "calendar/civil_time.hpp"
@@ -19,6 +19,11 @@ int day_of_month(std::int64_t year, int month, int week, int day) {
   if (week >= 1) return first + 7 * (week - 1);
   const int last = first + 28 <= days_in_month(year, month) ? first + 28 : first + 21;
   return last + 7 * (week + 1);
+}
+
+std::int64_t transition_instant(std::int64_t year, const TransitionDate& date) {
+  const int day = day_of_month(year, date.month, date.week, date.day);
+  return days_from_civil(year, date.month, day) * seconds_per_day + date.time;
 }
 
 }  // namespace scd

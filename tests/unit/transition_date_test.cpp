@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "calendar/day_of_month.hpp"
+#include "calendar/transition_date.hpp"
 #include "test_support.hpp"
 
 namespace scd {
