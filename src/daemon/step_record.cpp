@@ -173,8 +173,9 @@ std::optional<StepRecord> step_of(std::string_view line, bool format_2) {
 
 // "-12.250000000" for {-12, -250'000'000}: one sign for both parts.
 std::string offset_text(const ClockOffset& offset) {
-  const bool negative = offset < ClockOffset{};
-  const ClockOffset size = negative ? ClockOffset{} - offset : carried(offset);
+  const ClockOffset span = carried(offset);
+  const bool negative = span.seconds < 0;
+  const ClockOffset size = negative ? ClockOffset{} - span : span;
   char text[48];
   std::snprintf(text, sizeof text, "%s%" PRId64 ".%09" PRId64, negative ? "-" : "", size.seconds, size.nanoseconds);
   return text;

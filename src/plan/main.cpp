@@ -42,10 +42,10 @@ int plan_main(int argc, char** argv) {
   scd::PlanKeeper keeper(options.json ? static_cast<scd::PlanSink*>(&json) : &text, false);
   scd::run_plan(options, host, keeper);
   if (!out.flush()) return scd::report_write_error(program, out.error());
-  for (const std::string& note : keeper.plan.notes) std::fprintf(stderr, "%s: note: %s\n", program, note.c_str());
-  if (keeper.plan.end) {
-    std::fprintf(stderr, "%s: %s\n", program, keeper.plan.end->message());
-    return keeper.plan.end->exit_status();
+  for (const std::string& note : keeper.plan().notes) std::fprintf(stderr, "%s: note: %s\n", program, note.c_str());
+  if (keeper.plan().end) {
+    std::fprintf(stderr, "%s: %s\n", program, keeper.plan().end->message());
+    return keeper.plan().end->exit_status();
   }
   return 0;
 }

@@ -33,9 +33,7 @@ void OutputStream::put_padded(std::string_view text, std::size_t width) {
 }
 
 void OutputStream::hand_on() {
-  if (file_ == nullptr) {
-    kept_.append(block_.data(), used_);
-  } else if (error_ == 0 && std::fwrite(block_.data(), 1, used_, file_) != used_) {
+  if (error_ == 0 && std::fwrite(block_.data(), 1, used_, file_) != used_) {
     error_ = errno != 0 ? errno : EIO;
   }
   used_ = 0;
@@ -43,13 +41,8 @@ void OutputStream::hand_on() {
 
 bool OutputStream::flush() {
   hand_on();
-  if (file_ != nullptr && error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
+  if (error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
   return error_ == 0;
-}
-
-const std::string& OutputStream::kept() {
-  hand_on();
-  return kept_;
 }
 
 }  // namespace scd

@@ -15,15 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace scd {
 
 class OutputStream {
  public:
-  // Writes to `file`; without one, keeps the whole text (for tests).
-  explicit OutputStream(std::FILE* file = nullptr) : file_(file) {}
+  explicit OutputStream(std::FILE* file) : file_(file) {}
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
   OutputStream(OutputStream&&) = delete;
@@ -66,8 +64,6 @@ class OutputStream {
   bool flush();
   // The system's reason of the first failed write; 0 while none failed.
   int error() const { return error_; }
-  // The text kept when there is no file.
-  const std::string& kept();
 
  private:
   void put_long(std::string_view text);
@@ -77,7 +73,6 @@ class OutputStream {
   std::FILE* file_;
   std::array<char, 65'536> block_;
   std::size_t used_ = 0;
-  std::string kept_;
   int error_ = 0;
 };
 

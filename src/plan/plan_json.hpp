@@ -26,7 +26,7 @@ class PlanJson final : public PlanSink {
   PlanJson(OutputStream& out, const PlanOptions& options)
       : out_(out), json_(out), with_passes_(options.count.value_or(1) > 0) {}
 
-  void rule_read(const ShownRule& rule) override;
+  void rule_read(const ShownRule& shown) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* end) override;
 

@@ -130,23 +130,23 @@ long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& si
   return shown;
 }
 
-void PlanKeeper::rule_read(const ShownRule& rule) {
-  if (keep_all_) plan.rule = rule;
-  if (output_ != nullptr) output_->rule_read(rule);
+void PlanKeeper::rule_read(const ShownRule& shown) {
+  if (keep_all_) plan_.rule = shown;
+  if (output_ != nullptr) output_->rule_read(shown);
 }
 
 void PlanKeeper::note(const std::string& text) {
-  plan.notes.push_back(text);
+  plan_.notes.push_back(text);
   if (output_ != nullptr) output_->note(text);
 }
 
 void PlanKeeper::pass_made(const PlannedPass& pass) {
-  if (keep_all_) plan.passes.push_back(pass);
+  if (keep_all_) plan_.passes.push_back(pass);
   if (output_ != nullptr) output_->pass_made(pass);
 }
 
 void PlanKeeper::plan_ended(const ProgramEnd* end) {
-  if (end != nullptr) plan.end = *end;
+  if (end != nullptr) plan_.end = *end;
   if (output_ != nullptr) output_->plan_ended(end);
 }
 

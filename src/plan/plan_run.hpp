@@ -57,7 +57,7 @@ struct PlannedPass {
 class PlanSink {
  public:
   virtual ~PlanSink() = default;
-  virtual void rule_read(const ShownRule& rule) = 0;
+  virtual void rule_read(const ShownRule& shown) = 0;
   virtual void note(const std::string& /*text*/) {}
   virtual void pass_made(const PlannedPass& pass) = 0;
   virtual void plan_ended(const ProgramEnd* end) = 0;  // nullptr: no end
@@ -97,16 +97,17 @@ class PlanKeeper final : public PlanSink {
  public:
   PlanKeeper(PlanSink* output, bool keep_all) : output_(output), keep_all_(keep_all) {}
 
-  void rule_read(const ShownRule& rule) override;
+  void rule_read(const ShownRule& shown) override;
   void note(const std::string& text) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* end) override;
 
-  Plan plan;
+  const Plan& plan() const { return plan_; }
 
  private:
   PlanSink* output_;
   bool keep_all_;
+  Plan plan_;
 };
 
 }  // namespace scd

@@ -28,7 +28,7 @@ class PlanText final : public PlanSink {
  public:
   explicit PlanText(OutputStream& out) : out_(out) {}
 
-  void rule_read(const ShownRule& rule) override;
+  void rule_read(const ShownRule& shown) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* /*end*/) override {}
 

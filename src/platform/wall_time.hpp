@@ -20,8 +20,13 @@ struct WallTime {
   std::int64_t seconds = 0;      // any value; 0 is 1970-01-01 00:00:00
   std::int32_t nanoseconds = 0;  // 0 .. 999'999'999
 
-  auto operator<=>(const WallTime&) const = default;
+  bool operator==(const WallTime&) const = default;
 };
+
+constexpr std::strong_ordering operator<=>(const WallTime& a, const WallTime& b) {
+  if (a.seconds != b.seconds) return a.seconds <=> b.seconds;
+  return a.nanoseconds <=> b.nanoseconds;
+}
 
 // CLOCK_REALTIME minus CLOCK_BOOTTIME, as two parts. It changes only when
 // the clock is set (the boot clock counts time suspended too), so two of
@@ -68,8 +73,7 @@ constexpr bool operator==(const ClockOffset& a, const ClockOffset& b) {
 constexpr std::strong_ordering operator<=>(const ClockOffset& a, const ClockOffset& b) {
   const ClockOffset x = carried(a);
   const ClockOffset y = carried(b);
-  if (const auto by_seconds = x.seconds <=> y.seconds; by_seconds != 0) return by_seconds;
-  return x.nanoseconds <=> y.nanoseconds;
+  return wall_time_detail::wall_time_of(x) <=> wall_time_detail::wall_time_of(y);
 }
 
 constexpr ClockOffset operator+(const ClockOffset& a, const ClockOffset& b) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   scd::PlanKeeper keeper(nullptr, true);
   scd::run_plan(options, host, keeper);
-  const scd::Plan& plan = keeper.plan;
+  const scd::Plan& plan = keeper.plan();
   if (!host.settings().empty()) fail("the plan set the host's clock");
   if (plan.end) {
     const int status = plan.end->exit_status();
@@ -72,13 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Each output as the program writes it, from a plan run again.
   for (const bool as_json : {true, false}) {
-    scd::OutputStream out;
+    char* bytes = nullptr;
+    std::size_t length = 0;
+    std::FILE* file = open_memstream(&bytes, &length);
+    if (file == nullptr) fail("no file in memory for the output");
     {
+      scd::OutputStream out(file);
       scd::PlanJson json(out, options);
       scd::PlanText text(out);
       scd::run_plan(options, host, as_json ? static_cast<scd::PlanSink&>(json) : text);
     }
-    const std::string written = out.kept();
+    std::fclose(file);
+    const std::string written(bytes, length);
+    std::free(bytes);
     if (as_json && !scd::fuzz::JsonCheck::is_valid(written)) fail("not valid JSON:\n%s", written.c_str());
     if (!as_json && plan.rule && written.empty()) fail("an empty text for a rule that was read");
   }

@@ -14,6 +14,7 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
+#include "test_support.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {
@@ -30,7 +31,7 @@ PlanOptions options_of(std::vector<const char*> argv) {
 Plan plan_for(std::vector<const char*> argv, SimulatedPlatform& host) {
   PlanKeeper keeper(nullptr, true);
   run_plan(options_of(std::move(argv)), host, keeper);
-  return std::move(keeper.plan);
+  return keeper.plan();
 }
 
 Plan plan_for(std::vector<const char*> argv) {
@@ -38,18 +39,27 @@ Plan plan_for(std::vector<const char*> argv) {
   return plan_for(std::move(argv), host);
 }
 
+// What `write` puts on an output stream, as a file gets it.
+template <class Write>
+std::string written_by(const Write& write) {
+  test::MemoryFile file;
+  {
+    OutputStream out(file.file());
+    write(out);
+  }
+  return file.text();
+}
+
 // What the program writes on standard output: the text, or with --json the
 // document.
 std::string output_for(std::vector<const char*> argv, SimulatedPlatform& host) {
   const PlanOptions options = options_of(std::move(argv));
-  OutputStream out;
-  {
+  return written_by([&](OutputStream& out) {
     PlanJson json(out, options);
     PlanText text(out);
     PlanKeeper keeper(options.json ? static_cast<PlanSink*>(&json) : &text, false);
     run_plan(options, host, keeper);
-  }
-  return out.kept();
+  });
 }
 
 std::string output_for(std::vector<const char*> argv) {
@@ -129,16 +139,14 @@ TEST(Plan, APassThatStartsAfresh) {
   const auto written = [&](bool as_json) {
     SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
     simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
-    OutputStream out;
-    {
+    return written_by([&](OutputStream& out) {
       PlanJson json(out, two_passes);
       PlanText text(out);
       PlanSink& sink = as_json ? static_cast<PlanSink&>(json) : text;
       sink.rule_read(shown);
       plan_passes(sink, default_time_zone_rule, simulated, {simulated.clock(), 2, {}, {}});
       sink.plan_ended(nullptr);
-    }
-    return out.kept();
+    });
   };
   const std::string json = written(true);
   EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:50.000", "transition": "start",
@@ -620,18 +628,15 @@ TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
     for (const std::int64_t at : {seconds, seconds + 59, seconds - seconds % 86'400 + 86'399}) {
       if (at < first || at > last) continue;
       const WallTime time{at, 123'456'789};
-      OutputStream out;
-      put_wall_time(out, time, true);
-      ASSERT_EQ(out.kept(), timestamp_text(time).data()) << at;
+      ASSERT_EQ(written_by([&](OutputStream& out) { put_wall_time(out, time, true); }), timestamp_text(time).data())
+          << at;
       ++compared;
     }
   }
   EXPECT_GT(compared, 100'000u);
   for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
            {253'402'302'600, "10000-01-01 00:30:00"}, {-62'135'596'801, "0000-12-31 23:59:59"}}) {
-    OutputStream out;
-    put_wall_time(out, {seconds, 0}, false);
-    EXPECT_EQ(out.kept(), text);
+    EXPECT_EQ(written_by([&](OutputStream& out) { put_wall_time(out, {seconds, 0}, false); }), text);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -83,6 +85,29 @@ inline bool logged(const SimulatedPlatform& platform, const std::string& part) {
   }
   return false;
 }
+
+// A file in memory, for what a program writes on a FILE* (the plan's output).
+class MemoryFile {
+ public:
+  MemoryFile() : file_(open_memstream(&text_, &size_)) {}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    std::fclose(file_);
+    std::free(text_);
+  }
+  std::FILE* file() const { return file_; }
+  // What was written on it so far.
+  std::string text() {
+    std::fflush(file_);
+    return {text_, size_};
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
 
 // The ProgramEnd that `body` raised, or nothing when it returned.
 template <class Body>
