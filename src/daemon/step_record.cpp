@@ -175,7 +175,7 @@ std::optional<StepRecord> step_of(std::string_view line, bool format_2) {
 std::string offset_text(const ClockOffset& offset) {
   const ClockOffset span = carried(offset);
   const bool negative = span.seconds < 0;
-  const ClockOffset size = negative ? ClockOffset{} - span : span;
+  const ClockOffset size = negative ? -span : span;
   char text[48];
   std::snprintf(text, sizeof text, "%s%" PRId64 ".%09" PRId64, negative ? "-" : "", size.seconds, size.nanoseconds);
   return text;

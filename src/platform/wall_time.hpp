@@ -82,6 +82,7 @@ constexpr ClockOffset operator+(const ClockOffset& a, const ClockOffset& b) {
 constexpr ClockOffset operator-(const ClockOffset& a, const ClockOffset& b) {
   return wall_time_detail::carried(a.seconds - b.seconds, a.nanoseconds - b.nanoseconds);
 }
+constexpr ClockOffset operator-(const ClockOffset& offset) { return ClockOffset{} - offset; }
 
 // `to` minus `from`, exact at any distance.
 constexpr ClockOffset operator-(const WallTime& to, const WallTime& from) {

@@ -82,6 +82,7 @@ TEST(WallTimeArithmetic, OffsetsCompareByTheirSpan) {
   EXPECT_LT((ClockOffset{0, -1}), ClockOffset{});
   EXPECT_GT((ClockOffset{-12, 1'250'000'000}), (ClockOffset{-11, 0}));
   EXPECT_NE((ClockOffset{1, 0}), (ClockOffset{0, 1}));
+  EXPECT_EQ(-(ClockOffset{-13, 750'000'000}), (ClockOffset{12, 250'000'000}));
 }
 
 }  // namespace
