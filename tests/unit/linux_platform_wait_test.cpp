@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +11,6 @@
 
 namespace scd {
 namespace {
-
-WallTime later(WallTime time, std::int64_t milliseconds) {
-  const std::int64_t nanoseconds = time.nanoseconds + milliseconds % 1000 * 1'000'000;
-  time.seconds += milliseconds / 1000 + (nanoseconds < 0 ? -1 : nanoseconds / 1'000'000'000);
-  time.nanoseconds = static_cast<std::int32_t>((nanoseconds % 1'000'000'000 + 1'000'000'000) % 1'000'000'000);
-  return time;
-}
 
 // On the kernel of the machine that runs the tests, whose clock nobody sets
 // here: the wait ends as reached, also where it checks the clocks after the
@@ -39,11 +33,11 @@ TEST(LinuxPlatformWait, EndsAsReachedWhenNobodySetsTheClock) {
     WallTime now{};
     ASSERT_EQ((c.read_by_the_waiter ? waiter : reader).read_clock(now), 0) << c.what;
     WaitEnd end = WaitEnd::clock_set;
-    ASSERT_EQ(waiter.wait_for_clock(later(now, c.deadline_ms), end), 0) << c.what;
+    ASSERT_EQ(waiter.wait_for_clock(now + std::chrono::milliseconds{c.deadline_ms}, end), 0) << c.what;
     EXPECT_EQ(end, WaitEnd::reached) << c.what;
     WallTime after{};
     ASSERT_EQ(reader.read_clock(after), 0) << c.what;
-    const WallTime deadline = later(now, c.deadline_ms);
+    const WallTime deadline = now + std::chrono::milliseconds{c.deadline_ms};
     EXPECT_TRUE(after.seconds > deadline.seconds ||
                 (after.seconds == deadline.seconds && after.nanoseconds >= deadline.nanoseconds))
         << c.what << ": the wait ended before the clock read its deadline";
@@ -98,7 +92,8 @@ TEST(LinuxPlatformWait, EndsWhenTheFollowedZoneFileChanges) {
     ASSERT_EQ(platform.read_clock(now), 0);
     c.change(zoneinfo);
     WaitEnd end = WaitEnd::clock_set;
-    const int failure = platform.wait_for_clock(later(now, c.end == WaitEnd::reached ? 1000 : 60'000), end);
+    const int failure =
+        platform.wait_for_clock(now + std::chrono::milliseconds{c.end == WaitEnd::reached ? 1000 : 60'000}, end);
     EXPECT_EQ(failure, 0) << c.what;
     EXPECT_EQ(end, c.end) << c.what;
   }
