@@ -14,8 +14,6 @@
 
 namespace scd {
 
-constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
-
 struct WallTime {
   std::int64_t seconds = 0;      // any value; 0 is 1970-01-01 00:00:00
   std::int32_t nanoseconds = 0;  // 0 .. 999'999'999
@@ -42,6 +40,8 @@ struct ClockOffset {
 constexpr std::chrono::nanoseconds clock_set_threshold{std::chrono::milliseconds{100}};
 
 namespace wall_time_detail {
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+
 // The one carry: seconds and nanoseconds, each of any sign, as seconds and
 // 0 .. 999'999'999 nanoseconds.
 constexpr ClockOffset carried(std::int64_t seconds, std::int64_t nanoseconds) {
@@ -114,7 +114,8 @@ constexpr std::chrono::nanoseconds since_epoch(const WallTime& time) { return du
 // than `expected`: by more than the threshold either way from it.
 constexpr bool clock_set_between(const ClockOffset& before, const ClockOffset& now,
                                  std::chrono::seconds expected = std::chrono::seconds{0}) {
-  // Beyond any step (at most 183'598 s), and past the range of a duration.
+  // Farther than any step (at most 183'598 s) is a setting for certain;
+  // nearer, the span fits a duration.
   constexpr std::int64_t farther_than_any_step = std::int64_t{10} * 86'400;
   std::int64_t seconds = 0;
   if (__builtin_sub_overflow(now.seconds, before.seconds, &seconds)) return true;
