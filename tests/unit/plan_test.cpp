@@ -636,7 +636,7 @@ TEST(PlanFormat, WallTimesAsTheRuntimeWritesThem) {
   EXPECT_GT(compared, 100'000u);
   for (const auto& [seconds, text] : std::vector<std::pair<std::int64_t, const char*>>{
            {253'402'302'600, "10000-01-01 00:30:00"}, {-62'135'596'801, "0000-12-31 23:59:59"}}) {
-    EXPECT_EQ(written_by([&](OutputStream& out) { put_wall_time(out, {seconds, 0}, false); }), text);
+    EXPECT_EQ(written_by([time = WallTime{seconds, 0}](OutputStream& out) { put_wall_time(out, time, false); }), text);
   }
 }
 
