@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "daemon/next_transition.hpp"
+#include "transition/next_transition.hpp"
 #include "daemon/rule_in_force.hpp"
 #include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "daemon/step_record.hpp"
-#include "daemon/transition_at.hpp"
+#include "transition/transition_at.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/time_zone_rule.hpp"
 

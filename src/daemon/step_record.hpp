@@ -39,7 +39,7 @@
 #include <string>
 #include <string_view>
 
-#include "daemon/transition_at.hpp"
+#include "transition/transition_at.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/time_zone_rule.hpp"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "plan/output_stream.hpp"
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

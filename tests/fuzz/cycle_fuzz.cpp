@@ -45,7 +45,7 @@
 
 #include "base/conditions.hpp"
 #include "daemon/daemon_cycle.hpp"
-#include "daemon/serviceable_rule.hpp"
+#include "transition/serviceable_rule.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/time_span.hpp"
-#include "daemon/next_transition.hpp"
+#include "transition/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzrule/parse_time_zone.hpp"

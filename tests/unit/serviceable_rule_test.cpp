@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "daemon/serviceable_rule.hpp"
+#include "transition/serviceable_rule.hpp"
 #include "test_support.hpp"
 
 namespace scd {

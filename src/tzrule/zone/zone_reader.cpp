@@ -15,11 +15,6 @@
 
 namespace scd {
 
-const char* zoneinfo_directory(Platform& platform) {
-  const char* directory = platform.environment_value("TZDIR");
-  return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
-}
-
 namespace {
 // The zone's name as the failure's subject.
 RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
@@ -30,13 +25,13 @@ RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
 
 }  // namespace
 
-RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone) {
+RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone) {
   const bool path = !name.empty() && name.front() == '/';
   if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
     if (path && failure.position != 0) ++failure.position;
     return with_zone_subject(failure, name);
   }
-  zone.file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+  zone.file = zones.zone_file(name);
   if (zone.file.failure != nullptr) return with_zone_subject({zone.file.failure, 0, zone.file.system_errno}, name);
   zone.tzif = read_tzif_file(zone.file.bytes);
   return zone.tzif.failure ? with_zone_subject(zone.tzif.failure, name) : RuleFailure{};
@@ -152,9 +147,9 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   return {};
 }
 
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading) {
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading) {
   ZoneData zone;
-  if (RuleFailure failure = read_zone_data(name, platform, zone)) return failure;
+  if (RuleFailure failure = read_zone_data(name, zones, zone)) return failure;
   return zone_rule_of(zone, name, reading, read);
 }
 

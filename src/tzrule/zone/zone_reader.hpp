@@ -19,16 +19,13 @@
 
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "calendar/wall_time.hpp"
+#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_reading.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
-
-// Where zone files are looked up: $TZDIR when set and not empty, else
-// /usr/share/zoneinfo.
-const char* zoneinfo_directory(Platform& platform);
 
 // A zone's file, read once: its bytes and the TZif data, which views into
 // them (so it is neither copied nor moved).
@@ -47,7 +44,7 @@ struct ZoneData {
 // Reads the file a name may be looked up as; the failure says why the name
 // names no TZif file of the directory ("Poland", "NZ", "CET" name zones;
 // "ESTEDT" names none), with the name as its subject.
-RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone);
+RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone);
 
 // The rule of the zone read into `zone`: the rule, its names and its file's
 // POSIX string, and the form zone_name. A zone that cannot serve ("keeps no
@@ -56,6 +53,6 @@ RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& 
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read);
 
 // Both: the zone's file read, and its rule.
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading);
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading);
 
 }  // namespace scd

@@ -21,7 +21,7 @@
 // (a zone that moves its standard offset) are no fault; changes before the
 // reading are history and are not judged.
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
