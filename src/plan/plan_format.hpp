@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plan/output_stream.hpp"
 #include "calendar/wall_time.hpp"
+#include "plan/output_stream.hpp"
 
 namespace scd {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtc_time.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/wall_time.hpp"
+#include "platform/rtc_time.hpp"
 #include "tzrule/zone/zone_file.hpp"
 
 namespace scd {

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "calendar/wall_time.hpp"
-#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_reading.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 

@@ -18,9 +18,9 @@
 
 #include <string_view>
 
-#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 

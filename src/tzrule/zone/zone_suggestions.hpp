@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
+#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/zone/zone_index.hpp"
 
 namespace scd {
