@@ -50,7 +50,7 @@
 #include "platform/simulated_platform.hpp"
 #include "rule_instants.hpp"
 #include "transition/serviceable_rule.hpp"
-#include "tzrule/native/native_ranges.hpp"
+#include "tzrule/native/native_rule.hpp"
 
 namespace {
 
