@@ -1,7 +1,6 @@
 #include "tzrule/zone/zone_index.hpp"
 
 #include "tzrule/zone/tzif_reader.hpp"
-#include "tzrule/zone/zone_name.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {

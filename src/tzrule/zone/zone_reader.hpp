@@ -2,7 +2,7 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (tzif_changes.hpp); the POSIX TZ string at its end, which the
+// come first (listed_changes_of, below); the POSIX TZ string at its end, which the
 // tz database writes for the years after the last of them, is read as
 // posix/posix_tz_reader.hpp describes and follows them.
 //
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "calendar/wall_time.hpp"
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_reading.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
@@ -54,5 +55,24 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
 
 // Both: the zone's file read, and its rule.
 RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading);
+
+// What may be looked up as a zone name, so that a name can never reach a
+// file outside the zoneinfo directory by its spelling:
+//
+//   name      = component {/ component}     at most 255 characters
+//   component = (letter | digit | _ | - | +) {letter | digit | _ | - | +}
+//
+// so no component is empty, "." or "..", or begins with ".", and the name
+// never begins with "/".
+// Empty when the name may be looked up, else why not.
+RuleFailure zone_name_problem(std::string_view name);
+
+// The offset changes of a TZif file on the local clock (listed_changes.hpp).
+// Transitions that keep the UT offset (a new abbreviation, a daylight flag
+// alone) do not move the clock and are no change. Changes whose instant lies
+// outside the years 1 .. 9999 of the local clock are counted and digested
+// but not kept: the clock never reads them.
+// `file` has been read without failure. yearly_rule_follows is left true.
+ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd
