@@ -11,8 +11,8 @@
 #include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
-#include "daemon/next_transition.hpp"
 #include "daemon/step_under_way.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "calendar/civil_time.hpp"
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 namespace {
