@@ -35,10 +35,14 @@ int days_in_month(std::int64_t year, int month) {
       static_cast<unsigned>(chrono::year_month_day_last{year_of(year) / month_of(month) / chrono::last}.day()));
 }
 
+int weekday_of(std::int64_t count) {
+  const std::int64_t weekday = count % 7;
+  return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+}
+
 int weekday_of_days(std::int64_t days) {
   constexpr std::int64_t thursday = 4;
-  const std::int64_t weekday = (days + thursday) % 7;
-  return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+  return weekday_of(days + thursday);
 }
 
 std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {

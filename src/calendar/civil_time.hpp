@@ -42,6 +42,10 @@ CivilDate civil_from_days(std::int64_t days);
 // 6 = Saturday (day 0 gives 4, day -1 gives 3).
 int weekday_of_days(std::int64_t days);
 
+// A count of weekdays from a Sunday, of either sign, as the weekday it
+// reaches: 0 = Sunday .. 6 = Saturday (7 gives 0, -1 gives 6).
+int weekday_of(std::int64_t count);
+
 // A wall time broken down: 2026-03-29 01:59:59.5 is
 // {2026, 3, 29, 1, 59, 59, 500'000'000}.
 struct CivilTime {

@@ -5,17 +5,10 @@
 
 namespace scd {
 
-namespace {
-int non_negative_mod7(std::int64_t value) {
-  const auto remainder = static_cast<int>(value % 7);
-  return remainder < 0 ? remainder + 7 : remainder;
-}
-}  // namespace
-
 int day_of_month(std::int64_t year, int month, int week, int day) {
   if (week == 0) return day;
   if (month < 1 || month > 12) raise_overflow_condition("the length of a month outside 1 to 12");
-  const int first = non_negative_mod7(day - weekday_of_days(days_from_civil(year, month, 1))) + 1;
+  const int first = weekday_of(day - weekday_of_days(days_from_civil(year, month, 1))) + 1;
   if (week >= 1) return first + 7 * (week - 1);
   const int last = first + 28 <= days_in_month(year, month) ? first + 28 : first + 21;
   return last + 7 * (week + 1);

@@ -33,7 +33,7 @@ std::string time_of_day(std::int32_t seconds) {
 }  // namespace
 
 const char* month_name(int month) { return months[month - 1]; }
-const char* weekday_name(int day) { return weekdays[((day % 7) + 7) % 7]; }
+const char* weekday_name(int day) { return weekdays[weekday_of(day)]; }
 const char* ordinal_word(int n) { return ordinals[n]; }
 
 std::string transition_in_words(const TransitionDate& date) {

@@ -23,6 +23,20 @@ TEST(Civil, DayCountsAgreeWithTheStandardCalendar) {
   }
 }
 
+TEST(Civil, WeekdaysAgreeWithTheStandardCalendar) {
+  using namespace std::chrono;
+  for (std::int64_t d = -3'000; d <= 3'000; d += 7 * 13 + 1) {
+    EXPECT_EQ(weekday_of_days(d), static_cast<int>(weekday{sys_days{days{d}}}.c_encoding())) << d;
+  }
+  struct Case {
+    std::int64_t count;
+    int weekday;
+  };
+  for (const Case c : {Case{0, 0}, {6, 6}, {7, 0}, {13, 6}, {-1, 6}, {-7, 0}, {-8, 6}}) {
+    EXPECT_EQ(weekday_of(c.count), c.weekday) << c.count;
+  }
+}
+
 TEST(Civil, DaysOutsideTheMonthCountFromTheFirst) {
   EXPECT_EQ(days_from_civil(1996, 4, 35), days_from_civil(1996, 5, 5));
   EXPECT_EQ(days_from_civil(1996, 4, 0), days_from_civil(1996, 3, 31));
