@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# man-pages.sh MAN_DIR PLAN_TOOL: each page must be clean under
+# man-pages.sh MAN_DIR PLAN_TOOL ZIC: each page must be clean under
 # `groff -ww -man -z` and render with `man --warnings -l` without a word on standard
 # error; the examples of seasonal-clock-plan's output in its page must be
 # what the tool prints today, and so must the daemon's lines for rule texts
-# in its page.
+# in its page. The tool looks zones up in a zoneinfo directory of the
+# test's own, which holds the one zone the pages' refusals offer.
 set -euo pipefail
-man_dir=$1 plan=$2
+man_dir=$1 plan=$2 zic=$3
 command -v groff >/dev/null || { echo "SKIP: groff is not installed (scripts/packages/build.txt)"; exit 77; }
 command -v man >/dev/null || { echo "SKIP: man is not installed (man-db, scripts/packages/build.txt)"; exit 77; }
+
+zones=$(mktemp -d)
+trap 'rm -rf "$zones"' EXIT
+echo 'Z Europe/London 0 - GMT' >"$zones/tzdata.zi"
+"$zic" -d "$zones" "$zones/tzdata.zi"
+export TZDIR=$zones
 
 failed=0
 for page in "$man_dir"/*.[1-8]; do
@@ -39,19 +46,22 @@ EST5EDT,4,1,0,3600,4,1,0,7200,3600
 London
 EXAMPLES
 # The daemon's lines for rule texts, as the plan tool (which reads a rule as
-# the daemon does) prints them, in its page's DIAGNOSTICS.
+# the daemon does) prints them, in its page's DIAGNOSTICS: the environment,
+# then the parameter.
 daemon_text=$(MANWIDTH=250 man -l "$man_dir/seasonal-clock-daemon.8" 2>/dev/null | sed 's/^ *//')
-while IFS='|' read -r tz rule; do
-  line=$(env ${tz:+TZ="$tz"} "$plan" ${rule:+"$rule"} 2>&1 | sed 's/^seasonal-clock-plan:/seasonal-clock-daemon:/' || true)
+while IFS='|' read -r environment rule; do
+  read -ra assignments <<<"$environment"
+  line=$(env "${assignments[@]}" "$plan" ${rule:+"$rule"} 2>&1 | sed 's/^seasonal-clock-plan:/seasonal-clock-daemon:/' || true)
   if grep -qxF -- "$line" <<<"$daemon_text"; then
-    echo "ok diagnostic ${tz:+TZ=$tz }$rule"
+    echo "ok diagnostic $environment $rule"
   else
-    echo "FAIL diagnostic ${tz:+TZ=$tz }$rule: not in the daemon's page: $line"; failed=1
+    echo "FAIL diagnostic $environment $rule: not in the daemon's page: $line"; failed=1
   fi
 done <<'DIAGNOSTICS'
-CET-1CES,13|
+TZ=CET-1CES,13|
 |CET-1CES,3,x
 |EST5EDT,4,10
+SCD_RULE_FILE=/etc/default/seasonal-clock-daemon TZ=London|
 |EST5EDT,4,1,0,3600,4,1,0,7200,3600
 DIAGNOSTICS
 exit $failed
