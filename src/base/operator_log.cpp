@@ -7,8 +7,8 @@
 namespace scd {
 
 namespace {
-void log_line(Platform& platform, const char* priority, const char* format, std::va_list args) {
-  if (!platform.reports_wanted()) return;
+void log_line(LogSink& sink, const char* priority, const char* format, std::va_list args) {
+  if (!sink.reports_wanted()) return;
   std::array<char, 512> line{};
   const int prefix = std::snprintf(line.data(), line.size(), "%s", priority);
   std::vsnprintf(line.data() + prefix, line.size() - static_cast<std::size_t>(prefix), format, args);
@@ -16,28 +16,28 @@ void log_line(Platform& platform, const char* priority, const char* format, std:
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  platform.log_line(line.data());
+  sink.log_line(line.data());
 }
 }  // namespace
 
-void log_information(Platform& platform, const char* format, ...) {
+void log_information(LogSink& sink, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  log_line(platform, "<6>", format, args);
+  log_line(sink, "<6>", format, args);
   va_end(args);
 }
 
-void log_warning(Platform& platform, const char* format, ...) {
+void log_warning(LogSink& sink, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  log_line(platform, "<4>", format, args);
+  log_line(sink, "<4>", format, args);
   va_end(args);
 }
 
-void log_error(Platform& platform, const char* format, ...) {
+void log_error(LogSink& sink, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  log_line(platform, "<3>", format, args);
+  log_line(sink, "<3>", format, args);
   va_end(args);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "daemon/next_transition.hpp"
 #include "daemon/rule_in_force.hpp"
 #include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

@@ -11,9 +11,9 @@
 #include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
-#include "daemon/next_transition.hpp"
 #include "daemon/rule_in_brief.hpp"
 #include "daemon/step_under_way.hpp"
+#include "transition/next_transition.hpp"
 
 namespace scd {
 

@@ -97,7 +97,7 @@ void become_own_user(scd::LinuxPlatform& platform) {
 
 void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform) {
   const scd::ConfinedFiles files{platform.state_directory_fd(),
-                                 rule_in_force.follows_zone() ? scd::zoneinfo_directory(platform) : nullptr,
+                                 rule_in_force.follows_zone() ? platform.zoneinfo_directory() : nullptr,
                                  platform.rtc_path()};
   const scd::ConfinedDescriptors descriptors{platform.notify_fd(), platform.syslog_fd(), platform.zone_watch_fd()};
   const scd::Confinement confinement = scd::confine_process(files, descriptors);

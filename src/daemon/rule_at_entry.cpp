@@ -1,6 +1,6 @@
 #include "daemon/rule_at_entry.hpp"
 
-#include "daemon/serviceable_rule.hpp"
+#include "transition/serviceable_rule.hpp"
 
 namespace scd {
 

@@ -7,9 +7,9 @@
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
-#include "daemon/next_transition.hpp"
 #include "daemon/rule_at_entry.hpp"
 #include "daemon/rule_in_brief.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/zone/zone_reader.hpp"
@@ -29,7 +29,7 @@ RuleInForce::RuleInForce(RuleText text, const RuleReading& read)
     : text_(std::move(text)), rule_(read.rule), follows_zone_(read.form == RuleForm::zone_name) {}
 
 int RuleInForce::watch(Platform& platform) const {
-  return platform.watch_zone_file(zoneinfo_directory(platform), zone_name_in(text_.text));
+  return platform.watch_zone_file(platform.zoneinfo_directory(), zone_name_in(text_.text));
 }
 
 // The zone is read once more after the watch began: a replacement made

@@ -15,8 +15,8 @@
 
 #include "daemon/rule_text.hpp"
 #include "daemon/step_memory.hpp"
-#include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
+#include "transition/transition_at.hpp"
 #include "tzrule/rule_reading.hpp"
 #include "tzrule/time_zone_rule.hpp"
 

@@ -7,7 +7,7 @@
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "daemon/next_transition.hpp"
+#include "transition/next_transition.hpp"
 
 namespace scd {
 

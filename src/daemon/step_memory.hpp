@@ -10,8 +10,8 @@
 #include <string>
 
 #include "daemon/step_record.hpp"
-#include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
+#include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

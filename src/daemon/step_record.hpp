@@ -39,8 +39,8 @@
 #include <string>
 #include <string_view>
 
-#include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
+#include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/wall_time.hpp"
 #include "plan/output_stream.hpp"
-#include "platform/wall_time.hpp"
 
 namespace scd {
 

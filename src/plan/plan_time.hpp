@@ -16,7 +16,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 
 namespace scd {
 

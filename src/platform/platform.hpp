@@ -4,18 +4,21 @@
 // battery-backed clock, a small state directory, the boot's id, a line for
 // the operator's log, and a zone's file from the tz database, followed for
 // changes. The Linux implementation talks to the kernel; the simulated one
-// keeps a virtual clock for the tests and for seasonal-clock-plan. All other
-// code sees only this interface, and reaches the clock only through
-// clock/clock.hpp.
+// keeps a virtual clock for the tests and for seasonal-clock-plan. Code above
+// the platform sees only this interface, and reaches the clock only through
+// clock/clock.hpp; the pure code below it is handed only the two small
+// interfaces it needs: a ZoneSource (tzrule/zone/zone_file.hpp) to the
+// readers of rules, a LogSink (base/operator_log.hpp) to the log.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/operator_log.hpp"
+#include "calendar/wall_time.hpp"
 #include "platform/rtc_time.hpp"
-#include "platform/wall_time.hpp"
-#include "platform/zone_file.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
@@ -48,10 +51,8 @@ enum class WaitEnd : std::uint8_t {
   zone_replaced,  // the followed zone file was replaced, changed or removed (watch_zone_file)
 };
 
-class Platform {
+class Platform : public ZoneSource, public LogSink {
  public:
-  virtual ~Platform() = default;
-
   // The NUL-terminated value of the variable, read where the environment
   // holds it, or nullptr when it is not set.
   virtual const char* environment_value(const char* name) = 0;
@@ -111,18 +112,22 @@ class Platform {
   // Read at start, before the process is confined.
   virtual int boot_id(std::string& id) = 0;
 
-  // One line for the operator's log, starting with its priority ("<6>"): the
-  // journal, else syslog, else standard error; nothing on a terminal.
-  virtual void log_line(std::string_view line) = 0;
+  // log_line (LogSink): one line for the operator's log, starting with its
+  // priority ("<6>"): the journal, else syslog, else standard error; nothing
+  // on a terminal. reports_wanted (LogSink) says whether anyone takes those
+  // lines and the states below; when not (the plan tool's simulated clock),
+  // the cycle does not write them at all.
   // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
   // "READY=1"; nothing without one.
   virtual void notify_service_manager(std::string_view state) = 0;
-  // Whether anyone takes those lines and states; when not (the plan tool's
-  // simulated clock), the cycle does not write them at all.
-  virtual bool reports_wanted() { return true; }
 
-  // A zone's file, found only inside `directory` (on Linux: zoneinfo_file.hpp).
-  virtual ZoneFile zoneinfo_file(const char* directory, std::string_view name) = 0;
+  // zoneinfo_file (ZoneSource): a zone's file, found only inside `directory`
+  // (on Linux: zoneinfo_file.hpp). The zoneinfo directory is $TZDIR when
+  // set and not empty, else /usr/share/zoneinfo.
+  const char* zoneinfo_directory() override {
+    const char* directory = environment_value("TZDIR");
+    return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
+  }
   // The machine's own zone, /etc/localtime (see zoneinfo_file.hpp).
   virtual LocalTimeFile local_time_file() = 0;
 };

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/zone_file.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 

@@ -15,7 +15,7 @@
 namespace scd {
 
 namespace {
-RuleFailure read_by_form(std::string_view text, Platform& platform, const WallTime& reading, RuleReading& read) {
+RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read) {
   TextForm form = text_form_of(text);
   ZoneData zone;
   RuleFailure zone_failure;
@@ -23,11 +23,11 @@ RuleFailure read_by_form(std::string_view text, Platform& platform, const WallTi
   // file, when it has one, is read here once.
   bool found_zone = false;
   if (form.shape == TextShape::zone_name || form.shape == TextShape::word) {
-    zone_failure = read_zone_data(zone_name_in(text), platform, zone);
+    zone_failure = read_zone_data(zone_name_in(text), zones, zone);
     found_zone = !zone_failure;
     if (found_zone) form.form = RuleForm::zone_name;
   }
-  if (RuleFailure failure = refusal_of_text(text, form, found_zone, platform)) return failure;
+  if (RuleFailure failure = refusal_of_text(text, form, found_zone, zones)) return failure;
   switch (form.form) {
     case RuleForm::zone_name:
       if (zone_failure) return zone_failure;
@@ -42,14 +42,14 @@ RuleFailure read_by_form(std::string_view text, Platform& platform, const WallTi
 }
 }  // namespace
 
-RuleFailure parse_time_zone(std::string_view text, Platform& platform, const WallTime& reading, RuleReading& read) {
+RuleFailure parse_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read) {
   if (text.size() > longest_rule_text) {
     return RuleFailure::formatted("the rule text is longer than %zu characters", longest_rule_text);
   }
   RuleReading filled;
   names_from_fields(filled);
   if (!text.empty()) {  // an empty TZ: the defaults
-    if (RuleFailure failure = read_by_form(text, platform, reading, filled)) return failure;
+    if (RuleFailure failure = read_by_form(text, zones, reading, filled)) return failure;
   }
   read = std::move(filled);
   return {};

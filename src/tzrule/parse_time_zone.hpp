@@ -8,16 +8,17 @@
 //                                                        string at its end
 //
 // Whatever the text does not supply keeps its default. The text comes in,
-// with the zone files through the platform; the rule, its form and its
+// with a source of zone files (zone/zone_file.hpp); the rule, its form and its
 // names in full come out (rule_reading.hpp). Where the text came from is
 // the caller's to say: refuse_rule below names it.
 
 #include <cstddef>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "calendar/wall_time.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_reading.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
@@ -31,7 +32,7 @@ constexpr std::size_t longest_rule_text = 32'767;
 // after it. A zone's file is read once at the most. `read` is written in
 // full when the text serves. A native offset whose minutes carry it beyond
 // 99.9 hours raises the overflow condition.
-RuleFailure parse_time_zone(std::string_view text, Platform& platform, const WallTime& reading, RuleReading& read);
+RuleFailure parse_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read);
 
 // The one place where a rule text is refused: raises the unusable-rule
 // condition with the failure's one-line message (rule_failure.hpp), after

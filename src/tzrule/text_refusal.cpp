@@ -60,17 +60,17 @@ RuleFailure not_a_rule(const char* quoted) {
 }
 
 // A word that names no zone: the zones it may mean, else the three forms.
-RuleFailure word_refusal(std::string_view word, const char* quoted, Platform& platform) {
-  const ZoneIndex index = read_zone_index(platform);
+RuleFailure word_refusal(std::string_view word, const char* quoted, ZoneSource& zones) {
+  const ZoneIndex index = read_zone_index(zones);
   const std::string_view example = zone_in_folder(word, index);
   if (!example.empty()) {
     return RuleFailure::formatted("%s: a folder of zones; write a zone's full name, such as %.*s", quoted,
                                   static_cast<int>(example.size()), example.data());
   }
-  const std::vector<std::string_view> zones = zones_named_like(word, index, zones_offered);
-  if (zones.empty()) return not_a_rule(quoted);
-  return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted, zones.size() == 1 ? "" : "one of ",
-                                zone_list(zones).c_str());
+  const std::vector<std::string_view> named_like = zones_named_like(word, index, zones_offered);
+  if (named_like.empty()) return not_a_rule(quoted);
+  return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted,
+                                named_like.size() == 1 ? "" : "one of ", zone_list(named_like).c_str());
 }
 
 // An offset of the POSIX shape (rule_form.hpp) as hours, minutes and
@@ -165,7 +165,7 @@ std::string_view nine_items(std::string_view items) {
 
 // A POSIX string with daylight saving but no dates: the full strings the
 // zones write for it.
-RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const char* quoted, Platform& platform) {
+RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const char* quoted, ZoneSource& zones) {
   const std::string head_text = posix_zone_text(form.posix_zone);
   PosixTz head;
   RuleFailure failure;
@@ -177,8 +177,8 @@ RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const 
   } else {
     char head_quoted[96];
     quote_for_message(head_text, head_quoted);
-    const ZoneIndex index = read_zone_index(platform);
-    const std::vector<RuleOfZones> rules = rules_completing(head, index, platform);
+    const ZoneIndex index = read_zone_index(zones);
+    const std::vector<RuleOfZones> rules = rules_completing(head, index, zones);
     if (rules.empty()) {
       failure = RuleFailure::formatted(
           "has no dates for daylight-saving time; write them after it, as in "
@@ -220,7 +220,7 @@ RuleFailure items_refusal(const TextForm& form, const char* quoted) {
 }
 }  // namespace
 
-RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, Platform& platform) {
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, ZoneSource& zones) {
   char quoted[96];
   quote_for_message(text, quoted);
   switch (form.shape) {
@@ -228,10 +228,10 @@ RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool fo
       return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
     case TextShape::word:
       if (found_zone || is_six_capitals(text)) return {};
-      return word_refusal(text, quoted, platform);
+      return word_refusal(text, quoted, zones);
     case TextShape::posix_standard_time:
       return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);
-    case TextShape::posix_without_dates: return dateless_refusal(text, form, quoted, platform);
+    case TextShape::posix_without_dates: return dateless_refusal(text, form, quoted, zones);
     case TextShape::posix_zone_before_items: return items_refusal(form, quoted);
     case TextShape::no_rule: return not_a_rule(quoted);
     case TextShape::zone_name:

@@ -18,14 +18,14 @@
 
 #include <string_view>
 
-#include "platform/platform.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
 // Nothing when `text` (not empty, trimmed) reads as `form` says, as meant;
 // `found_zone` tells whether a word named a zone's file.
-RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, Platform& platform);
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, ZoneSource& zones);
 
 }  // namespace scd

@@ -45,12 +45,12 @@
 
 #include "base/conditions.hpp"
 #include "daemon/daemon_cycle.hpp"
-#include "daemon/serviceable_rule.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
 #include "rule_instants.hpp"
-#include "tzrule/native/native_ranges.hpp"
+#include "transition/serviceable_rule.hpp"
+#include "tzrule/native/native_rule.hpp"
 
 namespace {
 

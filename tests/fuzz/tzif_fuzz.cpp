@@ -15,8 +15,8 @@
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
-#include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;

@@ -4,6 +4,9 @@
 # and compares its verdict: ok, or the FILE:LINE it must report (line 2 for
 # the include, line 1 for a file that lies in no layer).
 #
+# The trees follow the order base calendar tzrule transition (the core)
+# platform clock step daemon plan.
+#
 # usage: check-layers-test.sh CHECK_SCRIPT
 set -uo pipefail
 check=$1
@@ -17,12 +20,26 @@ cases=(
   'base/a.hpp|#include "calendar/day_of_month.hpp"|2'
   'calendar/a.cpp|#include "base/conditions.hpp"|ok'
   'platform/a.hpp|#include "clock/clock.hpp"|2'
+  'platform/a.hpp|#include "tzrule/zone/zone_file.hpp"|ok'
   'calendar/a.cpp|#include "clock/clock.hpp"|2'
   'tzrule/zone/a.cpp|#include "clock/clock.hpp"|2'
   'clock/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
   'daemon/a.cpp|#include "clock/clock.hpp"|ok'
+  'step/a.cpp|#include "clock/clock.hpp"|ok'
+  'clock/a.cpp|#include "step/step_record.hpp"|2'
   'calendar/a.cpp|#include "calendar/day_of_month.hpp"|ok'
   'plan/a.cpp|#include "platform/platform.hpp"|ok'
+  'base/a.cpp|#include "platform/platform.hpp"|2'
+  'tzrule/zone/a.cpp|#include "platform/platform.hpp"|2'
+  'transition/a.cpp|#include "platform/platform.hpp"|2'
+  'transition/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
+  'tzrule/a.cpp|#include "transition/next_transition.hpp"|2'
+  'tzrule/zone/a.cpp|#include <sys/stat.h>|2'
+  'calendar/a.cpp|#include <unistd.h>|2'
+  'base/a.cpp|#include <fstream>|2'
+  'transition/a.cpp|#include <ctime>|2'
+  'tzrule/a.cpp|#include <string_view>|ok'
+  'platform/a.cpp|#include <sys/stat.h>|ok'
   'tzrule/zone/a.cpp|#include "daemon/daemon_cycle.hpp"|2'
   'tzrule/zone/a.cpp|#include "tzrule/posix/reader.hpp"|ok'
   'daemon/a.cpp|#include "tzrule/zone/reader.hpp"|ok'
@@ -30,11 +47,11 @@ cases=(
   'tzrule/posix/a.cpp|#include "../zone/reader.hpp"|ok'
   'tzrule/posix/a.cpp|#include "../../daemon/daemon_cycle.hpp"|2'
   'calendar/a.cpp|#include "../../outside.hpp"|2'
-  'calendar/a.cpp|#include "platform/simulated_platform.hpp"|2'
+  'clock/a.cpp|#include "platform/simulated_platform.hpp"|2'
   'daemon/a.cpp|#include "platform/simulated_platform.hpp"|2'
   'plan/a.cpp|#include "platform/simulated_platform.hpp"|ok'
   'platform/simulated_platform.cpp|#include "platform/simulated_platform.hpp"|ok'
-  'tzrule/zone/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
+  'clock/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
   'plan/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
   'platform/linux_platform.cpp|#include "platform/zoneinfo_file.hpp"|ok'
   'daemon/a.cpp|  #  include   "plan/plan_run.hpp"|2'
@@ -48,7 +65,8 @@ cases=(
 existing=(
   platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/conditions.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
-  tzrule/zone/reader.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
+  tzrule/zone/reader.hpp tzrule/zone/zone_file.hpp transition/next_transition.hpp step/step_record.hpp
+  daemon/daemon_cycle.hpp plan/plan_run.hpp
 )
 
 passed=0
@@ -63,7 +81,7 @@ for index in "${!cases[@]}"; do
   done
   printf '// one include\n%s\n' "$include" >"$root/src/$file"
 
-  output=$(bash "$check" "$root/src" 2>&1)
+  output=$(bash "$check" "$root/src" "base calendar tzrule transition" "platform clock step daemon plan" 2>&1)
   status=$?
   case $status in
     0) verdict=ok ;;
@@ -80,5 +98,22 @@ for index in "${!cases[@]}"; do
     sed 's/^/    /' <<<"$output"
   fi
 done
+# A picture that draws another order is refused; the same order passes.
+root=$work/picture
+mkdir -p "$root/src/base"
+touch "$root/src/base/a.hpp"
+for row in 'base <- clock|0' 'clock <- base|1'; do
+  IFS='|' read -r drawn expected <<<"$row"
+  printf '# Layers\n\n    %s\n' "$drawn" >"$root/picture.md"
+  bash "$check" "$root/src" "base" "clock" "$root/picture.md" >/dev/null 2>&1
+  status=$?
+  if [ "$status" -eq "$expected" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: a picture drawing '$drawn': expected status $expected, got $status"
+  fi
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,35 +1,48 @@
 #!/usr/bin/env bash
 # Checks that every include of a project file under SRC_DIR follows the layer
-# order
+# order that src/CMakeLists.txt states (SCD_CORE_LAYERS, then the rest of
+# SCD_LAYERS), lowest first:
 #
-#   platform <- base <- calendar <- tzrule <- clock <- daemon <- plan
+# - A file includes only files of its own layer and of the layers before it.
+#   A layer is the first folder under SRC_DIR, so tzrule/zone/x.hpp belongs
+#   to tzrule.
+# - The core layers are pure: besides the order, which puts the platform
+#   above them, a core file includes no header of the system's I/O (a C
+#   header such as <unistd.h> or <sys/stat.h>, or <fstream>, <iostream>,
+#   <filesystem>, <thread>, <csignal>, <ctime>).
+# - platform/simulated_platform.hpp is for the plan tool (and the tests,
+#   which are not under SRC_DIR): only plan/ and the simulated platform's own
+#   source include it. platform/zoneinfo_file.hpp, the Linux platform's
+#   reader of zone files, is included only within platform/: every other
+#   layer reads zone files through a ZoneSource.
+# - With PICTURE, that file (docs/architecture.md) draws the same order, as
+#   the line "layer <- layer <- ...".
 #
-# A file includes only files of its own layer and of the layers to its left.
-# A layer is the first folder under SRC_DIR, so tzrule/zone/x.hpp belongs to
-# tzrule. platform/simulated_platform.hpp is for the plan tool (and the tests,
-# which are not under SRC_DIR): only plan/ and the simulated platform's own
-# source include it. platform/zoneinfo_file.hpp, the Linux platform's reader
-# of zone files, is included only within platform/: every other layer reads
-# zone files through the Platform interface. Each wrong include is printed
-# as FILE:LINE: reason; any exits 1.
+# Each wrong include is printed as FILE:LINE: reason; any exits 1.
 #
-# usage: check-layers.sh SRC_DIR
+# usage: check-layers.sh SRC_DIR "CORE LAYERS" "OTHER LAYERS" [PICTURE]
+# (a list of layers is split at blanks or at semicolons, as CMake writes it)
 set -euo pipefail
 
-if [ $# -ne 1 ] || [ ! -d "$1" ]; then
-  echo "usage: $0 SRC_DIR" >&2
+if [ $# -lt 3 ] || [ $# -gt 4 ] || [ ! -d "$1" ] || [ -z "$2" ]; then
+  echo "usage: $0 SRC_DIR \"CORE LAYERS\" \"OTHER LAYERS\" [PICTURE]" >&2
   exit 2
 fi
 src=$(realpath "$1")
-
-layers=(platform base calendar tzrule clock daemon plan)
-order="platform <- base <- calendar <- tzrule <- clock <- daemon <- plan"
+read -r -a core_layers <<<"${2//;/ }"
+read -r -a other_layers <<<"${3//;/ }"
+picture=${4:-}
+layers=("${core_layers[@]}" "${other_layers[@]}")
+order=${layers[*]}
+order=${order// / <- }
 simulated=platform/simulated_platform.hpp
 simulated_own=platform/simulated_platform.cpp
 zone_reader=platform/zoneinfo_file.hpp
+io_headers='^(.*\.h|fstream|iostream|filesystem|thread|csignal|ctime)$'
 
-declare -A rank=()
+declare -A rank=() core=()
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
+for layer in "${core_layers[@]}"; do core[$layer]=1; done
 
 findings=0
 includes=0
@@ -66,7 +79,12 @@ check_file() {  # FILE (relative to src)
     kind=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
     if [ "$kind" = "<" ]; then
       # A system header, unless src itself holds the name.
-      [ -f "$src/$name" ] || continue
+      if [ ! -f "$src/$name" ]; then
+        if [ -n "${core[$from]+set}" ] && [[ $name =~ $io_headers ]]; then
+          report "$file" "$line_number" "includes <$name>; $from is pure core code, which does no I/O"
+        fi
+        continue
+      fi
       target=$name
     else
       target=$(resolve "$file" "$name")
@@ -88,7 +106,7 @@ check_file() {  # FILE (relative to src)
     elif [ "$target" = "$simulated" ] && [ "$from" != plan ] && [ "$file" != "$simulated_own" ]; then
       report "$file" "$line_number" "includes \"$name\"; the simulated platform is only for plan/ and the tests"
     elif [ "$target" = "$zone_reader" ] && [ "$from" != platform ]; then
-      report "$file" "$line_number" "includes \"$name\"; zone files are read through the Platform interface (Platform::zoneinfo_file)"
+      report "$file" "$line_number" "includes \"$name\"; zone files are read through a ZoneSource (tzrule/zone/zone_file.hpp)"
     fi
   done <"$src/$file"
 }
@@ -98,8 +116,13 @@ while IFS= read -r -d '' path; do
   check_file "${path#"$src"/}"
 done < <(find "$src" -type f \( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.cc' \) -print0 | sort -z)
 
+if [ -n "$picture" ] && ! grep -qF -- "$order" "$picture"; then
+  echo "$picture: draws no line \"$order\", the order of src/CMakeLists.txt"
+  findings=$((findings + 1))
+fi
+
 if [ "$findings" -ne 0 ]; then
-  echo "layers: $findings wrong includes in $files files"
+  echo "layers: $findings findings in $files files"
   exit 1
 fi
 echo "layers: $includes includes of project files in $files files follow $order"

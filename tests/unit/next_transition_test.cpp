@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "calendar/time_span.hpp"
-#include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {

@@ -11,7 +11,7 @@
 #include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
-#include "tzrule/native/rule_items.hpp"
+#include "tzrule/native/native_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {
@@ -144,7 +144,7 @@ TEST(ParseTimeZone, RuleItems) {
 }
 
 TEST(ParseTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
-  // The ranges of the rule are checked once all items are read (native_ranges.hpp).
+  // The ranges of the rule are checked once all items are read (check_native_ranges).
   TimeZoneRule rule = default_time_zone_rule;
   EXPECT_FALSE(read_rule_items(rule, {"13,1,0,86400,0,-1,0,7200,32767", 9}));
   EXPECT_EQ(rule, rule_with([](TimeZoneRule& r) {

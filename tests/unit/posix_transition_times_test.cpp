@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "calendar/time_span.hpp"
-#include "daemon/next_transition.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/parse_time_zone.hpp"
 
 namespace scd {

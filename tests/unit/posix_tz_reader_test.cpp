@@ -4,7 +4,7 @@
 
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "tzrule/native/native_ranges.hpp"
+#include "tzrule/native/native_rule.hpp"
 #include "tzrule/parse_time_zone.hpp"
 #include "tzrule/rule_form.hpp"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "daemon/serviceable_rule.hpp"
 #include "test_support.hpp"
+#include "transition/serviceable_rule.hpp"
 
 namespace scd {
 namespace {

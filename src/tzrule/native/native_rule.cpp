@@ -2,12 +2,43 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
-#include "tzrule/native/native_ranges.hpp"
-#include "tzrule/native/rule_items.hpp"
-#include "tzrule/native/zone_part.hpp"
+#include "base/conditions.hpp"
+#include "base/integer_text.hpp"
 
 namespace scd {
+
+namespace {
+RuleFailure outside(const char* field, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                    const char* meaning) {
+  if (value >= lowest && value <= highest) return {};
+  return RuleFailure::formatted("%s %lld is outside %lld to %lld (%s)", field, static_cast<long long>(value),
+                                static_cast<long long>(lowest), static_cast<long long>(highest), meaning);
+}
+
+struct DateFields {
+  const char* month;
+  const char* day;
+  const char* time;
+};
+
+RuleFailure check_date(const TransitionDate& date, const DateFields& names) {
+  if (RuleFailure failure = outside(names.month, date.month, 1, 12, "a month")) return failure;
+  if (date.week == 0) {
+    if (RuleFailure failure = outside(names.day, date.day, 1, 31, "a day of the month, as the week selector is 0")) {
+      return failure;
+    }
+  }
+  return outside(names.time, date.time, 0, 86'399, "seconds after midnight");
+}
+}  // namespace
+
+RuleFailure check_native_ranges(const TimeZoneRule& rule) {
+  if (RuleFailure failure = check_date(rule.start, {"START_MONTH", "START_DAY", "START_TIME"})) return failure;
+  return check_date(rule.end, {"END_MONTH", "END_DAY", "END_TIME"});
+}
 
 // rule = zone [, items]
 RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text) {
@@ -17,6 +48,162 @@ RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text) {
     if (RuleFailure failure = read_rule_items(rule, {text.substr(comma + 1), comma + 2})) return failure;
   }
   return check_native_ranges(rule);
+}
+
+namespace {
+constexpr std::size_t name_length = 3;
+constexpr std::int32_t largest_offset_tenths = 999;  // 99.9 hours
+constexpr std::int32_t largest_minutes = 99;
+
+constexpr std::int32_t seconds_per_tenth = 360;
+
+// offset = [+|-]hours[:minutes]; the sign of the minutes' share is the sign
+// character of the text, so "-0:30" gives -0.5. The offset is read in tenths
+// of an hour, west of UTC positive, as the form writes it.
+std::int32_t read_offset_tenths(std::string_view offset, std::int32_t tenths) {
+  const std::size_t colon = offset.find(':');
+  if (auto hours = read_decimal(offset.substr(0, colon), 1, largest_offset_tenths)) tenths = *hours;
+  if (colon == std::string_view::npos) return tenths;
+  const std::int32_t minutes = read_decimal(offset.substr(colon + 1), 0, largest_minutes).value_or(0);
+  const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
+  tenths = offset.front() == '-' ? tenths - share_tenths : tenths + share_tenths;
+  if (tenths < -largest_offset_tenths || tenths > largest_offset_tenths) {
+    raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
+  }
+  return tenths;
+}
+}  // namespace
+
+void read_zone_part(TimeZoneRule& rule, std::string_view zone) {
+  if (zone.size() < 2 * name_length) return;
+  rule.std_name = fit_name(zone.substr(0, name_length));
+  rule.dst_name = fit_name(zone.substr(zone.size() - name_length));
+  const std::string_view offset = zone.substr(name_length, zone.size() - 2 * name_length);
+  if (!offset.empty()) {
+    rule.std_utc_offset = -read_offset_tenths(offset, -rule.std_utc_offset / seconds_per_tenth) * seconds_per_tenth;
+  }
+}
+
+std::optional<std::int32_t> read_decimal(std::string_view text, int places, std::int32_t largest) {
+  text = trim_blanks(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const IntegerText whole = read_integer_text(text, i, largest);
+  if (whole.length == 0 || whole.too_large) return std::nullopt;
+  i += whole.length;
+  std::int64_t value = whole.value;
+  for (int p = 0; p < places; ++p) value *= 10;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    std::int64_t scale = 1;
+    for (int p = 0; p < places; ++p) scale *= 10;
+    std::size_t fraction_digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+      scale /= 10;  // digits beyond the places are cut
+      value += (text[i] - '0') * scale;
+      ++i;
+      ++fraction_digits;
+    }
+    if (fraction_digits == 0) return std::nullopt;
+  }
+  if (i != text.size() || value > largest) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+namespace {
+// The largest magnitude an item is read to: past it, the item lies outside
+// every field's range, and reads as one more.
+constexpr std::int64_t largest_item_magnitude = 2'147'483'647;
+
+enum class ItemKind { month, week, day, time, shift };
+
+struct ItemField {
+  const char* name;
+  ItemKind kind;
+};
+
+constexpr ItemField item_fields[9] = {
+    {"START_MONTH", ItemKind::month}, {"START_WEEK", ItemKind::week}, {"START_DAY", ItemKind::day},
+    {"START_TIME", ItemKind::time},   {"END_MONTH", ItemKind::month}, {"END_WEEK", ItemKind::week},
+    {"END_DAY", ItemKind::day},       {"END_TIME", ItemKind::time},   {"SHIFT", ItemKind::shift},
+};
+
+struct Range {
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+
+// The day field names a day of the month when its week selector is 0.
+Range range_of(ItemKind kind, std::int8_t week_selector) {
+  switch (kind) {
+    case ItemKind::month: return {0, 65'535};
+    case ItemKind::shift: return {0, 32'767};
+    case ItemKind::week: return {-9, 9};
+    case ItemKind::day: return week_selector == 0 ? Range{-9, 31} : Range{-9, 9};
+    case ItemKind::time: return {0, 2'147'483'647};
+  }
+  return {0, 0};
+}
+
+// integer = [+|-] digits   (blanks already trimmed)
+std::optional<std::int64_t> read_integer(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const IntegerText digits = read_integer_text(text, i, largest_item_magnitude);
+  if (digits.length == 0 || i + digits.length != text.size()) return std::nullopt;
+  const std::int64_t magnitude = digits.too_large ? largest_item_magnitude + 1 : digits.value;
+  return negative ? -magnitude : magnitude;
+}
+
+// Items 1 .. 4 are the start's, 5 .. 8 the end's, 9 the shift.
+void store_item(TimeZoneRule& rule, int index, std::int64_t value) {
+  TransitionDate& date = index < 4 ? rule.start : rule.end;
+  switch (item_fields[index].kind) {
+    case ItemKind::month: date.month = static_cast<std::uint16_t>(value); break;
+    case ItemKind::week: date.week = static_cast<std::int8_t>(value); break;
+    case ItemKind::day: date.day = static_cast<std::int8_t>(value); break;
+    case ItemKind::time: date.time = static_cast<std::int32_t>(value); break;
+    case ItemKind::shift: rule.shift = static_cast<std::uint16_t>(value); break;
+  }
+}
+
+// item = [blanks] [integer] [blanks]
+RuleFailure read_one_item(TimeZoneRule& rule, int index, TextPiece item) {
+  const std::string_view text = trim_blanks(item.text);
+  if (text.empty()) return {};
+  const ItemField& field = item_fields[index];
+  const Range range = range_of(field.kind, (index < 4 ? rule.start : rule.end).week);
+  const std::optional<std::int64_t> value = read_integer(text);
+  if (value && *value >= range.lowest && *value <= range.highest) {
+    store_item(rule, index, *value);
+    return {};
+  }
+  char quoted[96];
+  quote_for_message(text, quoted);
+  RuleFailure failure =
+      !value ? RuleFailure::formatted("\"%s\" is not a whole number", quoted)
+             : RuleFailure::formatted("%s is outside %lld to %lld", quoted, static_cast<long long>(range.lowest),
+                                      static_cast<long long>(range.highest));
+  const std::size_t position = item.position + static_cast<std::size_t>(text.data() - item.text.data());
+  failure.name_subject("rule item %d (%s) at position %zu", index + 1, field.name, position);
+  return failure;
+}
+}  // namespace
+
+RuleFailure read_rule_items(TimeZoneRule& rule, TextPiece items) {
+  std::string_view rest = items.text;
+  std::size_t position = items.position;
+  for (int index = 0; index < 9; ++index) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    if (RuleFailure failure = read_one_item(rule, index, {item, position})) return failure;
+    if (comma == std::string_view::npos) return {};  // the reading ends early: the rest keep their defaults
+    rest.remove_prefix(comma + 1);
+    position += comma + 1;
+  }
+  return {};
 }
 
 }  // namespace scd

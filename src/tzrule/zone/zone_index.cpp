@@ -1,7 +1,6 @@
 #include "tzrule/zone/zone_index.hpp"
 
 #include "tzrule/zone/tzif_reader.hpp"
-#include "tzrule/zone/zone_name.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
@@ -30,9 +29,9 @@ void take_line(std::string_view line, ZoneIndex& index) {
 }
 }  // namespace
 
-ZoneIndex read_zone_index(Platform& platform) {
+ZoneIndex read_zone_index(ZoneSource& zones) {
   ZoneIndex index;
-  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), index_file);
+  const ZoneFile file = zones.zone_file(index_file);
   if (file.failure != nullptr) return index;
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   std::size_t from = 0;
@@ -44,8 +43,8 @@ ZoneIndex read_zone_index(Platform& platform) {
   return index;
 }
 
-std::string zone_footer(std::string_view name, Platform& platform) {
-  const ZoneFile file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+std::string zone_footer(std::string_view name, ZoneSource& zones) {
+  const ZoneFile file = zones.zone_file(name);
   if (file.failure != nullptr) return {};
   const TzifFile tzif = read_tzif_file(file.bytes);
   return tzif.failure ? std::string() : std::string(tzif.tz);

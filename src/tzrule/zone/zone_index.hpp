@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
@@ -21,10 +21,10 @@ struct ZoneIndex {
   std::vector<std::string> links;  // the names links give
 };
 
-ZoneIndex read_zone_index(Platform& platform);
+ZoneIndex read_zone_index(ZoneSource& zones);
 
 // The POSIX string at the end of the zone's file, or empty when the file
 // cannot be read or has none.
-std::string zone_footer(std::string_view name, Platform& platform);
+std::string zone_footer(std::string_view name, ZoneSource& zones);
 
 }  // namespace scd

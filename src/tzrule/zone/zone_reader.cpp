@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "calendar/transition_instant.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
-#include "tzrule/zone/tzif_changes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
-#include "tzrule/zone/zone_name.hpp"
 
 namespace scd {
-
-const char* zoneinfo_directory(Platform& platform) {
-  const char* directory = platform.environment_value("TZDIR");
-  return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
-}
 
 namespace {
 // The zone's name as the failure's subject.
@@ -30,13 +24,13 @@ RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
 
 }  // namespace
 
-RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone) {
+RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone) {
   const bool path = !name.empty() && name.front() == '/';
   if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
     if (path && failure.position != 0) ++failure.position;
     return with_zone_subject(failure, name);
   }
-  zone.file = platform.zoneinfo_file(zoneinfo_directory(platform), name);
+  zone.file = zones.zone_file(name);
   if (zone.file.failure != nullptr) return with_zone_subject({zone.file.failure, 0, zone.file.system_errno}, name);
   zone.tzif = read_tzif_file(zone.file.bytes);
   return zone.tzif.failure ? with_zone_subject(zone.tzif.failure, name) : RuleFailure{};
@@ -152,10 +146,91 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   return {};
 }
 
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading) {
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading) {
   ZoneData zone;
-  if (RuleFailure failure = read_zone_data(name, platform, zone)) return failure;
+  if (RuleFailure failure = read_zone_data(name, zones, zone)) return failure;
   return zone_rule_of(zone, name, reading, read);
+}
+
+namespace {
+constexpr std::size_t longest_zone_name = 255;
+
+bool is_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+';
+}
+
+// component = name_char {name_char}
+RuleFailure component_problem(std::string_view component, std::size_t position) {
+  if (component.empty()) return {"a zone name has no empty component and does not begin or end with \"/\"", position};
+  if (component == "." || component == "..") return {"a zone name has no \".\" or \"..\" component", position};
+  if (component.front() == '.') return {"a zone name has no component beginning with \".\"", position};
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    if (!is_name_char(component[i])) {
+      return {"a zone name holds only letters, digits and / _ - +", position + i};
+    }
+  }
+  return {};
+}
+}  // namespace
+
+RuleFailure zone_name_problem(std::string_view name) {
+  if (name.empty()) return {"a zone name must not be empty"};
+  if (name.size() > longest_zone_name) return {"a zone name has at most 255 characters"};
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t slash = name.find('/', from);
+    const std::string_view component = name.substr(from, slash == std::string_view::npos ? slash : slash - from);
+    if (RuleFailure failure = component_problem(component, from + 1)) return failure;
+    if (slash == std::string_view::npos) return {};
+    from = slash + 1;
+  }
+}
+
+namespace {
+constexpr std::int64_t first_second = -62'135'596'800;  // 0001-01-01 00:00:00
+constexpr std::int64_t end_second = 253'402'300'800;    // 10000-01-01 00:00:00
+// UT instants this far beyond those years stay beyond them whatever the
+// offset (less than 26 hours) added to them.
+constexpr std::int64_t margin = std::int64_t{2} * 86'400;
+
+constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ULL;
+constexpr std::uint64_t fnv_prime = 1'099'511'628'211ULL;
+
+// FNV-1a over the value's bytes, most significant first.
+std::uint64_t digest_bytes(std::uint64_t digest, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    digest ^= (value >> (8 * i)) & 0xFF;
+    digest *= fnv_prime;
+  }
+  return digest;
+}
+}  // namespace
+
+ListedChanges listed_changes_of(const TzifFile& file) {
+  ListedChanges listed;
+  if (file.transition_count() == 0) return listed;
+  listed.digest = fnv_offset_basis;
+  listed.changes.reserve(file.transition_count());
+  const std::vector<std::int64_t> instants = file.transition_times();
+  std::int32_t before = file.first_offset();
+  for (std::size_t i = 0; i < file.transition_count(); ++i) {
+    const std::int32_t after = file.offset_after(i);
+    if (after == before) continue;
+    const std::int64_t ut = instants[i];
+    ++listed.count;
+    listed.digest = digest_bytes(listed.digest, static_cast<std::uint64_t>(ut), 8);
+    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(before), 4);
+    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(after), 4);
+    if (ut > first_second - margin && ut < end_second + margin) {
+      // Within the margin, so neither sum leaves 64 bits.
+      const std::int64_t instant = ut + before;
+      if (instant >= first_second && instant < end_second) listed.changes.push_back({instant, after - before});
+    }
+    before = after;
+  }
+  if (listed.count == 0) listed.digest = 0;
+  listed.changes.shrink_to_fit();
+  return listed;
 }
 
 }  // namespace scd

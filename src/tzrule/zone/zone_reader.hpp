@@ -2,7 +2,7 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (tzif_changes.hpp); the POSIX TZ string at its end, which the
+// come first (listed_changes_of, below); the POSIX TZ string at its end, which the
 // tz database writes for the years after the last of them, is read as
 // posix/posix_tz_reader.hpp describes and follows them.
 //
@@ -19,16 +19,14 @@
 
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "calendar/wall_time.hpp"
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_reading.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
-
-// Where zone files are looked up: $TZDIR when set and not empty, else
-// /usr/share/zoneinfo.
-const char* zoneinfo_directory(Platform& platform);
 
 // A zone's file, read once: its bytes and the TZif data, which views into
 // them (so it is neither copied nor moved).
@@ -47,7 +45,7 @@ struct ZoneData {
 // Reads the file a name may be looked up as; the failure says why the name
 // names no TZif file of the directory ("Poland", "NZ", "CET" name zones;
 // "ESTEDT" names none), with the name as its subject.
-RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& zone);
+RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone);
 
 // The rule of the zone read into `zone`: the rule, its names and its file's
 // POSIX string, and the form zone_name. A zone that cannot serve ("keeps no
@@ -56,6 +54,25 @@ RuleFailure read_zone_data(std::string_view name, Platform& platform, ZoneData& 
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read);
 
 // Both: the zone's file read, and its rule.
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, Platform& platform, const WallTime& reading);
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading);
+
+// What may be looked up as a zone name, so that a name can never reach a
+// file outside the zoneinfo directory by its spelling:
+//
+//   name      = component {/ component}     at most 255 characters
+//   component = (letter | digit | _ | - | +) {letter | digit | _ | - | +}
+//
+// so no component is empty, "." or "..", or begins with ".", and the name
+// never begins with "/".
+// Empty when the name may be looked up, else why not.
+RuleFailure zone_name_problem(std::string_view name);
+
+// The offset changes of a TZif file on the local clock (listed_changes.hpp).
+// Transitions that keep the UT offset (a new abbreviation, a daylight flag
+// alone) do not move the clock and are no change. Changes whose instant lies
+// outside the years 1 .. 9999 of the local clock are counted and digested
+// but not kept: the clock never reads them.
+// `file` has been read without failure. yearly_rule_follows is left true.
+ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd

@@ -88,10 +88,10 @@ std::string_view zone_in_folder(std::string_view word, const ZoneIndex& index) {
   return example;
 }
 
-std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, Platform& platform) {
+std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, ZoneSource& zones) {
   std::vector<RuleOfZones> rules;
   for (const std::string& name : index.zones) {
-    std::string footer = zone_footer(name, platform);
+    std::string footer = zone_footer(name, zones);
     PosixTz tz;
     if (footer.empty() || read_posix_tz_grammar(footer, tz) || !tz.has_transitions || !same_head(tz, head)) continue;
     auto rule = std::find_if(rules.begin(), rules.end(), [&](const RuleOfZones& r) { return r.rule == footer; });

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
+#include "tzrule/zone/zone_file.hpp"
 #include "tzrule/zone/zone_index.hpp"
 
 namespace scd {
@@ -35,6 +35,6 @@ struct RuleOfZones {
   std::string rule;
   std::vector<std::string_view> zones;  // in the index's order
 };
-std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, Platform& platform);
+std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, ZoneSource& zones);
 
 }  // namespace scd

@@ -1,4 +1,4 @@
-#include "daemon/serviceable_rule.hpp"
+#include "transition/serviceable_rule.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "calendar/transition_instant.hpp"
-#include "daemon/next_transition.hpp"
+#include "transition/next_transition.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {

@@ -1,4 +1,4 @@
-#include "daemon/next_transition.hpp"
+#include "transition/next_transition.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -21,14 +21,20 @@
 // (a zone that moves its standard offset) are no fault; changes before the
 // reading are history and are not judged.
 
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
 
-// Raises the unusable-rule condition, saying why and in which year, after
-// "in <source>: " when a source is named. `reading`: the clock the cycle
-// starts from.
+// Raises the unusable-rule condition, saying why and naming the two
+// transitions at fault with their instants, after "in <source>: " when a
+// source is named:
+//
+//   EST5EDT,4,1,0,3600,4,1,0,7200,3600   the rule cannot be served: daylight time of zero length: the clock,
+//                                        moved forward, already reads the end (the start at
+//                                        2000-04-02 01:00:00, then the end at 2000-04-02 02:00:00)
+//
+// `reading`: the clock the cycle starts from.
 void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source = nullptr);
 
 }  // namespace scd

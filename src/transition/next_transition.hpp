@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "daemon/transition_at.hpp"
-#include "platform/wall_time.hpp"
+#include "calendar/wall_time.hpp"
+#include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
