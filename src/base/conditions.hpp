@@ -1,9 +1,11 @@
 #pragma once
 // The ways the program ends. They travel up to the program entry, which
 // reports them in one place (end_program) with one line on standard error
-// and the exit status below; on the way only the status to the service
-// manager after a step catches one, to say the next transition cannot be
-// worked out, and leaves it to the next pass to end the program.
+// and the exit status below. On the way three places catch one: the status
+// to the service manager after a step, which says the next transition cannot
+// be worked out and leaves it to the next pass to end the program; a zone
+// file that changed and can no longer serve, which logs why and throws it on;
+// and the plan tool's run, which shows the daemon's end at the end of its plan.
 //
 //   status 2   the parameter or the rule text is unusable
 //   status 11  the error condition: the clock could not be read or set

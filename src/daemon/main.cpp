@@ -23,7 +23,6 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
-#include "platform/terminate_report.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace {

@@ -11,7 +11,9 @@
 namespace scd {
 
 namespace {
-// Closes the descriptor it holds, also when a hook unwinds past it.
+// Tells the hook, when there is one, that the replacement has passed `step`.
+// A test's hook throws there to stop it as a crash would; the FileDescriptor
+// still closes the file as the exception unwinds past it.
 void reached(const AtomicWriteHook& after_step, AtomicWriteStep step) {
   if (after_step) after_step(step);
 }

@@ -1,4 +1,9 @@
 #pragma once
+// How the process ends other than by its own last line: by a signal, each
+// with its default action whatever the starter set (but SIGPIPE ignored and
+// SIGHUP only noted), or by the C++ runtime giving up, with one line of its
+// own.
+//
 // The signal state a process inherits across exec: dispositions set to
 // "ignore" and the blocked mask survive it. A daemon started with `&` from a
 // shell script comes up with SIGINT and SIGQUIT ignored, and one started by
@@ -25,5 +30,16 @@ int reset_inherited_signals();
 
 // Whether SIGHUP came since the last call.
 bool take_hangup();
+
+// What the operator sees when the C++ runtime gives up (an exception thrown
+// where none may pass, std::terminate called): one line on standard error,
+//
+//   seasonal-clock-daemon: internal failure: terminate called: std::bad_alloc
+//
+// and exit status 70, written with write(2) and _exit(2) alone, so that it
+// works the same under the system-call filter. (glibc's abort, after a failed
+// assertion or a corrupt heap, prints its own line and ends the process with
+// SIGABRT; the filter allows what it needs.)
+void report_terminate_on_standard_error();
 
 }  // namespace scd

@@ -33,7 +33,6 @@ class LogSinks {
   // `journal_stream`: the value of $JOURNAL_STREAM or nullptr; `syslog_path`:
   // the socket to try. Only the first call chooses.
   void choose(const char* journal_stream, const char* syslog_path);
-  bool chosen() const { return chosen_; }
   // A line that starts with its priority, "<N>" (level 0 .. 7).
   void write_line(std::string_view line);
   // The connected syslog socket, the one the filter lets it send on, or -1.

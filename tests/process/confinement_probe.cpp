@@ -45,7 +45,6 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
-#include "platform/terminate_report.hpp"
 #include "platform/zone_file_watch.hpp"
 
 namespace {

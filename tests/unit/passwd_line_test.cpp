@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/passwd_line.hpp"
+#include "platform/daemon_user.hpp"
 
 namespace scd {
 namespace {

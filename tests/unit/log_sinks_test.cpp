@@ -1,72 +1,26 @@
-// The two channels to the operator on Linux: datagrams to the service
-// manager's socket, and log lines to the journal, syslog or standard error.
+// Where the operator's log lines go on Linux: the journal, syslog or
+// standard error (LogSinks).
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "datagram_listener.hpp"
 #include "platform/linux_platform.hpp"
-#include "platform/service_notifier.hpp"
 
 namespace scd {
 namespace {
 
-// A datagram socket the test listens on, by path or in the abstract namespace.
-class Listener {
- public:
-  explicit Listener(const std::string& name) : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.data(), name.size());
-    if (name[0] == '@') address.sun_path[0] = '\0';
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
-    EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), length), 0) << std::strerror(errno);
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  ~Listener() { close(fd_); }
-  std::string receive() const {
-    char buffer[512];
-    const ssize_t got = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    return got < 0 ? std::string("(nothing)") : std::string(buffer, static_cast<std::size_t>(got));
-  }
-
- private:
-  int fd_;
-};
-
-TEST(ServiceNotifier, SendsOneDatagramToThePathOrTheAbstractSocket) {
-  const std::string path = "/tmp/scd-notify-" + std::to_string(getpid());
-  const std::string abstract = "@scd-notify-" + std::to_string(getpid());
-  for (const std::string& name : {path, abstract}) {
-    unlink(path.c_str());
-    const Listener listener(name);
-    ServiceNotifier notifier;
-    ASSERT_EQ(notifier.open(name.c_str()), 0) << name;
-    EXPECT_EQ(notifier.send("READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00"), 0);
-    EXPECT_EQ(listener.receive(), "READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00") << name;
-  }
-  unlink(path.c_str());
-
-  ServiceNotifier none;
-  EXPECT_EQ(none.open(nullptr), ENOENT);
-  EXPECT_EQ(none.open(""), ENOENT);
-  EXPECT_EQ(none.send("READY=1"), ENOENT);
-  ServiceNotifier relative;
-  EXPECT_EQ(relative.open("run/notify"), EINVAL);
-}
+using test::Listener;
 
 // Standard error is the journal only when $JOURNAL_STREAM names its very
 // device and inode; else, without syslog, it gets the line without its
