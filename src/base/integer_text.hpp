@@ -1,5 +1,6 @@
 #pragma once
-// The one reader of decimal digits, for every text reader of the program:
+// The one reader of decimal digits, for every text reader of the program,
+// beside the classes of the characters those readers take:
 //
 //   read_integer_text("M10.5.0", 1, 12)          value 10, length 2
 //   read_integer_text("4,1,0", 0, 65'535)        value 4, length 1
@@ -19,6 +20,12 @@ namespace scd {
 
 // digit = "0" .. "9"
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// letter = "A" .. "Z" | "a" .. "z"
+inline bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether any character of the text is one.
+inline bool has_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 struct IntegerText {
   std::int64_t value = 0;  // 0 .. largest; 0 when too_large

@@ -10,11 +10,7 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t native_name_length = 3;
 constexpr std::size_t shortest_zone_part = 6;  // two names of three characters
-
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool has_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 // The length of the run of characters from `at` on that `keep` takes.
 template <class Keep>

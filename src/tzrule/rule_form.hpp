@@ -22,12 +22,16 @@
 // after a sign but no daylight name (IST-5:30), of hhmm (-1100), or an offset
 // after the daylight name.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace scd {
 
 enum class RuleForm : std::uint8_t { native, posix_tz, zone_name };
+
+// The length of each name of the native form (EST, EDT).
+constexpr std::size_t native_name_length = 3;
 
 enum class TextShape : std::uint8_t {
   option,                   // -x

@@ -16,13 +16,10 @@
 namespace scd {
 
 namespace {
-constexpr std::size_t native_name_length = 3;
 constexpr std::int32_t largest_native_hours = 99;
 constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
-
-bool has_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 // ESTEDT: the two names of the native form, and nothing else.
 bool is_six_capitals(std::string_view text) {

@@ -39,7 +39,6 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_quoted_name_char(char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-'; }
 
 // number = digits, at most `largest`
