@@ -18,7 +18,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
-#include "daemon/step_memory.hpp"
+#include "step/step_memory.hpp"
 #include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"

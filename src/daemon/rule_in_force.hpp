@@ -14,7 +14,7 @@
 // machine no longer has.
 
 #include "daemon/rule_text.hpp"
-#include "daemon/step_memory.hpp"
+#include "step/step_memory.hpp"
 #include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
 #include "tzrule/rule_reading.hpp"

@@ -55,14 +55,14 @@ RuleRead read_of_entry(const RuleAtEntry& entry, Platform& host, const WallTime&
 // What the simulated clock recorded of the pass just run.
 void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
   const std::vector<std::int64_t>& delays = simulated.delays();
-  const bool restarted = pass.outcome.restarted;
-  pass.pause_ms = restarted || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
+  const bool set_by_another = pass.outcome.clock_set_by_another;
+  pass.pause_ms = set_by_another || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
   // The wait, then the pause unless the pass started afresh.
-  pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));
+  pass.sleep_ms.assign(delays.begin(), delays.end() - (set_by_another || delays.empty() ? 0 : 1));
   pass.clock_shift.reset();
   if (pass.outcome.shifted()) pass.clock_shift = simulated.settings().front();
   pass.clock_after_setting.reset();
-  if (restarted) pass.clock_after_setting = simulated.clock();
+  if (set_by_another) pass.clock_after_setting = simulated.clock();
 }
 }  // namespace
 

@@ -21,6 +21,10 @@ cases=(
   'tzrule/zone/a.cpp|#include "clock/clock.hpp"|2'
   'clock/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
   'daemon/a.cpp|#include "clock/clock.hpp"|ok'
+  'daemon/a.cpp|#include "step/step_memory.hpp"|ok'
+  'step/a.cpp|#include "clock/clock.hpp"|ok'
+  'clock/a.cpp|#include "step/step_memory.hpp"|2'
+  'step/a.cpp|#include "daemon/daemon_cycle.hpp"|2'
   'calendar/a.cpp|#include "calendar/day_of_month.hpp"|ok'
   'plan/a.cpp|#include "platform/platform.hpp"|ok'
   'tzrule/zone/a.cpp|#include "daemon/daemon_cycle.hpp"|2'
@@ -48,7 +52,7 @@ cases=(
 existing=(
   platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/conditions.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
-  tzrule/zone/reader.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
+  tzrule/zone/reader.hpp step/step_memory.hpp daemon/daemon_cycle.hpp plan/plan_run.hpp
 )
 
 passed=0

@@ -2,7 +2,7 @@
 # Checks that every include of a project file under SRC_DIR follows the layer
 # order
 #
-#   platform <- base <- calendar <- tzrule <- clock <- daemon <- plan
+#   platform <- base <- calendar <- tzrule <- clock <- step <- daemon <- plan
 #
 # A file includes only files of its own layer and of the layers to its left.
 # A layer is the first folder under SRC_DIR, so tzrule/zone/x.hpp belongs to
@@ -22,8 +22,8 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 src=$(realpath "$1")
 
-layers=(platform base calendar tzrule clock daemon plan)
-order="platform <- base <- calendar <- tzrule <- clock <- daemon <- plan"
+layers=(platform base calendar tzrule clock step daemon plan)
+order="platform <- base <- calendar <- tzrule <- clock <- step <- daemon <- plan"
 simulated=platform/simulated_platform.hpp
 simulated_own=platform/simulated_platform.cpp
 zone_reader=platform/zoneinfo_file.hpp

@@ -18,7 +18,7 @@
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_at_entry.hpp"
 #include "daemon/rule_in_force.hpp"
-#include "daemon/step_record.hpp"
+#include "step/step_record.hpp"
 #include "drawn_rule.hpp"
 #include "judge_clock.hpp"
 #include "platform/simulated_platform.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "daemon/step_under_way.hpp"
+#include "step/step_under_way.hpp"
 #include "platform/linux_platform.hpp"
 
 namespace scd {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "daemon/step_record.hpp"
-#include "daemon/step_under_way.hpp"
+#include "step/step_record.hpp"
+#include "step/step_under_way.hpp"
 #include "platform/atomic_file.hpp"
 #include "test_support.hpp"
 

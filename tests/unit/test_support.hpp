@@ -14,7 +14,7 @@
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "daemon/rule_text.hpp"
-#include "daemon/step_record.hpp"
+#include "step/step_record.hpp"
 #include "platform/simulated_platform.hpp"
 
 namespace scd::test {

@@ -1,10 +1,10 @@
-#include "daemon/step_under_way.hpp"
+#include "step/step_under_way.hpp"
 
 #include "base/checked_arithmetic.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
-#include "daemon/daemon_cycle.hpp"
+#include "step/step.hpp"
 
 namespace scd {
 

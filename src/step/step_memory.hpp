@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "daemon/step_record.hpp"
 #include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
+#include "step/step_record.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
@@ -38,10 +38,11 @@ class StepMemory {
   // state-unusable condition.
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);
 
-  // The last step made, or under way when the daemon last stopped: no
+  // The last step begun: made, or only under way (cut short when the daemon
+  // last stopped, or its RTC not written: complete_step in step.hpp). No
   // transition at or before it is made again while the clock reads within
   // one shift of it (barred_up_to in next_transition.hpp).
-  const std::optional<TransitionAt>& last_made() const { return last_made_; }
+  const std::optional<TransitionAt>& last_step() const { return last_step_; }
   // What the last step bars from this reading, as next_transition's `made`.
   std::optional<std::int64_t> barred_up_to(WallTime reading) const;
   // Reports a clock set back since the last step, once for each last step.
@@ -83,7 +84,7 @@ class StepMemory {
   std::string directory_;  // empty: no durable record
   std::string boot_id_;
   std::string rule_line_;  // the record's rule line for the last step
-  std::optional<TransitionAt> last_made_;
+  std::optional<TransitionAt> last_step_;
   std::optional<StepRecord> under_way_;
   bool of_this_rule_ = true;
   bool set_back_reported_ = false;

@@ -1,4 +1,4 @@
-#include "daemon/step_memory.hpp"
+#include "step/step_memory.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -98,38 +98,38 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
       return memory;
     }
   }
-  memory.last_made_ = reading.record.step;
+  memory.last_step_ = reading.record.step;
   memory.rule_line_ = std::move(reading.rule_line);
   memory.of_this_rule_ = reading.kind == RecordReading::Kind::valid;
   if (reading.record.phase == StepRecord::Phase::under_way) memory.under_way_ = std::move(reading.record);
   if (!memory.of_this_rule_) {
-    const auto at = timestamp_text(WallTime{memory.last_made_->instant, 0});
+    const auto at = timestamp_text(WallTime{memory.last_step_->instant, 0});
     log_information(platform,
                     "step record of another rule in %s: its last step, the %s at %.19s, is kept so that it is not made "
                     "again; transitions missed since are not looked for",
-                    path.c_str(), transition_name(memory.last_made_->transition), at.data());
+                    path.c_str(), transition_name(memory.last_step_->transition), at.data());
   }
   return memory;
 }
 
 std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
-  return scd::barred_up_to(last_made_, reading);
+  return scd::barred_up_to(last_step_, reading);
 }
 
 void StepMemory::report_set_back(WallTime reading, Platform& platform) {
-  if (!last_made_ || set_back_reported_ || !set_back_since(*last_made_, reading)) return;
+  if (!last_step_ || set_back_reported_ || !set_back_since(*last_step_, reading)) return;
   set_back_reported_ = true;
   const auto now = timestamp_text(reading);
-  const auto made_at = timestamp_text(WallTime{last_made_->instant, 0});
+  const auto made_at = timestamp_text(WallTime{last_step_->instant, 0});
   log_warning(platform,
               "the clock reads before the last step made, the %s at %.19s, by more than its shift (it reads %.19s): "
               "set back since; that step bars no transition, the next one from the reading is made",
-              transition_name(last_made_->transition), made_at.data(), now.data());
+              transition_name(last_step_->transition), made_at.data(), now.data());
 }
 
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
                             Platform& platform) {
-  last_made_ = step;
+  last_step_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
   set_back_reported_ = false;
@@ -142,8 +142,8 @@ void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, 
 void StepMemory::finish_step(Platform& platform) {
   under_way_.reset();
   doubt_ = nullptr;
-  if (!last_made_) return;
-  write({StepRecord::Phase::made, *last_made_, {}, {}},
+  if (!last_step_) return;
+  write({StepRecord::Phase::made, *last_step_, {}, {}},
         "it does not show this step as made: a restart in this boot settles that by the clock, one after a reboot "
         "reports it",
         platform);
