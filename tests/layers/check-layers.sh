@@ -28,6 +28,10 @@ simulated=platform/simulated_platform.hpp
 simulated_own=platform/simulated_platform.cpp
 zone_reader=platform/zoneinfo_file.hpp
 
+# Not yet moved below step: the rule arithmetic that step/ uses, still in
+# daemon/ until its own layer lands (drop this when it does).
+declare -A below_step=([daemon/next_transition.hpp]=1 [daemon/transition_at.hpp]=1)
+
 declare -A rank=()
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 
@@ -81,6 +85,7 @@ check_file() {  # FILE (relative to src)
       continue
     fi
     to=${target%%/*}
+    [ "$from" = step ] && [ -n "${below_step[$target]+set}" ] && continue
     if [ -z "${rank[$to]+set}" ]; then
       report "$file" "$line_number" "includes \"$name\" ($target), which lies in no layer"
     elif [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
