@@ -8,7 +8,6 @@
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "daemon/next_transition.hpp"
-#include "daemon/rule_at_entry.hpp"
 #include "daemon/rule_in_brief.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"

@@ -5,7 +5,7 @@
 
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
-#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_source.hpp"
 #include "plan/zone_file_note.hpp"
 
 namespace scd {
@@ -77,13 +77,12 @@ RuleRead read_of_fields(const TimeZoneRule& rule) {
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   try {
-    // The parameter and copy are large; keep them off the stack.
+    // The parameter is large; keep it off the stack.
     auto parameter = std::make_unique<ParameterText>();
-    auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
-    const RuleRead read = read_of_entry(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
+    const RuleRead read = read_of_entry(read_rule_at_entry(*parameter, host, bounds.start), host, bounds.start);
     const TimeZoneRule& rule = read.rule;
     sink.rule_read(read);
 
