@@ -6,8 +6,8 @@
 #include "clock/rtc_write.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "step/step_record.hpp"
 #include "platform/simulated_platform.hpp"
+#include "step/step_record.hpp"
 #include "test_support.hpp"
 
 namespace scd {
