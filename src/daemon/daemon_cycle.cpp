@@ -1,14 +1,19 @@
 #include "daemon/daemon_cycle.hpp"
 
-#include <cstdio>
-
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "step/step.hpp"
 
 namespace scd {
+
+namespace {
+void report_clock_set_by_another(Platform& platform, const TransitionAt& aimed_at) {
+  const auto at = timestamp_text(WallTime{aimed_at.instant, 0});
+  log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
+                  transition_phrase(aimed_at.transition), at.data());
+}
+}  // namespace
 
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
@@ -17,17 +22,10 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   outcome.next = next_transition(rule, outcome.reading, memory.barred_up_to(outcome.reading));
   tell_status(platform, outcome.next, memory);
   const WaitEnd end = wait_for_clock(platform, {outcome.next.instant, 0});
-  if (end == WaitEnd::zone_replaced) {
-    outcome.zone_replaced = true;
-    return outcome;
-  }
-  if (end == WaitEnd::clock_set) {
-    outcome.clock_set_by_another = true;
-    const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
-    log_information(platform, "clock set by someone else while asleep toward the %s at %.19s: computing afresh",
-                    transition_phrase(outcome.next.transition), at.data());
-    return outcome;
-  }
+  outcome.zone_replaced = end == WaitEnd::zone_replaced;
+  outcome.clock_set_by_another = end == WaitEnd::clock_set;
+  if (outcome.clock_set_by_another) report_clock_set_by_another(platform, outcome.next);
+  if (!outcome.shifted()) return outcome;
   make_step(rule, outcome.next, memory, platform);
   tell_status_after_step(rule, platform, memory);
   delay(platform, post_shift_pause);
