@@ -78,38 +78,41 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   }
   memory.directory_ = path;
   memory.boot_id_ = boot_id_of(platform);
+  memory.read_record(rule, platform);
+  return memory;
+}
 
+void StepMemory::read_record(const TimeZoneRule& rule, Platform& platform) {
   std::string text;
   const int failure = platform.read_state_file(step_record_file, text);
-  if (failure == ENOENT) return memory;
+  if (failure == ENOENT) return;
   if (failure != 0) {
-    set_aside(platform, path, std::strerror(failure));
-    return memory;
+    set_aside(platform, directory_, std::strerror(failure));
+    return;
   }
   RecordReading reading = read_step_record(text, rule);
   if (reading.kind == RecordReading::Kind::malformed) {
-    set_aside(platform, path, "not a whole step record");
-    return memory;
+    set_aside(platform, directory_, "not a whole step record");
+    return;
   }
   if (reading.record.phase == StepRecord::Phase::under_way) {
     char why[192];
     if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
-      set_aside(platform, path, not_the_rules);
-      return memory;
+      set_aside(platform, directory_, not_the_rules);
+      return;
     }
   }
-  memory.last_step_ = reading.record.step;
-  memory.rule_line_ = std::move(reading.rule_line);
-  memory.of_this_rule_ = reading.kind == RecordReading::Kind::valid;
-  if (reading.record.phase == StepRecord::Phase::under_way) memory.under_way_ = std::move(reading.record);
-  if (!memory.of_this_rule_) {
-    const auto at = timestamp_text(WallTime{memory.last_step_->instant, 0});
+  last_step_ = reading.record.step;
+  rule_line_ = std::move(reading.rule_line);
+  of_this_rule_ = reading.kind == RecordReading::Kind::valid;
+  if (reading.record.phase == StepRecord::Phase::under_way) under_way_ = std::move(reading.record);
+  if (!of_this_rule_) {
+    const auto at = timestamp_text(WallTime{last_step_->instant, 0});
     log_information(platform,
                     "step record of another rule in %s: its last step, the %s at %.19s, is kept so that it is not made "
                     "again; transitions missed since are not looked for",
-                    path.c_str(), transition_name(memory.last_step_->transition), at.data());
+                    directory_.c_str(), transition_name(last_step_->transition), at.data());
   }
-  return memory;
 }
 
 std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {

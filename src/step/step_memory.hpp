@@ -79,6 +79,8 @@ class StepMemory {
   void finish_step(Platform& platform);
 
  private:
+  // The record in the open state directory: taken, set aside, or none.
+  void read_record(const TimeZoneRule& rule, Platform& platform);
   void write(const StepRecord& record, const char* failure_note, Platform& platform) const;
 
   std::string directory_;  // empty: no durable record
