@@ -1,7 +1,8 @@
 #pragma once
 // The step: the clock moved by a transition's shift at its instant, recorded
-// under way before it and made after it, with the RTC written between, so
-// that a restart can tell how far a step got (step_under_way.hpp).
+// under way before the clock moves and made once the RTC is written after
+// it, so that a restart can tell how far a step got (step_under_way.hpp);
+// and what the service manager is told of the next step and the last.
 
 #include "daemon/transition_at.hpp"
 #include "platform/platform.hpp"
