@@ -30,6 +30,20 @@ StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds) {
   return StepOutcome::stepped;
 }
 
+namespace {}  // namespace
+
+ClockStep change_time(Platform& platform, std::int32_t shift) {
+  ClockStep step;
+  step.before = read_clock(platform);
+  if (step_clock(platform, std::chrono::nanoseconds{std::chrono::seconds{shift}}.count()) ==
+      StepOutcome::not_supported) {
+    step.before = read_clock(platform);
+    set_clock(platform, step.before + std::chrono::seconds{shift});
+  }
+  step.after = step.before + std::chrono::seconds{shift};
+  return step;
+}
+
 void check_clock_settable(Platform& platform) {
   if (const int failure = platform.check_clock_settable(); failure != 0) {
     raise_error_condition("set the clock", failure, failure == EPERM ? "the process lacks CAP_SYS_TIME" : nullptr);

@@ -25,6 +25,18 @@ ClockOffset read_clock_offset(Platform& platform);
 enum class StepOutcome : std::uint8_t { stepped, not_supported };
 StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds);
 
+struct ClockStep {
+  WallTime before;  // the clock as read just before the step
+  WallTime after;   // before + the shift, to the nanosecond
+};
+
+// Moves the clock by exactly `shift` seconds (positive moves it forward): in
+// one step of the kernel by the shift, so no time is lost between a reading
+// and a setting; where the kernel cannot, the clock is read and set to that
+// reading plus the shift. A failed read or set raises the error condition
+// with code 11; nothing is set after a failed read.
+ClockStep change_time(Platform& platform, std::int32_t shift);
+
 // Raises the error condition at once when this process may not set the
 // clock, rather than months later at the first transition.
 void check_clock_settable(Platform& platform);

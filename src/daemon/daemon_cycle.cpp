@@ -1,85 +1,18 @@
 #include "daemon/daemon_cycle.hpp"
 
-#include <cerrno>
-#include <cstring>
-
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "clock/change_time.hpp"
 #include "clock/clock.hpp"
-#include "clock/rtc_write.hpp"
+#include "step/step.hpp"
 
 namespace scd {
 
 namespace {
-const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
-  const int failure = write_rtc_from_clock(platform);
-  if (failure == 0) return "RTC written";
-  if (failure == ENOENT) return "no RTC";
-  std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));
-  return reason;
-}
-}  // namespace
-
-void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready) {
-  if (!platform.reports_wanted()) return;
-  const auto at = timestamp_text(WallTime{next.instant, 0});
-  char last[192] = "none made";
-  if (memory.last_made()) {
-    const auto made_at = timestamp_text(WallTime{memory.last_made()->instant, 0});
-    const char* doubt = memory.doubt();
-    const bool in_doubt = doubt != nullptr;
-    std::snprintf(last, sizeof last, "the %s of daylight time at %.19s%s%s%s",
-                  transition_name(memory.last_made()->transition), made_at.data(), in_doubt ? " (" : "",
-                  in_doubt ? doubt : "", in_doubt ? ")" : "");
-  }
-  char state[320];
-  std::snprintf(state, sizeof state, "%sSTATUS=next: the %s of daylight time at %.19s; last step: %s",
-                ready ? "READY=1\n" : "", transition_name(next.transition), at.data(), last);
-  platform.notify_service_manager(state);
-}
-
-// A step whose RTC write failed stays recorded under way: the RTC still
-// holds the time before the step, so a reboot takes the clock back from it,
-// and the start after it must report the step as cut short rather than
-// trust a record that says it was made (its report in the step's log line
-// may be lost with the power, or months old). A restart in this boot
-// completes it, writing the RTC again.
-const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]) {
-  const char* rtc = rtc_outcome(platform, reason);
-  if (rtc != reason) memory.finish_step(platform);
-  return rtc;
-}
-
-void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
-  const std::int32_t shift = transition.shift;
-  memory.begin_step(rule, transition, read_clock_offset(platform), platform);
-  const ClockStep step = change_time(platform, shift);
-  char reason[96];
-  const char* rtc = complete_step(memory, platform, reason);
-  if (!platform.reports_wanted()) return;
-  const auto at = timestamp_text(WallTime{transition.instant, 0});
-  const auto before = timestamp_text(step.before);
-  const auto after = timestamp_text(step.after);
-  const auto log = rtc == reason ? log_warning : log_information;
-  log(platform, "step: %s of daylight time at %.19s: clock moved %s %d s, from %s to %s; %s",
-      transition_name(transition.transition), at.data(), shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift,
-      before.data(), after.data(), rtc);
-}
-
-namespace {
-// The service manager hears of a step at once, not a day later. A next
-// transition that cannot be worked out (the year after 9999, a zone with no
-// change left) is the next pass's to report, with its status.
-void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
-  if (!platform.reports_wanted()) return;
-  try {
-    const WallTime reading = read_clock(platform);
-    tell_status(platform, next_transition(rule, reading, memory.barred_up_to(reading)), memory);
-  } catch (const ProgramEnd&) {
-    platform.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
-  }
+void report_clock_set_by_another(Platform& platform, const TransitionAt& aimed_at) {
+  const auto at = timestamp_text(WallTime{aimed_at.instant, 0});
+  log_information(platform,
+                  "clock set by someone else while asleep toward the %s of daylight time at %.19s: computing afresh",
+                  transition_name(aimed_at.transition), at.data());
 }
 }  // namespace
 
@@ -90,18 +23,10 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   outcome.next = next_transition(rule, outcome.reading, memory.barred_up_to(outcome.reading));
   tell_status(platform, outcome.next, memory);
   const WaitEnd end = wait_for_clock(platform, {outcome.next.instant, 0});
-  if (end == WaitEnd::zone_replaced) {
-    outcome.zone_replaced = true;
-    return outcome;
-  }
-  if (end == WaitEnd::clock_set) {
-    outcome.restarted = true;
-    const auto at = timestamp_text(WallTime{outcome.next.instant, 0});
-    log_information(platform,
-                    "clock set by someone else while asleep toward the %s of daylight time at %.19s: computing afresh",
-                    transition_name(outcome.next.transition), at.data());
-    return outcome;
-  }
+  outcome.zone_replaced = end == WaitEnd::zone_replaced;
+  outcome.clock_set_by_another = end == WaitEnd::clock_set;
+  if (outcome.clock_set_by_another) report_clock_set_by_another(platform, outcome.next);
+  if (!outcome.shifted()) return outcome;
   make_step(rule, outcome.next, memory, platform);
   tell_status_after_step(rule, platform, memory);
   delay(platform, post_shift_pause);

@@ -9,9 +9,9 @@
 #include "calendar/local_timestamp.hpp"
 #include "calendar/time_span.hpp"
 #include "clock/clock.hpp"
-#include "daemon/daemon_cycle.hpp"
 #include "daemon/local_clock_guard.hpp"
-#include "daemon/step_under_way.hpp"
+#include "step/step.hpp"
+#include "step/step_under_way.hpp"
 #include "transition/next_transition.hpp"
 #include "tzrule/rule_words.hpp"
 
@@ -37,8 +37,8 @@ void open_rtc(Platform& platform) {
 // are one step, by all of their shifts, recorded as the last of them. A
 // record of another rule says nothing about this rule's transitions.
 void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
-  if (!memory.last_made() || !memory.of_this_rule()) return;
-  const TransitionAt made = *memory.last_made();
+  if (!memory.last_step() || !memory.of_this_rule()) return;
+  const TransitionAt made = *memory.last_step();
   const MissedSteps missed = missed_steps(rule, made.instant, read_clock(platform));
   if (!missed.last || missed.shift == 0) return;
   const TransitionAt last = *missed.last;

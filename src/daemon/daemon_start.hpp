@@ -12,8 +12,8 @@
 //      SCD_CATCH_UP=1 in the environment, makes it once, recorded first;
 //   6. logs the next transition.
 
-#include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"
+#include "step/step_memory.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

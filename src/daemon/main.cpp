@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "base/conditions.hpp"
 #include "base/operator_log.hpp"
@@ -17,12 +18,13 @@
 #include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "daemon/rule_at_entry.hpp"
-#include "daemon/step_memory.hpp"
+#include "daemon/rule_in_force.hpp"
+#include "daemon/rule_source.hpp"
 #include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "step/step_memory.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace {
@@ -53,12 +55,6 @@ const char usage[] =
     "Exit status: 2 unusable rule or a clock that keeps UTC, 11 clock not read or set,\n"
     "12 arithmetic overflow, 13 state directory unusable or in use, or no user to run\n"
     "as, 70 internal failure; it never ends on its own otherwise.\n";
-
-// The process's parameter, its trimmed copy and its rule, owned for its
-// whole life.
-scd::ParameterText parameter;
-scd::TrimmedCopy trimmed_copy;
-std::optional<scd::RuleInForce> rule;
 
 // Started as root, the daemon becomes its user before it reads any input;
 // without one it does not start (status 13, as for a state directory it
@@ -113,24 +109,27 @@ void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform
   }
 }
 
-[[noreturn]] void seasonal_clock_daemon(scd::LinuxPlatform& platform) {
+// The parameter is given back once the rule's text is chosen: the rule in
+// force keeps its own copy of the text.
+[[noreturn]] void seasonal_clock_daemon(std::unique_ptr<scd::ParameterText> parameter, scd::LinuxPlatform& platform) {
   become_own_user(platform);
-  const scd::RuleAtEntry entry = scd::read_rule_at_entry(parameter, trimmed_copy, platform, scd::read_clock(platform));
-  rule.emplace(entry.text, entry.read);
-  rule->follow(platform);
-  scd::StepMemory memory = scd::start_daemon(rule->rule(), platform);
+  scd::RuleAtEntry entry = scd::read_rule_at_entry(*parameter, platform, scd::read_clock(platform));
+  parameter.reset();
+  scd::RuleInForce rule(std::move(entry.text), entry.read);
+  rule.follow(platform);
+  scd::StepMemory memory = scd::start_daemon(rule.rule(), platform);
   // From here on the process holds only the right to set the clock.
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
   }
-  confine(*rule, platform);
+  confine(rule, platform);
   if (const int failure = platform.recheck_rtc(); failure != 0) {
     scd::log_warning(platform,
                      "cannot open the RTC %s once confined: %s; steps will not reach it, so a reboot undoes them",
                      platform.rtc_path(), std::strerror(failure));
   }
   scd::release_start_up_memory();
-  scd::run_daemon_cycle(*rule, platform, memory);
+  scd::run_daemon_cycle(rule, platform, memory);
 }
 
 }  // namespace
@@ -153,8 +152,10 @@ int main(int argc, char** argv) {
   }
   scd::LinuxPlatform platform;
   try {
-    scd::join_arguments(parameter, argc, argv, 1);
-    seasonal_clock_daemon(platform);
+    // Large: kept off the stack.
+    auto parameter = std::make_unique<scd::ParameterText>();
+    scd::join_arguments(*parameter, argc, argv, 1);
+    seasonal_clock_daemon(std::move(parameter), platform);
   } catch (const scd::ProgramEnd& end) {
     scd::end_program(program, end);
   } catch (const std::exception& failure) {

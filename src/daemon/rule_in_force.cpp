@@ -7,7 +7,7 @@
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
-#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_source.hpp"
 #include "transition/next_transition.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"

@@ -13,9 +13,9 @@
 // with status 2, as it would at start: the clock is not moved by a rule the
 // machine no longer has.
 
-#include "daemon/rule_text.hpp"
-#include "daemon/step_memory.hpp"
+#include "daemon/rule_source.hpp"
 #include "platform/platform.hpp"
+#include "step/step_memory.hpp"
 #include "transition/transition_at.hpp"
 #include "tzrule/rule_reading.hpp"
 #include "tzrule/time_zone_rule.hpp"
@@ -24,8 +24,7 @@ namespace scd {
 
 class RuleInForce {
  public:
-  // `text` views into memory that lives as long as the process (the
-  // parameter's copy, the environment).
+  // `read` is the rule read from `text` (read_rule_at_entry).
   RuleInForce(RuleText text, const RuleReading& read);
 
   const TimeZoneRule& rule() const { return rule_; }

@@ -5,7 +5,7 @@
 
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
-#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_source.hpp"
 #include "tzrule/rule_words.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
@@ -65,14 +65,14 @@ std::string months_of(const TimeZoneRule& rule) {
 // What the simulated clock recorded of the pass just run.
 void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
   const std::vector<std::int64_t>& delays = simulated.delays();
-  const bool restarted = pass.outcome.restarted;
-  pass.pause_ms = restarted || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
+  const bool set_by_another = pass.outcome.clock_set_by_another;
+  pass.pause_ms = set_by_another || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
   // The wait, then the pause unless the pass started afresh.
-  pass.sleep_ms.assign(delays.begin(), delays.end() - (restarted || delays.empty() ? 0 : 1));
+  pass.sleep_ms.assign(delays.begin(), delays.end() - (set_by_another || delays.empty() ? 0 : 1));
   pass.clock_shift.reset();
   if (pass.outcome.shifted()) pass.clock_shift = simulated.settings().front();
   pass.clock_after_setting.reset();
-  if (restarted) pass.clock_after_setting = simulated.clock();
+  if (set_by_another) pass.clock_after_setting = simulated.clock();
 }
 }  // namespace
 
@@ -92,13 +92,12 @@ std::string zone_file_note(const RuleReading& read, std::string_view text, Platf
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   try {
-    // The parameter and copy are large; keep them off the stack.
+    // The parameter is large; keep it off the stack.
     auto parameter = std::make_unique<ParameterText>();
-    auto copy = std::make_unique<TrimmedCopy>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
-    const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, *copy, host, bounds.start), host, bounds.start);
+    const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, host, bounds.start), host, bounds.start);
     const TimeZoneRule& rule = shown.rule;
     sink.rule_read(shown);
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "calendar/civil_time.hpp"
-#include "clock/change_time.hpp"
+#include "clock/clock.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"

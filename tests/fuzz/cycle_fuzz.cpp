@@ -184,7 +184,7 @@ enum class ClockFailure { none, read, set };
 void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
                 scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
-  const Expected e = expect(start, end, rule.shift, listed, now, barring(memory.last_made(), now));
+  const Expected e = expect(start, end, rule.shift, listed, now, barring(memory.last_step(), now));
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {

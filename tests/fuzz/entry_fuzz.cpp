@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/conditions.hpp"
-#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_source.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
@@ -95,10 +95,9 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   platform.read_zone_files_with(scd::read_zoneinfo_file);  // the zone names of the corpus, from the test zones
   platform.set_environment("TZDIR", SCD_TEST_ZONEINFO);
   if (tz != nullptr) platform.set_environment("TZ", *tz);
-  auto copy = std::make_unique<scd::TrimmedCopy>();
   Entry entry;
   try {
-    entry.read = scd::read_rule_at_entry(parameter, *copy, platform, platform.clock()).read;
+    entry.read = scd::read_rule_at_entry(parameter, platform, platform.clock()).read;
   } catch (const scd::ProgramEnd& end) {
     entry.ended = true;
     entry.status = end.exit_status();
@@ -109,6 +108,8 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   }
 
   // The copy is the parameter without its blanks at both ends, and a NUL.
+  auto copy = std::make_unique<scd::TrimmedCopy>();
+  scd::trim_parameter(parameter, *copy);
   const std::string_view trimmed = without_outer_blanks(parameter.view());
   if (std::string_view(copy->bytes.data(), copy->count) != trimmed || copy->bytes[copy->count] != '\0') {
     fail("the trimmed copy is not the parameter without its outer blanks");

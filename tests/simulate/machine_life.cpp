@@ -16,13 +16,13 @@
 #include "base/conditions.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "daemon/rule_at_entry.hpp"
 #include "daemon/rule_in_force.hpp"
-#include "daemon/step_record.hpp"
+#include "daemon/rule_source.hpp"
 #include "drawn_rule.hpp"
 #include "judge_clock.hpp"
 #include "platform/simulated_platform.hpp"
 #include "simulation_random.hpp"
+#include "step/step_record.hpp"
 
 namespace scd::simulate {
 
@@ -120,7 +120,6 @@ struct Event {
 // What is lost with the process: its rule, its memory, its parameter.
 struct Process {
   ParameterText parameter;
-  TrimmedCopy copy;
   std::optional<RuleInForce> rule;
   StepMemory memory;
 };
@@ -242,7 +241,7 @@ bool Life::serves(const DrawnRule& rule) const {
   const char* words[] = {rule.text.c_str()};
   try {
     join_arguments(process->parameter, 1, words, 0);
-    read_rule_at_entry(process->parameter, process->copy, scratch, scratch.clock());
+    read_rule_at_entry(process->parameter, scratch, scratch.clock());
   } catch (const ProgramEnd&) {
     return false;
   }
@@ -660,7 +659,7 @@ void Life::fire_fault(const Event& event) {
       platform_->fail_state_directory_with(EWOULDBLOCK);
       std::optional<int> status;
       try {
-        const RuleAtEntry entry = read_rule_at_entry(second->parameter, second->copy, *platform_, platform_->clock());
+        const RuleAtEntry entry = read_rule_at_entry(second->parameter, *platform_, platform_->clock());
         start_daemon(entry.read.rule, *platform_);
       } catch (const ProgramEnd& end) {
         status = end.exit_status();
@@ -747,7 +746,7 @@ void Life::start_process() {
         "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
         "it was off or no daemon ran, or the record was not written)");
   }
-  const RuleAtEntry entry = read_rule_at_entry(process_->parameter, process_->copy, *platform_, platform_->clock());
+  const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
   process_->rule->follow(*platform_);
   process_->memory = start_daemon(process_->rule->rule(), *platform_);

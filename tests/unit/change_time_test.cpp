@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "clock/change_time.hpp"
+#include "clock/clock.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 

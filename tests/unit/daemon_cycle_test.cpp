@@ -263,8 +263,8 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
     EXPECT_EQ(passes[i].after, steps[i].after) << i;
     EXPECT_EQ(passes[i].transition, steps[i].kind) << i;
   }
-  ASSERT_TRUE(memory.last_made());
-  EXPECT_EQ(memory.last_made()->instant, changes[3].instant);
+  ASSERT_TRUE(memory.last_step());
+  EXPECT_EQ(memory.last_step()->instant, changes[3].instant);
   EXPECT_TRUE(test::end_of([&] { run_daemon_pass(rule, platform, memory); })) << "no change left";
 }
 

@@ -6,8 +6,8 @@
 
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "daemon/step_record.hpp"
 #include "platform/simulated_platform.hpp"
+#include "step/step_record.hpp"
 #include "test_support.hpp"
 
 namespace scd {
@@ -75,7 +75,7 @@ TEST(DaemonStart, AMalformedRecordIsSetAside) {
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), record);
   const StepMemory memory = start_daemon(rule, platform);
   EXPECT_TRUE(memory.durable());
-  EXPECT_FALSE(memory.last_made());
+  EXPECT_FALSE(memory.last_step());
   EXPECT_EQ(platform.state_files().count(step_record_file), 0u);
   EXPECT_EQ(platform.state_files().at(set_aside_record_file), record);
   EXPECT_TRUE(logged(
@@ -89,7 +89,7 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), made_record(rule, fall_back_2026));
   StepMemory memory = start_daemon(rule, platform);
-  ASSERT_TRUE(memory.last_made());
+  ASSERT_TRUE(memory.last_step());
   EXPECT_TRUE(
       logged(platform,
              "<6>started: daylight time from the last Sunday of March at 02:00:00 to the last Sunday of October at "
@@ -132,7 +132,7 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-04-10 13:00:00.000");
   EXPECT_EQ(caught_up.rtc_writes().size(), 1u);
   const TransitionAt spring{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600};
-  EXPECT_EQ(memory.last_made(), spring);
+  EXPECT_EQ(memory.last_step(), spring);
   EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, spring));
 
   caught_up.clear_records();
@@ -190,7 +190,7 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-06-01 13:30:00.000");
   const TransitionAt last{Transition::start, changes[1].instant, 5400};
-  EXPECT_EQ(memory.last_made(), last);
+  EXPECT_EQ(memory.last_step(), last);
   EXPECT_NE(first, last);
   // The record names the zone's changes: a record of the yearly rule alone is another rule's.
   EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, last));
@@ -234,7 +234,7 @@ TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
     platform.set_environment("SCD_CATCH_UP", "1");
     StepMemory memory = start_daemon(rule, platform);
-    EXPECT_EQ(memory.last_made(), fall_back_2026);
+    EXPECT_EQ(memory.last_step(), fall_back_2026);
     EXPECT_FALSE(memory.of_this_rule());
     EXPECT_TRUE(logged(platform,
                        "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
@@ -257,7 +257,7 @@ TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
         machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
     platform.set_environment("SCD_CATCH_UP", "1");
     const StepMemory memory = start_daemon(rule, platform);
-    EXPECT_EQ(memory.last_made()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
+    EXPECT_EQ(memory.last_step()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
     EXPECT_EQ(platform.settings().size(), changed ? 0u : 1u);
     EXPECT_EQ(logged(platform, "catching up"), !changed);
   }

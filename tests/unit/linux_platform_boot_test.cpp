@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "daemon/step_under_way.hpp"
 #include "platform/linux_platform.hpp"
+#include "step/step_under_way.hpp"
 
 namespace scd {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "daemon/rule_at_entry.hpp"
+#include "daemon/rule_source.hpp"
 #include "plan/plan_run.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
@@ -320,10 +320,9 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
     std::string reading;
     const auto end = test::end_of([&] {
       ParameterText parameter;
-      TrimmedCopy copy;
       const char* const words[] = {c.text.c_str()};
       join_arguments(parameter, c.source == Source::parameter ? 1 : 0, words, 0);
-      reading = reading_of(read_rule_at_entry(parameter, copy, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
+      reading = reading_of(read_rule_at_entry(parameter, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
     });
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;
@@ -410,10 +409,9 @@ TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
     std::string reading;
     const auto end = test::end_of([&] {
       ParameterText parameter;
-      TrimmedCopy copy;
       const char* const words[] = {c.text.c_str()};
       join_arguments(parameter, 1, words, 0);
-      reading = reading_of(read_rule_at_entry(parameter, copy, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
+      reading = reading_of(read_rule_at_entry(parameter, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
     });
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;

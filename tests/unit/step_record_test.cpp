@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "daemon/step_record.hpp"
-#include "daemon/step_under_way.hpp"
 #include "platform/atomic_file.hpp"
+#include "step/step_record.hpp"
+#include "step/step_under_way.hpp"
 #include "test_support.hpp"
 
 namespace scd {

@@ -6,8 +6,8 @@
 #include "clock/rtc_write.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "daemon/step_record.hpp"
 #include "platform/simulated_platform.hpp"
+#include "step/step_record.hpp"
 #include "test_support.hpp"
 
 namespace scd {
@@ -129,7 +129,7 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
       EXPECT_LE(steps_before + platform.settings().size(), 1u) << what << ": the step made once at most";
       EXPECT_EQ(right.seconds_off(platform), same_boot ? c.same_boot_off : c.reboot_off) << what;
       EXPECT_TRUE(logged(platform, same_boot ? c.same_boot_log : c.reboot_log)) << what;
-      EXPECT_EQ(memory.last_made()->instant, c.effects == 0 ? spring_2026.instant : fall_back_2026.instant) << what;
+      EXPECT_EQ(memory.last_step()->instant, c.effects == 0 ? spring_2026.instant : fall_back_2026.instant) << what;
       ASSERT_FALSE(platform.notifications().empty()) << what;
       EXPECT_NE(platform.notifications().back().find(next_spring), std::string::npos) << what;
       const bool unsettled = !same_boot && c.effects > 0 && c.effects < 4;
@@ -204,7 +204,7 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
     EXPECT_TRUE(platform.settings().empty()) << c.what;
     EXPECT_TRUE(platform.rtc_writes().empty()) << c.what;
     EXPECT_TRUE(logged(platform, c.log)) << c.what;
-    EXPECT_EQ(memory.last_made(), fall_back_2026) << c.what;
+    EXPECT_EQ(memory.last_step(), fall_back_2026) << c.what;
     EXPECT_STREQ(memory.doubt(), c.doubt) << c.what;
     EXPECT_EQ(record_of(platform), record) << c.what;
     ASSERT_FALSE(platform.notifications().empty());
@@ -304,12 +304,12 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
     EXPECT_TRUE(logged(platform, genuine ? c.log : set_aside + std::string(c.log))) << c.what;
     EXPECT_EQ(logged(platform, set_aside), !genuine) << c.what;
     if (genuine) {
-      EXPECT_EQ(memory.last_made(), c.step) << c.what;
+      EXPECT_EQ(memory.last_step(), c.step) << c.what;
       EXPECT_EQ(platform.rtc_writes().size(), 1u) << c.what;
       EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, c.step, {}, {}})) << c.what;
       continue;
     }
-    EXPECT_FALSE(memory.last_made()) << c.what;
+    EXPECT_FALSE(memory.last_step()) << c.what;
     EXPECT_FALSE(memory.under_way()) << c.what;
     EXPECT_TRUE(platform.rtc_writes().empty()) << c.what;
     EXPECT_EQ(platform.state_files().count(step_record_file), 0u) << c.what;

@@ -15,9 +15,9 @@
 #include "base/conditions.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "daemon/rule_text.hpp"
-#include "daemon/step_record.hpp"
+#include "daemon/rule_source.hpp"
 #include "platform/simulated_platform.hpp"
+#include "step/step_record.hpp"
 
 namespace scd::test {
 

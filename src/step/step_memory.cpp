@@ -1,4 +1,4 @@
-#include "daemon/step_memory.hpp"
+#include "step/step_memory.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,58 +78,61 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
   }
   memory.directory_ = path;
   memory.boot_id_ = boot_id_of(platform);
+  memory.read_record(rule, platform);
+  return memory;
+}
 
+void StepMemory::read_record(const TimeZoneRule& rule, Platform& platform) {
   std::string text;
   const int failure = platform.read_state_file(step_record_file, text);
-  if (failure == ENOENT) return memory;
+  if (failure == ENOENT) return;
   if (failure != 0) {
-    set_aside(platform, path, std::strerror(failure));
-    return memory;
+    set_aside(platform, directory_, std::strerror(failure));
+    return;
   }
   RecordReading reading = read_step_record(text, rule);
   if (reading.kind == RecordReading::Kind::malformed) {
-    set_aside(platform, path, "not a whole step record");
-    return memory;
+    set_aside(platform, directory_, "not a whole step record");
+    return;
   }
   if (reading.record.phase == StepRecord::Phase::under_way) {
     char why[192];
     if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
-      set_aside(platform, path, not_the_rules);
-      return memory;
+      set_aside(platform, directory_, not_the_rules);
+      return;
     }
   }
-  memory.last_made_ = reading.record.step;
-  memory.rule_line_ = std::move(reading.rule_line);
-  memory.of_this_rule_ = reading.kind == RecordReading::Kind::valid;
-  if (reading.record.phase == StepRecord::Phase::under_way) memory.under_way_ = std::move(reading.record);
-  if (!memory.of_this_rule_) {
-    const auto at = timestamp_text(WallTime{memory.last_made_->instant, 0});
+  last_step_ = reading.record.step;
+  rule_line_ = std::move(reading.rule_line);
+  of_this_rule_ = reading.kind == RecordReading::Kind::valid;
+  if (reading.record.phase == StepRecord::Phase::under_way) under_way_ = std::move(reading.record);
+  if (!of_this_rule_) {
+    const auto at = timestamp_text(WallTime{last_step_->instant, 0});
     log_information(platform,
                     "step record of another rule in %s: its last step, the %s at %.19s, is kept so that it is not made "
                     "again; transitions missed since are not looked for",
-                    path.c_str(), transition_name(memory.last_made_->transition), at.data());
+                    directory_.c_str(), transition_name(last_step_->transition), at.data());
   }
-  return memory;
 }
 
 std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
-  return scd::barred_up_to(last_made_, reading);
+  return scd::barred_up_to(last_step_, reading);
 }
 
 void StepMemory::report_set_back(WallTime reading, Platform& platform) {
-  if (!last_made_ || set_back_reported_ || !set_back_since(*last_made_, reading)) return;
+  if (!last_step_ || set_back_reported_ || !set_back_since(*last_step_, reading)) return;
   set_back_reported_ = true;
   const auto now = timestamp_text(reading);
-  const auto made_at = timestamp_text(WallTime{last_made_->instant, 0});
+  const auto made_at = timestamp_text(WallTime{last_step_->instant, 0});
   log_warning(platform,
               "the clock reads before the last step made, the %s at %.19s, by more than its shift (it reads %.19s): "
               "set back since; that step bars no transition, the next one from the reading is made",
-              transition_name(last_made_->transition), made_at.data(), now.data());
+              transition_name(last_step_->transition), made_at.data(), now.data());
 }
 
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
                             Platform& platform) {
-  last_made_ = step;
+  last_step_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
   set_back_reported_ = false;
@@ -142,8 +145,8 @@ void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, 
 void StepMemory::finish_step(Platform& platform) {
   under_way_.reset();
   doubt_ = nullptr;
-  if (!last_made_) return;
-  write({StepRecord::Phase::made, *last_made_, {}, {}},
+  if (!last_step_) return;
+  write({StepRecord::Phase::made, *last_step_, {}, {}},
         "it does not show this step as made: a restart in this boot settles that by the clock, one after a reboot "
         "reports it",
         platform);

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "daemon/step_memory.hpp"
 #include "platform/platform.hpp"
+#include "step/step_memory.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

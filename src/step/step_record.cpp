@@ -1,4 +1,4 @@
-#include "daemon/step_record.hpp"
+#include "step/step_record.hpp"
 
 #include <cinttypes>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "daemon/step_record.hpp"
 #include "platform/platform.hpp"
+#include "step/step_record.hpp"
 #include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
@@ -38,10 +38,11 @@ class StepMemory {
   // state-unusable condition.
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);
 
-  // The last step made, or under way when the daemon last stopped: no
+  // The last step begun: made, or only under way (cut short when the daemon
+  // last stopped, or its RTC not written: complete_step in step.hpp). No
   // transition at or before it is made again while the clock reads within
   // one shift of it (barred_up_to in next_transition.hpp).
-  const std::optional<TransitionAt>& last_made() const { return last_made_; }
+  const std::optional<TransitionAt>& last_step() const { return last_step_; }
   // What the last step bars from this reading, as next_transition's `made`.
   std::optional<std::int64_t> barred_up_to(WallTime reading) const;
   // Reports a clock set back since the last step, once for each last step.
@@ -78,12 +79,14 @@ class StepMemory {
   void finish_step(Platform& platform);
 
  private:
+  // The record in the open state directory: taken, set aside, or none.
+  void read_record(const TimeZoneRule& rule, Platform& platform);
   void write(const StepRecord& record, const char* failure_note, Platform& platform) const;
 
   std::string directory_;  // empty: no durable record
   std::string boot_id_;
   std::string rule_line_;  // the record's rule line for the last step
-  std::optional<TransitionAt> last_made_;
+  std::optional<TransitionAt> last_step_;
   std::optional<StepRecord> under_way_;
   bool of_this_rule_ = true;
   bool set_back_reported_ = false;

@@ -1,0 +1,91 @@
+#include "daemon/rule_source.hpp"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/conditions.hpp"
+#include "transition/serviceable_rule.hpp"
+#include "tzrule/native/text_piece.hpp"
+#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_failure.hpp"
+
+namespace scd {
+
+void join_arguments(ParameterText& parameter, int argc, const char* const* argv, int first) {
+  std::size_t count = 0;
+  for (int i = first; i < argc; ++i) {
+    const std::size_t length = std::strlen(argv[i]);
+    const std::size_t needed = length + (i > first ? 1 : 0);
+    if (needed > longest_parameter - count) {
+      raise_unusable_rule("the parameter text is longer than %zu characters", longest_parameter);
+    }
+    if (i > first) parameter.characters[count++] = ' ';
+    std::memcpy(parameter.characters.data() + count, argv[i], length);
+    count += length;
+  }
+  parameter.count = static_cast<std::uint16_t>(count);
+}
+
+void trim_parameter(const ParameterText& parameter, TrimmedCopy& copy) {
+  std::size_t start = 0;
+  std::size_t end = parameter.count;  // one past the last character kept
+  while (start < end && parameter.characters[start] == ' ') ++start;
+  while (end > start && parameter.characters[end - 1] == ' ') --end;
+  const std::size_t count = end - start;
+  std::memcpy(copy.bytes.data(), parameter.characters.data() + start, count);
+  copy.bytes[count] = '\0';
+  copy.count = static_cast<std::uint16_t>(count);
+}
+
+namespace {
+// The file a service manager names for the rule (SCD_RULE_FILE), quoted;
+// empty when it names none.
+std::string rule_file_of(Platform& platform) {
+  const char* rule_file = platform.environment_value("SCD_RULE_FILE");
+  if (rule_file == nullptr || rule_file[0] == '\0') return {};
+  char quoted[96];
+  return std::string(quote_for_message(rule_file, quoted));
+}
+}  // namespace
+
+RuleText choose_rule_text(const char* copy, Platform& platform) {
+  if (copy[0] != '\0') return {copy, "the parameter", false};
+  const char* tz = platform.environment_value("TZ");
+  const std::string rule_file = rule_file_of(platform);
+  const std::string_view value = tz == nullptr ? std::string_view() : trim_blanks({tz, std::strlen(tz)});
+  if (value.empty() && !rule_file.empty()) {
+    raise_unusable_rule(
+        "no rule: put one line TZ=RULE into %s (a zone name such as Europe/Berlin, a POSIX string or the "
+        "native form; see seasonal-clock-daemon(8))",
+        rule_file.c_str());
+  }
+  return {std::string(value), rule_file.empty() ? std::string("TZ") : "TZ of the rule file " + rule_file,
+          !value.empty()};
+}
+
+RuleReading read_chosen_rule(const RuleText& text, Platform& platform, const WallTime& reading) {
+  RuleReading read;
+  if (const RuleFailure failure = parse_time_zone(text.text, platform, reading, read)) {
+    refuse_rule(failure, text.source.c_str());
+  }
+  return read;
+}
+
+RuleReading read_serviceable_rule(const RuleText& text, Platform& platform, const WallTime& reading) {
+  RuleReading read = read_chosen_rule(text, platform, reading);
+  // The built-in rule passes the checks: a refusal always has a text to name.
+  check_serviceable(read.rule, reading, text.source.c_str());
+  return read;
+}
+
+RuleAtEntry read_rule_at_entry(const ParameterText& parameter, Platform& platform, const WallTime& reading) {
+  // Large: kept off the stack, and given back once the text is chosen.
+  const auto copy = std::make_unique<TrimmedCopy>();
+  trim_parameter(parameter, *copy);
+  RuleAtEntry entry{choose_rule_text(copy->bytes.data(), platform), {}};
+  entry.read = read_serviceable_rule(entry.text, platform, reading);
+  return entry;
+}
+
+}  // namespace scd
