@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 
 namespace scd {
 
@@ -13,7 +13,7 @@ constexpr std::int64_t first_year = -32'767;
 constexpr std::int64_t last_year = 32'767;
 
 chrono::year year_of(std::int64_t year) {
-  if (year < first_year || year > last_year) raise_overflow_condition("a year outside -32767 to 32767");
+  if (year < first_year || year > last_year) raise_overflow("a year outside -32767 to 32767");
   return chrono::year{static_cast<int>(year)};
 }
 
@@ -58,7 +58,7 @@ constexpr std::int64_t last_day =
 
 CivilDate civil_from_days(std::int64_t days) {
   if (days < first_day || days > last_day) {
-    raise_overflow_condition("a date outside the years -32767 to 32767");
+    raise_overflow("a date outside the years -32767 to 32767");
   }
   const chrono::year_month_day date{chrono::sys_days{chrono::days{days}}};
   return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),

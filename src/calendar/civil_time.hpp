@@ -2,7 +2,7 @@
 // The proleptic Gregorian calendar as a count of days (built on <chrono>), and
 // civil time: a wall time broken down into date and time of day.
 // Years run from -32'767 to 32'767, the range of std::chrono::year; a wall
-// time outside it raises the overflow condition.
+// time outside it raises an overflow (status 12).
 
 #include <cstdint>
 

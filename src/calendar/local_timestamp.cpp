@@ -62,7 +62,7 @@ char* write_time_of_day(char* at, std::int32_t second_of_day) {
 }
 
 char* write_timestamp(char* at, WallTime time, bool milliseconds) {
-  const CivilTime t = civil_time_of(time);  // beyond -32767 .. 32767: the overflow condition
+  const CivilTime t = civil_time_of(time);  // beyond -32767 .. 32767: an overflow (status 12)
   if (t.year >= 0 && t.year <= 9999) {
     at = write_digits(at, static_cast<std::uint32_t>(t.year), 4);
   } else {

@@ -1,13 +1,13 @@
 #include "calendar/transition_date.hpp"
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "calendar/civil_time.hpp"
 
 namespace scd {
 
 int day_of_month(std::int64_t year, int month, int week, int day) {
   if (week == 0) return day;
-  if (month < 1 || month > 12) raise_overflow_condition("the length of a month outside 1 to 12");
+  if (month < 1 || month > 12) raise_overflow("the length of a month outside 1 to 12");
   const int first = weekday_of(day - weekday_of_days(days_from_civil(year, month, 1))) + 1;
   if (week >= 1) return first + 7 * (week - 1);
   const int last = first + 28 <= days_in_month(year, month) ? first + 28 : first + 21;

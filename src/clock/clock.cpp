@@ -2,31 +2,31 @@
 
 #include <cerrno>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 
 namespace scd {
 
 WallTime read_clock(Platform& platform) {
   WallTime now;
-  if (const int failure = platform.read_clock(now); failure != 0) raise_error_condition("read the clock", failure);
+  if (const int failure = platform.read_clock(now); failure != 0) raise_clock_failure("read the clock", failure);
   return now;
 }
 
 void set_clock(Platform& platform, const WallTime& time) {
-  if (const int failure = platform.set_clock(time); failure != 0) raise_error_condition("set the clock", failure);
+  if (const int failure = platform.set_clock(time); failure != 0) raise_clock_failure("set the clock", failure);
 }
 
 ClockOffset read_clock_offset(Platform& platform) {
   ClockOffset offset;
   if (const int failure = platform.read_clock_offset(offset); failure != 0)
-    raise_error_condition("read the clock", failure);
+    raise_clock_failure("read the clock", failure);
   return offset;
 }
 
 StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds) {
   const int failure = platform.step_clock(nanoseconds);
   if (failure == EOPNOTSUPP) return StepOutcome::not_supported;
-  if (failure != 0) raise_error_condition("set the clock", failure);
+  if (failure != 0) raise_clock_failure("set the clock", failure);
   return StepOutcome::stepped;
 }
 
@@ -46,20 +46,19 @@ ClockStep change_time(Platform& platform, std::int32_t shift) {
 
 void check_clock_settable(Platform& platform) {
   if (const int failure = platform.check_clock_settable(); failure != 0) {
-    raise_error_condition("set the clock", failure, failure == EPERM ? "the process lacks CAP_SYS_TIME" : nullptr);
+    raise_clock_failure("set the clock", failure, failure == EPERM ? "the process lacks CAP_SYS_TIME" : nullptr);
   }
 }
 
 void delay(Platform& platform, std::int32_t milliseconds) {
-  if (milliseconds > longest_delay_milliseconds) raise_overflow_condition("a delay longer than 2147483000 ms");
-  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0)
-    raise_error_condition("wait", failure);
+  if (milliseconds > longest_delay_milliseconds) raise_overflow("a delay longer than 2147483000 ms");
+  if (const int failure = platform.delay_milliseconds(milliseconds); failure != 0) raise_clock_failure("wait", failure);
 }
 
 WaitEnd wait_for_clock(Platform& platform, const WallTime& deadline) {
   WaitEnd end = WaitEnd::reached;
   if (const int failure = platform.wait_for_clock(deadline, end); failure != 0) {
-    raise_error_condition("wait for the clock", failure);
+    raise_clock_failure("wait for the clock", failure);
   }
   return end;
 }

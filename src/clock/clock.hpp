@@ -1,7 +1,7 @@
 #pragma once
 // The clock service: the only way the rest of the program reads or sets the
-// clock or waits. Each call that the system refuses raises the error
-// condition (code 11, status 11) with the system's reason, so no caller can
+// clock or waits. Each call that the system refuses raises a clock
+// failure (status 11) with the system's reason, so no caller can
 // go on, and no clock is stepped, after a failed read, set or wait.
 
 #include <cstdint>
@@ -33,16 +33,16 @@ struct ClockStep {
 // Moves the clock by exactly `shift` seconds (positive moves it forward): in
 // one step of the kernel by the shift, so no time is lost between a reading
 // and a setting; where the kernel cannot, the clock is read and set to that
-// reading plus the shift. A failed read or set raises the error condition
-// with code 11; nothing is set after a failed read.
+// reading plus the shift. A failed read or set raises a clock failure (status 11)
+// with status 11; nothing is set after a failed read.
 ClockStep change_time(Platform& platform, std::int32_t shift);
 
-// Raises the error condition at once when this process may not set the
+// Raises a clock failure (status 11) at once when this process may not set the
 // clock, rather than months later at the first transition.
 void check_clock_settable(Platform& platform);
 
 // Sleeps that many milliseconds of boot time; 0 or less returns at once.
-// More than longest_delay_milliseconds raises the overflow condition.
+// More than longest_delay_milliseconds raises an overflow (status 12).
 void delay(Platform& platform, std::int32_t milliseconds);
 
 // Waits until the clock reads `deadline`, or until anyone sets the clock.

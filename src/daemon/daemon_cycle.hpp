@@ -39,7 +39,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
 // its sleep, the zone read again for the next.
 PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory);
 
-// Passes for ever; only a raised condition ends it.
+// Passes for ever; only a raised ProgramEnd ends it.
 [[noreturn]] void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory);
 
 }  // namespace scd

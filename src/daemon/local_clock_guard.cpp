@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
+#include "base/program_end.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <utility>
 
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
+#include "base/program_end.hpp"
 #include "base/standard_output.hpp"
 #include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"

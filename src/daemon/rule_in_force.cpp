@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
+#include "base/program_end.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "daemon/rule_source.hpp"

@@ -31,15 +31,15 @@ class RuleInForce {
   bool follows_zone() const { return follows_zone_; }
 
   // Starts following the zone's file, before the process is confined, and
-  // reads the zone again once it is watched (raising the unusable-rule
-  // condition as at start). A file that cannot be watched is logged, and
+  // reads the zone again once it is watched (raising an unusable rule,
+  // status 2, as at start). A file that cannot be watched is logged, and
   // the rule is served as it was read.
   void follow(Platform& platform);
 
   // After a wait that a change of the zone's file ended: watches it again
   // (before reading, so that no later change is missed), reads the zone,
   // and takes its rule, logging what changed; `aimed_at` is the transition
-  // the daemon was asleep toward. Raises the unusable-rule condition when
+  // the daemon was asleep toward. Raises an unusable rule (status 2) when
   // the zone can no longer serve.
   void read_again(Platform& platform, const TransitionAt& aimed_at, const StepMemory& memory);
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "transition/serviceable_rule.hpp"
 #include "tzrule/native/text_piece.hpp"
-#include "tzrule/parse_time_zone.hpp"
 #include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 
@@ -66,7 +66,7 @@ RuleText choose_rule_text(const char* copy, Platform& platform) {
 
 RuleReading read_chosen_rule(const RuleText& text, Platform& platform, const WallTime& reading) {
   RuleReading read;
-  if (const RuleFailure failure = parse_time_zone(text.text, platform, reading, read)) {
+  if (const RuleFailure failure = read_time_zone(text.text, platform, reading, read)) {
     refuse_rule(failure, text.source.c_str());
   }
   return read;

@@ -41,7 +41,7 @@ struct TrimmedCopy {
 };
 
 // Joins argv[first] .. argv[argc - 1]. A text longer than 32'767 characters
-// raises the unusable-rule condition.
+// raises an unusable rule (status 2).
 void join_arguments(ParameterText& parameter, int argc, const char* const* argv, int first);
 
 // Removes the blanks (0x20 only) at both ends and writes the copy.
@@ -57,18 +57,18 @@ struct RuleText {
 // `copy` is the trimmed parameter, NUL-terminated. A service manager that
 // names the file the rule belongs in (SCD_RULE_FILE) wants a rule: the
 // built-in one is for the command line only, so no text with it raises the
-// unusable-rule condition.
+// unusable rule (status 2).
 RuleText choose_rule_text(const char* copy, Platform& platform);
 
 // The rule of the chosen text; a text that cannot serve raises the
-// unusable-rule condition, the message naming the text's source ("in TZ:
+// unusable rule (status 2), the message naming the text's source ("in TZ:
 // ...", "in the parameter: ..."). `reading` is the clock at which the
 // cycle starts.
 RuleReading read_chosen_rule(const RuleText& text, Platform& platform, const WallTime& reading);
 
 // The rule of a chosen text, read and checked that the cycle can serve it
 // (the daemon reads its zone so again when the zone's file changes); a text
-// that cannot serve raises the unusable-rule condition.
+// that cannot serve raises an unusable rule (status 2).
 RuleReading read_serviceable_rule(const RuleText& text, Platform& platform, const WallTime& reading);
 
 // What the daemon does with its parameter before the first pass: trim,

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "base/standard_output.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "calendar/local_timestamp.hpp"
 
 namespace scd {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "plan/plan_options.hpp"
 #include "platform/simulated_platform.hpp"
@@ -78,7 +78,7 @@ struct PlanBounds {
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 
 // The passes of the cycle on `simulated`, within the bounds (whose start
-// `simulated` stands at), and how many were shown; raised conditions travel
+// `simulated` stands at), and how many were shown; raised ProgramEnds travel
 // on to the caller.
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
 

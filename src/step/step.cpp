@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
+#include "base/program_end.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "clock/rtc_write.hpp"

@@ -35,7 +35,7 @@ class StepMemory {
   // else may move the clock at a restart; a catch-up of listed changes
   // whose shifts add up to another cut short is among them). A directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
-  // state-unusable condition.
+  // unusable state directory (status 13).
   static StepMemory open(const TimeZoneRule& rule, Platform& platform);
 
   // The last step begun: made, or only under way (cut short when the daemon

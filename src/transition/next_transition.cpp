@@ -112,7 +112,7 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   const std::optional<TransitionAt> next = first_after(rule, after, none);
   if (!next) {
     switch (none) {
-      case NoneAfter::past_year_9999: raise_overflow_condition("the year after 9999");
+      case NoneAfter::past_year_9999: raise_overflow("the year after 9999");
       case NoneAfter::no_change_left: {
         const auto last = timestamp_text(WallTime{last_listed_instant(rule), 0});
         raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do",
@@ -120,11 +120,11 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
       }
       case NoneAfter::beyond_years_looked_at: break;
     }
-    raise_overflow_condition("the next transition, which lies beyond the years looked at");
+    raise_overflow("the next transition, which lies beyond the years looked at");
   }
   // A transition of 9999 that its time or day carries into the year 10000
   // has no four-digit year either.
-  if (year_of(next->instant) > last_clock_year) raise_overflow_condition("the year after 9999");
+  if (year_of(next->instant) > last_clock_year) raise_overflow("the year after 9999");
   return *next;
 }
 

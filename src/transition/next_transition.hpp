@@ -28,7 +28,7 @@ namespace scd {
 
 // `made`: the instant up to which transitions are barred (the last step's,
 // as barred_up_to gives it); no transition at or before it is chosen. A year
-// past 9999 or a zone with no change left raises the overflow condition.
+// past 9999 or a zone with no change left raises an overflow (status 12).
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "calendar/transition_date.hpp"

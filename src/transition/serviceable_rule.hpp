@@ -26,7 +26,7 @@
 
 namespace scd {
 
-// Raises the unusable-rule condition, saying why and naming the two
+// Raises an unusable rule (status 2), saying why and naming the two
 // transitions at fault with their instants, after "in <source>: " when a
 // source is named:
 //

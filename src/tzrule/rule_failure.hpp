@@ -1,6 +1,6 @@
 #pragma once
 // RuleFailure: why a rule text cannot serve. Every reader returns one, and
-// parse_time_zone alone raises the unusable-rule condition with it, as the
+// read_time_zone alone raises an unusable rule (status 2) with it, as the
 // one line "<subject>: <reason>[ at position <position>][: <system reason>]":
 //
 //   rule item 3 (START_DAY) at position 13: "x" is not a whole number

@@ -1,4 +1,17 @@
 #pragma once
+// read_time_zone reads a rule text in one of its three forms
+// (rule_form.hpp), each by the readers of its folder:
+//
+//   AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600   native/  the zone part and the nine rule items
+//   CET-1CEST,M3.5.0,M10.5.0/3                  posix/   a POSIX TZ string
+//   Europe/Berlin                               zone/    the changes the zone's file lists, then the POSIX
+//                                                        string at its end
+//
+// Whatever the text does not supply keeps its default. The text comes in,
+// with a source of zone files (zone/zone_file.hpp); the rule, its form and its
+// names in full come out (RuleReading). Where the text came from is
+// the caller's to say: refuse_rule below names it.
+//
 // What the reading of a rule text gives: the rule, the form the text was
 // in, and what a person is told of it beyond the rule's three-character
 // name fields:
@@ -9,10 +22,15 @@
 //
 // The offsets are the rule's: std_utc_offset, and std_utc_offset + shift.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "calendar/wall_time.hpp"
+#include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/time_zone_rule.hpp"
+#include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
@@ -26,5 +44,22 @@ struct RuleReading {
 
 // The names of the rule's fields, as a person is told of a native rule.
 void names_from_fields(RuleReading& read);
+
+// The longest rule text: positions within it are 16-bit counts.
+constexpr std::size_t longest_rule_text = 32'767;
+
+// `text` is trimmed and may be empty: then the defaults stand. A text that
+// cannot serve, or that is no rule at all (JST-9, xyz, -x), is the failure;
+// text_refusal.hpp says which texts are no rule. `reading` is the clock at
+// which the cycle starts: a zone name is refused when it names no change
+// after it. A zone's file is read once at the most. `read` is written in
+// full when the text serves. A native offset whose minutes carry it beyond
+// 99.9 hours raises an overflow (status 12).
+RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read);
+
+// The one place where a rule text is refused: raises an unusable rule
+// (status 2) with the failure's one-line message (rule_failure.hpp), after
+// "in <source>: " when a source is named.
+[[noreturn]] void refuse_rule(const RuleFailure& failure, const char* source = nullptr);
 
 }  // namespace scd

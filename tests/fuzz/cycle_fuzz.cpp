@@ -13,8 +13,8 @@
 //     change's own shift;
 //   - the sleep is one wait from the reading to the instant, then the one-day
 //     pause follows;
-//   - the only conditions are the overflow condition, only where a year past
-//     9999 is needed or a zone has no change left, and the error condition (11, with the system's reason)
+//   - the only ends are an overflow (status 12), only where a year past
+//     9999 is needed or a zone has no change left, and a clock failure (status 11, with the system's reason)
 //     when the clock fails to be read or set, and nothing is set after a
 //     failed read.
 //
@@ -43,7 +43,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
@@ -205,7 +205,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
       fail("pass from %" PRId64 ".%09d s ended with status %d: %s", now.seconds, now.nanoseconds, ended.exit_status(),
            ended.message());
     }
-    if (!platform.settings().empty()) fail("the clock was set before the overflow condition");
+    if (!platform.settings().empty()) fail("the clock was set before an overflow (status 12)");
     throw;
   }
   if (e.overflow)
@@ -309,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_pass(rule, start, end, listed, platform, memory, failing);
     }
   } catch (const scd::ProgramEnd&) {
-    // A condition where check_pass expected it: the daemon ends.
+    // A ProgramEnd where check_pass expected it: the daemon ends.
   }
   return 0;
 }

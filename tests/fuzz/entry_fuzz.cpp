@@ -1,12 +1,12 @@
 // The entry path: any bytes as the parameter text and as TZ, through trimming,
-// parse_time_zone and the start-up checks.
+// read_time_zone and the start-up checks.
 //
 // Input: the parameter text, then optionally the byte 0xFF and the value of
 // TZ (cut at its first NUL, as an environment value ends there). Without the
 // 0xFF, TZ is not set. The parameter is cut at 32'767 characters.
 //
 // Outcome: a rule that passes the checks, or the unusable-rule (2) or
-// overflow (12) condition with a one-line message; nothing else, and the
+// overflow (status 12) with a one-line message; nothing else, and the
 // clock is never touched. The parameter bytes are also joined as a command
 // line (split at each NUL) and must come out one blank apart.
 
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "daemon/rule_source.hpp"
 #include "fuzz_check.hpp"
 #include "platform/simulated_platform.hpp"

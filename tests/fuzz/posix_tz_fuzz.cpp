@@ -1,7 +1,7 @@
 // POSIX TZ strings: any text through rule_from_posix_tz. A string that serves
 // gives a rule in the POSIX form that passes the start-up checks, with a
 // shift of 1 .. 32'767 s; one that does not leaves the rule as it was, and
-// read_posix_tz's failure, refused, raises the unusable-rule condition with
+// read_posix_tz's failure, refused, raises an unusable rule (status 2) with
 // one line.
 
 #include <cstdint>
@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
-#include "tzrule/parse_time_zone.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
+#include "tzrule/rule_reading.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "fuzz_check.hpp"
 #include "rule_ranges.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"

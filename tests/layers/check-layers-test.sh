@@ -18,7 +18,7 @@ cases=(
   'daemon/a.cpp|#include "tzrule/time_zone_rule.hpp"|ok'
   'daemon/a.cpp|#include "plan/plan_run.hpp"|2'
   'base/a.hpp|#include "calendar/day_of_month.hpp"|2'
-  'calendar/a.cpp|#include "base/conditions.hpp"|ok'
+  'calendar/a.cpp|#include "base/program_end.hpp"|ok'
   'platform/a.hpp|#include "clock/clock.hpp"|2'
   'platform/a.hpp|#include "tzrule/zone/zone_file.hpp"|ok'
   'calendar/a.cpp|#include "clock/clock.hpp"|2'
@@ -65,7 +65,7 @@ cases=(
 )
 # Files every tree holds, for the includes above to name.
 existing=(
-  platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/conditions.hpp clock/clock.hpp
+  platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/program_end.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
   tzrule/zone/reader.hpp tzrule/zone/zone_file.hpp transition/next_transition.hpp step/step_record.hpp
   daemon/daemon_cycle.hpp plan/plan_run.hpp

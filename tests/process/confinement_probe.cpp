@@ -38,8 +38,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/conditions.hpp"
 #include "base/operator_log.hpp"
+#include "base/program_end.hpp"
 #include "clock/rtc_write.hpp"
 #include "platform/daemon_user.hpp"
 #include "platform/inherited_signals.hpp"
@@ -251,14 +251,14 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
   }
   if (is(path, "status-11")) {
     try {
-      scd::raise_error_condition("set the clock", EPERM);
+      scd::raise_clock_failure("set the clock", EPERM);
     } catch (const scd::ProgramEnd& raised) {
       end(raised);
     }
   }
   if (is(path, "status-12")) {
     try {
-      scd::raise_overflow_condition("the probe's sum");
+      scd::raise_overflow("the probe's sum");
     } catch (const scd::ProgramEnd& raised) {
       end(raised);
     }

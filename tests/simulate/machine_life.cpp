@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_in_force.hpp"

@@ -60,7 +60,7 @@ TEST(ChangeTime, MovesTheTimeOfDayByExactlyTheShift) {
   }
 }
 
-TEST(ChangeTime, FailedReadOrSetRaisesErrorCondition11) {
+TEST(ChangeTime, FailedReadOrSetRaisesAClockFailure11) {
   SimulatedPlatform unreadable(test::at(1996, 4, 7, 1, 0, 0));
   unreadable.fail_reads_with(EIO);
   auto end = test::end_of([&] { change_time(unreadable, 3600); });

@@ -8,7 +8,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {

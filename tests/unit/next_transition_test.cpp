@@ -7,7 +7,7 @@
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "transition/next_transition.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {
@@ -297,7 +297,7 @@ TEST(NextTransition, TheTransitionAtAnInstantIsTheRulesOwn) {
   for (const Case& c : cases) EXPECT_EQ(transition_at_instant(zone, c.instant), c.own) << c.what;
 }
 
-TEST(NextTransition, AYearPast9999RaisesTheOverflowCondition) {
+TEST(NextTransition, AYearPast9999RaisesAnOverflow) {
   EXPECT_FALSE(test::end_of([] { next_transition(rule_of(defaults), at(9999, 1, 15, 0, 0, 0, 0)); }));
   auto end = test::end_of([] { next_transition(rule_of(defaults), at(9999, 11, 1, 0, 0, 0, 0)); });
   ASSERT_TRUE(end);

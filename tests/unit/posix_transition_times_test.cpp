@@ -4,7 +4,7 @@
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "transition/next_transition.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {

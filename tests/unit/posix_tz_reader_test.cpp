@@ -5,8 +5,8 @@
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzrule/native/native_rule.hpp"
-#include "tzrule/parse_time_zone.hpp"
 #include "tzrule/rule_form.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "daemon/rule_source.hpp"

@@ -66,7 +66,7 @@ TEST(DayOfMonth, WorkedExamplesAndEdges) {
   for (const Case& c : cases) EXPECT_EQ(day_of_month(c.year, c.month, c.week, c.day), c.expected) << c.what;
 }
 
-TEST(DayOfMonth, MonthOutsideTheTableRaisesTheOverflowCondition) {
+TEST(DayOfMonth, MonthOutsideTheTableRaisesAnOverflow) {
   for (int m : {0, 13, -1}) {
     const int month = m;
     auto end = test::end_of([&] { day_of_month(1996, month, 1, 0); });

@@ -13,7 +13,7 @@
 #include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {

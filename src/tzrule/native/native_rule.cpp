@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/conditions.hpp"
 #include "base/integer_text.hpp"
+#include "base/program_end.hpp"
 
 namespace scd {
 
@@ -68,7 +68,7 @@ std::int32_t read_offset_tenths(std::string_view offset, std::int32_t tenths) {
   const std::int32_t share_tenths = minutes * 10 / 60;  // cut toward zero to one decimal
   tenths = offset.front() == '-' ? tenths - share_tenths : tenths + share_tenths;
   if (tenths < -largest_offset_tenths || tenths > largest_offset_tenths) {
-    raise_overflow_condition("the standard offset with its minutes (beyond 99.9 hours)");
+    raise_overflow("the standard offset with its minutes (beyond 99.9 hours)");
   }
   return tenths;
 }

@@ -21,7 +21,7 @@ namespace scd {
 
 // The failure is that of the first item that cannot serve, else that of the
 // ranges the rule must keep (check_native_ranges). An offset whose
-// minutes carry it beyond 99.9 hours raises the overflow condition.
+// minutes carry it beyond 99.9 hours raises an overflow (status 12).
 RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text);
 
 // The ranges a rule read from the native form must keep, checked once its
@@ -50,7 +50,7 @@ RuleFailure check_native_ranges(const TimeZoneRule& rule);
 
 // Fills std_name, dst_name and std_utc_offset (a whole number of tenths of
 // an hour, as the form writes it). An offset whose minutes carry it
-// beyond 99.9 hours raises the overflow condition.
+// beyond 99.9 hours raises an overflow (status 12).
 void read_zone_part(TimeZoneRule& rule, std::string_view zone);
 
 // decimal = [blanks] [+|-] digits [. digits] [blanks]

@@ -12,7 +12,7 @@
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/native/native_rule.hpp"
-#include "tzrule/parse_time_zone.hpp"
+#include "tzrule/rule_reading.hpp"
 
 namespace scd {
 namespace {
@@ -26,16 +26,16 @@ TimeZoneRule rule_with(void (*change)(TimeZoneRule&)) {
   return rule;
 }
 
-TEST(ParseTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
+TEST(ReadTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
   RuleReading read;
   read.rule.start.month = 99;  // whatever the record held before
   SimulatedPlatform platform;
-  EXPECT_FALSE(parse_time_zone("", platform, platform.clock(), read));
+  EXPECT_FALSE(read_time_zone("", platform, platform.clock(), read));
   const TimeZoneRule expected = {{'E', 'S', 'T'}, -18'000, {'E', 'D', 'T'}, {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600};
   EXPECT_EQ(read.rule, expected);
 }
 
-TEST(ParseTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
+TEST(ReadTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "AAA3BBB,5");
   EXPECT_EQ(parsed("", platform), rule_with([](TimeZoneRule& r) {
@@ -54,7 +54,7 @@ TEST(ParseTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
   EXPECT_EQ(parsed("", platform), default_time_zone_rule);
 }
 
-TEST(ParseTimeZone, WorkedExamples) {
+TEST(ReadTimeZone, WorkedExamples) {
   EXPECT_EQ(parsed("EST5EDT,4,1,0,3600,10,-1,0,7200,3600"), default_time_zone_rule);
   EXPECT_EQ(parsed("AAA-1:30BBB,3,-1,0,3600,10,-1,0,7200,3600"), rule_with([](TimeZoneRule& r) {
               r.std_name = {'A', 'A', 'A'};
@@ -65,7 +65,7 @@ TEST(ParseTimeZone, WorkedExamples) {
             }));
 }
 
-TEST(ParseTimeZone, ZonePart) {
+TEST(ReadTimeZone, ZonePart) {
   struct Case {
     std::string text;
     std::string std_name;
@@ -97,13 +97,13 @@ TEST(ParseTimeZone, ZonePart) {
   }
 }
 
-TEST(ParseTimeZone, OffsetBeyondThreeDigitsRaisesTheOverflowCondition) {
+TEST(ReadTimeZone, OffsetBeyondThreeDigitsRaisesAnOverflow) {
   auto end = test::end_of([] { parsed("AAA99.9:59BBB"); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
 }
 
-TEST(ParseTimeZone, RuleItems) {
+TEST(ReadTimeZone, RuleItems) {
   struct Case {
     std::string text;
     TimeZoneRule expected;
@@ -143,7 +143,7 @@ TEST(ParseTimeZone, RuleItems) {
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.expected) << c.text;
 }
 
-TEST(ParseTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
+TEST(ReadTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
   // The ranges of the rule are checked once all items are read (check_native_ranges).
   TimeZoneRule rule = default_time_zone_rule;
   EXPECT_FALSE(read_rule_items(rule, {"13,1,0,86400,0,-1,0,7200,32767", 9}));
@@ -155,7 +155,7 @@ TEST(ParseTimeZone, ItemsOutOfTheDayOrTheYearAreStoredAsRead) {
             }));
 }
 
-TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
+TEST(ReadTimeZone, MalformedItemEndsWithItsPositionAndField) {
   struct Case {
     std::string text;
     std::string message;
@@ -188,7 +188,7 @@ TEST(ParseTimeZone, MalformedItemEndsWithItsPositionAndField) {
   }
 }
 
-TEST(ParseTimeZone, RuleTextFromTzLongerThan32767IsRefused) {
+TEST(ReadTimeZone, RuleTextFromTzLongerThan32767IsRefused) {
   SimulatedPlatform platform;
   platform.set_environment("TZ", "EST5EDT," + std::string(32'760, '1'));
   auto end = test::end_of([&] { parsed("", platform); });

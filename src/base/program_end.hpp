@@ -8,8 +8,8 @@
 // and the plan tool's run, which shows the daemon's end at the end of its plan.
 //
 //   status 2   the parameter or the rule text is unusable
-//   status 11  the error condition: the clock could not be read or set
-//   status 12  the overflow condition: arithmetic left its range
+//   status 11  a clock failure: the clock could not be read or set
+//   status 12  an overflow: arithmetic left its range
 //   status 13  the state directory cannot be used, or another daemon holds it,
 //              or (started as root) the user it runs as, which owns it, is missing
 //   status 70  anything else that ended the program (memory exhausted)
@@ -44,19 +44,19 @@ class ProgramEnd : public std::exception {
   std::array<char, 512> message_{};
 };
 
-// The overflow condition: `what` names the operation that overflowed.
-[[noreturn]] void raise_overflow_condition(const char* what);
+// An overflow (status 12): `what` names the operation that overflowed.
+[[noreturn]] void raise_overflow(const char* what);
 
-// Nothing left to do, with the overflow condition's status: a zone whose
+// Nothing left to do, with an overflow's status: a zone whose
 // listed changes have all passed and no yearly rule follows them
 // (printf-style message).
 [[noreturn]] void raise_nothing_left(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The error condition (status 11): a clock service failed. `service` says what
+// A clock failure (status 11): a clock service failed. `service` says what
 // could not be done ("set the clock"); `system_errno` is the operating
 // system's reason, 0 when there is none; `hint`, when given, follows it in
 // parentheses.
-[[noreturn]] void raise_error_condition(const char* service, int system_errno, const char* hint = nullptr);
+[[noreturn]] void raise_clock_failure(const char* service, int system_errno, const char* hint = nullptr);
 
 // An unusable parameter or rule text, printf-style message.
 [[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));

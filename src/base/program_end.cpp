@@ -1,4 +1,4 @@
-#include "base/conditions.hpp"
+#include "base/program_end.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +26,9 @@ void raise(ExitStatus status, const char* format, ...) {
 }
 }  // namespace
 
-void raise_overflow_condition(const char* what) { raise(ExitStatus::overflow, "arithmetic overflow in %s", what); }
+void raise_overflow(const char* what) { raise(ExitStatus::overflow, "arithmetic overflow in %s", what); }
 
-void raise_error_condition(const char* service, int system_errno, const char* hint) {
+void raise_clock_failure(const char* service, int system_errno, const char* hint) {
   const bool with_hint = hint != nullptr;
   if (system_errno != 0) {
     raise(ExitStatus::clock_failure, "cannot %s: %s%s%s%s", service, std::strerror(system_errno), with_hint ? " (" : "",
