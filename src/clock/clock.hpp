@@ -13,17 +13,17 @@ namespace scd {
 // The largest delay one call accepts: 2'147'483 whole seconds.
 constexpr std::int32_t longest_delay_milliseconds = 2'147'483'000;
 
-WallTime read_clock(Platform& platform);
+WallTime read_clock(SystemClock& clock);
 
-void set_clock(Platform& platform, const WallTime& time);
+void set_clock(SystemClock& clock, const WallTime& time);
 
-// CLOCK_REALTIME minus CLOCK_BOOTTIME now (platform.hpp, ClockOffset).
-ClockOffset read_clock_offset(Platform& platform);
+// CLOCK_REALTIME minus CLOCK_BOOTTIME now (calendar/wall_time.hpp, ClockOffset).
+ClockOffset read_clock_offset(SystemClock& clock);
 
 // Moves the clock by `nanoseconds` in one kernel call, or says that the
 // system cannot (then read and set instead).
 enum class StepOutcome : std::uint8_t { stepped, not_supported };
-StepOutcome step_clock(Platform& platform, std::int64_t nanoseconds);
+StepOutcome step_clock(SystemClock& clock, std::int64_t nanoseconds);
 
 struct ClockStep {
   WallTime before;  // the clock as read just before the step
@@ -33,19 +33,20 @@ struct ClockStep {
 // Moves the clock by exactly `shift` seconds (positive moves it forward): in
 // one step of the kernel by the shift, so no time is lost between a reading
 // and a setting; where the kernel cannot, the clock is read and set to that
-// reading plus the shift. A failed read or set raises a clock failure (status 11)
-// with status 11; nothing is set after a failed read.
-ClockStep change_time(Platform& platform, std::int32_t shift);
+// reading plus the shift. A failed read or set raises a clock failure
+// (status 11); nothing is set after a failed read.
+ClockStep change_time(SystemClock& clock, std::int32_t shift);
 
 // Raises a clock failure (status 11) at once when this process may not set the
 // clock, rather than months later at the first transition.
-void check_clock_settable(Platform& platform);
+void check_clock_settable(SystemClock& clock);
 
 // Sleeps that many milliseconds of boot time; 0 or less returns at once.
 // More than longest_delay_milliseconds raises an overflow (status 12).
-void delay(Platform& platform, std::int32_t milliseconds);
+void delay(SystemClock& clock, std::int32_t milliseconds);
 
-// Waits until the clock reads `deadline`, or until anyone sets the clock.
-WaitEnd wait_for_clock(Platform& platform, const WallTime& deadline);
+// Waits until the clock reads `deadline`, or until anyone sets the clock or
+// the followed zone file changes (SystemClock::wait_for_clock).
+WaitEnd wait_for_clock(SystemClock& clock, const WallTime& deadline);
 
 }  // namespace scd

@@ -20,11 +20,11 @@ RtcTime rtc_time_of(std::int64_t second) {
   return time;
 }
 
-int write_rtc_from_clock(Platform& platform) {
+int write_rtc_from_clock(SystemClock& clock, Rtc& rtc) {
   WallTime now;
-  if (const int failure = platform.read_clock(now); failure != 0) return failure;
+  if (const int failure = clock.read_clock(now); failure != 0) return failure;
   const auto next_second = checked_add<std::int64_t>(now.seconds, 1, "the RTC's second");
-  return platform.write_rtc_at(next_second, rtc_time_of(next_second));
+  return rtc.write_rtc_at(next_second, rtc_time_of(next_second));
 }
 
 }  // namespace scd

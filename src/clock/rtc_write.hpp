@@ -15,6 +15,6 @@ RtcTime rtc_time_of(std::int64_t second);
 
 // 0, ENOENT when the machine has no RTC, or the errno of the reading, the
 // wait or the setting.
-int write_rtc_from_clock(Platform& platform);
+int write_rtc_from_clock(SystemClock& clock, Rtc& rtc);
 
 }  // namespace scd

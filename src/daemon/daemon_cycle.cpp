@@ -8,9 +8,9 @@
 namespace scd {
 
 namespace {
-void report_clock_set_by_another(Platform& platform, const TransitionAt& aimed_at) {
+void report_clock_set_by_another(LogSink& log, const TransitionAt& aimed_at) {
   const auto at = timestamp_text(WallTime{aimed_at.instant, 0});
-  log_information(platform,
+  log_information(log,
                   "clock set by someone else while asleep toward the %s of daylight time at %.19s: computing afresh",
                   transition_name(aimed_at.transition), at.data());
 }
@@ -28,7 +28,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   if (outcome.clock_set_by_another) report_clock_set_by_another(platform, outcome.next);
   if (!outcome.shifted()) return outcome;
   make_step(rule, outcome.next, memory, platform);
-  tell_status_after_step(rule, platform, memory);
+  tell_status_after_step(rule, platform, platform, memory);
   delay(platform, post_shift_pause);
   return outcome;
 }

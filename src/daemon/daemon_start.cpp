@@ -18,15 +18,15 @@
 namespace scd {
 
 namespace {
-bool catch_up_wanted(Platform& platform) {
-  const char* value = platform.environment_value("SCD_CATCH_UP");
+bool catch_up_wanted(Environment& environment) {
+  const char* value = environment.environment_value("SCD_CATCH_UP");
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-void open_rtc(Platform& platform) {
-  const int failure = platform.open_rtc();
+void open_rtc(Rtc& rtc, LogSink& log) {
+  const int failure = rtc.open_rtc();
   if (failure != 0 && failure != ENOENT) {
-    log_warning(platform, "cannot open the RTC /dev/rtc0: %s; steps will not reach it, so a reboot undoes them",
+    log_warning(log, "cannot open the RTC /dev/rtc0: %s; steps will not reach it, so a reboot undoes them",
                 std::strerror(failure));
   }
 }
@@ -61,10 +61,10 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
 }  // namespace
 
 StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
-  refuse_clock_that_keeps_utc(platform);
+  refuse_clock_that_keeps_utc(platform, platform, platform);
   check_clock_settable(platform);
-  open_rtc(platform);
-  StepMemory memory = StepMemory::open(rule, platform);
+  open_rtc(platform, platform);
+  StepMemory memory = StepMemory::open(rule, platform, platform, platform);
   settle_step_under_way(rule, memory, platform);
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);

@@ -80,13 +80,13 @@ std::string utc_clock_finding(const LocalTimeFile& local) {
 }
 }  // namespace
 
-void refuse_clock_that_keeps_utc(Platform& platform) {
-  const std::string finding = utc_clock_finding(platform.local_time_file());
+void refuse_clock_that_keeps_utc(LocalTimeSource& machine, Environment& environment, LogSink& log) {
+  const std::string finding = utc_clock_finding(machine.local_time_file());
   if (finding.empty()) return;
-  const char* told = platform.environment_value(clock_keeps_local_time_variable);
+  const char* told = environment.environment_value(clock_keeps_local_time_variable);
   if (told != nullptr && std::strcmp(told, "1") == 0) {
-    log_information(platform, "%s; started all the same, since %s=1 says the kernel clock keeps local time",
-                    finding.c_str(), clock_keeps_local_time_variable);
+    log_information(log, "%s; started all the same, since %s=1 says the kernel clock keeps local time", finding.c_str(),
+                    clock_keeps_local_time_variable);
     return;
   }
   raise_unusable_rule(

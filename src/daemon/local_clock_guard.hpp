@@ -19,6 +19,6 @@ namespace scd {
 
 constexpr const char* clock_keeps_local_time_variable = "SCD_CLOCK_KEEPS_LOCAL_TIME";
 
-void refuse_clock_that_keeps_utc(Platform& platform);
+void refuse_clock_that_keeps_utc(LocalTimeSource& machine, Environment& environment, LogSink& log);
 
 }  // namespace scd

@@ -113,7 +113,7 @@ void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform
 // force keeps its own copy of the text.
 [[noreturn]] void seasonal_clock_daemon(std::unique_ptr<scd::ParameterText> parameter, scd::LinuxPlatform& platform) {
   become_own_user(platform);
-  scd::RuleAtEntry entry = scd::read_rule_at_entry(*parameter, platform, scd::read_clock(platform));
+  scd::RuleAtEntry entry = scd::read_rule_at_entry(*parameter, platform, platform, scd::read_clock(platform));
   parameter.reset();
   scd::RuleInForce rule(std::move(entry.text), entry.read);
   rule.follow(platform);

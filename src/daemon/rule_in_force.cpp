@@ -17,9 +17,9 @@
 namespace scd {
 
 namespace {
-void warn_not_followed(Platform& platform, std::string_view zone, int failure) {
+void warn_not_followed(LogSink& log, std::string_view zone, int failure) {
   char quoted[96];
-  log_warning(platform,
+  log_warning(log,
               "cannot follow the file of the zone \"%s\": %s; a change of it takes effect at the daemon's next start",
               quote_for_message(zone, quoted).data(), std::strerror(failure));
 }
@@ -28,15 +28,15 @@ void warn_not_followed(Platform& platform, std::string_view zone, int failure) {
 RuleInForce::RuleInForce(RuleText text, const RuleReading& read)
     : text_(std::move(text)), rule_(read.rule), follows_zone_(read.form == RuleForm::zone_name) {}
 
-int RuleInForce::watch(Platform& platform) const {
-  return platform.watch_zone_file(platform.zoneinfo_directory(), zone_name_in(text_.text));
+int RuleInForce::watch(SystemClock& clock, ZoneSource& zones) const {
+  return clock.watch_zone_file(zones.zoneinfo_directory(), zone_name_in(text_.text));
 }
 
 // The zone is read once more after the watch began: a replacement made
 // after the first reading and before the watch is not lost.
 void RuleInForce::follow(Platform& platform) {
   if (!follows_zone_) return;
-  if (const int failure = watch(platform); failure != 0) {
+  if (const int failure = watch(platform, platform); failure != 0) {
     follows_zone_ = false;
     warn_not_followed(platform, zone_name_in(text_.text), failure);
     return;
@@ -48,7 +48,7 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt& aimed_at, c
   const std::string_view zone = zone_name_in(text_.text);
   char quoted[96];
   quote_for_message(zone, quoted);
-  const int watch_failure = watch(platform);
+  const int watch_failure = watch(platform, platform);
   const WallTime reading = read_clock(platform);
   RuleReading read;
   try {

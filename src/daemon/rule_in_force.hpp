@@ -44,7 +44,7 @@ class RuleInForce {
   void read_again(Platform& platform, const TransitionAt& aimed_at, const StepMemory& memory);
 
  private:
-  int watch(Platform& platform) const;
+  int watch(SystemClock& clock, ZoneSource& zones) const;
 
   RuleText text_;
   TimeZoneRule rule_;

@@ -41,18 +41,18 @@ void trim_parameter(const ParameterText& parameter, TrimmedCopy& copy) {
 namespace {
 // The file a service manager names for the rule (SCD_RULE_FILE), quoted;
 // empty when it names none.
-std::string rule_file_of(Platform& platform) {
-  const char* rule_file = platform.environment_value("SCD_RULE_FILE");
+std::string rule_file_of(Environment& environment) {
+  const char* rule_file = environment.environment_value("SCD_RULE_FILE");
   if (rule_file == nullptr || rule_file[0] == '\0') return {};
   char quoted[96];
   return std::string(quote_for_message(rule_file, quoted));
 }
 }  // namespace
 
-RuleText choose_rule_text(const char* copy, Platform& platform) {
+RuleText choose_rule_text(const char* copy, Environment& environment) {
   if (copy[0] != '\0') return {copy, "the parameter", false};
-  const char* tz = platform.environment_value("TZ");
-  const std::string rule_file = rule_file_of(platform);
+  const char* tz = environment.environment_value("TZ");
+  const std::string rule_file = rule_file_of(environment);
   const std::string_view value = tz == nullptr ? std::string_view() : trim_blanks({tz, std::strlen(tz)});
   if (value.empty() && !rule_file.empty()) {
     raise_unusable_rule(
@@ -64,27 +64,28 @@ RuleText choose_rule_text(const char* copy, Platform& platform) {
           !value.empty()};
 }
 
-RuleReading read_chosen_rule(const RuleText& text, Platform& platform, const WallTime& reading) {
+RuleReading read_chosen_rule(const RuleText& text, ZoneSource& zones, const WallTime& reading) {
   RuleReading read;
-  if (const RuleFailure failure = read_time_zone(text.text, platform, reading, read)) {
+  if (const RuleFailure failure = read_time_zone(text.text, zones, reading, read)) {
     refuse_rule(failure, text.source.c_str());
   }
   return read;
 }
 
-RuleReading read_serviceable_rule(const RuleText& text, Platform& platform, const WallTime& reading) {
-  RuleReading read = read_chosen_rule(text, platform, reading);
+RuleReading read_serviceable_rule(const RuleText& text, ZoneSource& zones, const WallTime& reading) {
+  RuleReading read = read_chosen_rule(text, zones, reading);
   // The built-in rule passes the checks: a refusal always has a text to name.
   check_serviceable(read.rule, reading, text.source.c_str());
   return read;
 }
 
-RuleAtEntry read_rule_at_entry(const ParameterText& parameter, Platform& platform, const WallTime& reading) {
+RuleAtEntry read_rule_at_entry(const ParameterText& parameter, Environment& environment, ZoneSource& zones,
+                               const WallTime& reading) {
   // Large: kept off the stack, and given back once the text is chosen.
   const auto copy = std::make_unique<TrimmedCopy>();
   trim_parameter(parameter, *copy);
-  RuleAtEntry entry{choose_rule_text(copy->bytes.data(), platform), {}};
-  entry.read = read_serviceable_rule(entry.text, platform, reading);
+  RuleAtEntry entry{choose_rule_text(copy->bytes.data(), environment), {}};
+  entry.read = read_serviceable_rule(entry.text, zones, reading);
   return entry;
 }
 

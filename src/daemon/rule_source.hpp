@@ -58,18 +58,18 @@ struct RuleText {
 // names the file the rule belongs in (SCD_RULE_FILE) wants a rule: the
 // built-in one is for the command line only, so no text with it raises the
 // unusable rule (status 2).
-RuleText choose_rule_text(const char* copy, Platform& platform);
+RuleText choose_rule_text(const char* copy, Environment& environment);
 
 // The rule of the chosen text; a text that cannot serve raises the
 // unusable rule (status 2), the message naming the text's source ("in TZ:
 // ...", "in the parameter: ..."). `reading` is the clock at which the
 // cycle starts.
-RuleReading read_chosen_rule(const RuleText& text, Platform& platform, const WallTime& reading);
+RuleReading read_chosen_rule(const RuleText& text, ZoneSource& zones, const WallTime& reading);
 
 // The rule of a chosen text, read and checked that the cycle can serve it
 // (the daemon reads its zone so again when the zone's file changes); a text
 // that cannot serve raises an unusable rule (status 2).
-RuleReading read_serviceable_rule(const RuleText& text, Platform& platform, const WallTime& reading);
+RuleReading read_serviceable_rule(const RuleText& text, ZoneSource& zones, const WallTime& reading);
 
 // What the daemon does with its parameter before the first pass: trim,
 // choose the text, read it, and check that the cycle can serve it.
@@ -79,6 +79,7 @@ struct RuleAtEntry {
   RuleText text;
   RuleReading read;
 };
-RuleAtEntry read_rule_at_entry(const ParameterText& parameter, Platform& platform, const WallTime& reading);
+RuleAtEntry read_rule_at_entry(const ParameterText& parameter, Environment& environment, ZoneSource& zones,
+                               const WallTime& reading);
 
 }  // namespace scd

@@ -97,7 +97,7 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = bounds_of(options, host);
-    const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, host, bounds.start), host, bounds.start);
+    const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, host, host, bounds.start), host, bounds.start);
     const TimeZoneRule& rule = shown.rule;
     sink.rule_read(shown);
 

@@ -1,14 +1,19 @@
 #pragma once
-// What the daemon asks of the operating system, and nothing more: the value of
-// an environment variable, reading and setting the clock, waits, the
-// battery-backed clock, a small state directory, the boot's id, a line for
-// the operator's log, and a zone's file from the tz database, followed for
-// changes. The Linux implementation talks to the kernel; the simulated one
-// keeps a virtual clock for the tests and for seasonal-clock-plan. Code above
-// the platform sees only this interface, and reaches the clock only through
-// clock/clock.hpp; the pure code below it is handed only the two small
-// interfaces it needs: a ZoneSource (tzrule/zone/zone_file.hpp) to the
-// readers of rules, a LogSink (base/operator_log.hpp) to the log.
+// What the daemon asks of the operating system, and nothing more, as one
+// small interface for each need: the environment, the clock and its waits,
+// the battery-backed clock, the state directory with the boot's id, the
+// operator's reports (log lines and the service manager's states), the
+// machine's own zone, and a zone's file from the tz database (ZoneSource).
+// Platform is all of them at once: the Linux implementation talks to the
+// kernel; the simulated one keeps a virtual clock for the tests and for
+// seasonal-clock-plan. A function above the platform takes only the
+// interfaces it uses (the whole Platform where it needs most of them), and
+// reaches the clock only through clock/clock.hpp; the pure code below it is
+// handed a ZoneSource (tzrule/zone/zone_file.hpp) to read rules, a LogSink
+// (base/operator_log.hpp) to log.
+//
+// Unless said otherwise, each call returns 0 on success, else the system's
+// errno.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,13 +42,22 @@ enum class WaitEnd : std::uint8_t {
   zone_replaced,  // the followed zone file was replaced, changed or removed (watch_zone_file)
 };
 
-class Platform : public ZoneSource, public LogSink {
+// The process's environment variables.
+class Environment {
  public:
+  virtual ~Environment() = default;
+
   // The NUL-terminated value of the variable, read where the environment
   // holds it, or nullptr when it is not set.
   virtual const char* environment_value(const char* name) = 0;
+};
 
-  // Unless said otherwise, each returns 0 on success, else the system's errno.
+// The system clock, the waits for it, and the zone file whose change ends
+// them.
+class SystemClock {
+ public:
+  virtual ~SystemClock() = default;
+
   virtual int read_clock(WallTime& now) = 0;
   // Sets the clock to `time` as it stands: the time between the reading it
   // was worked out from and this call is lost, which is why a step goes
@@ -69,44 +83,79 @@ class Platform : public ZoneSource, public LogSink {
   // file changed since it was watched, also before this call; a deadline
   // reached at the same time ends it as reached, so that no step waits.
   virtual int wait_for_clock(const WallTime& deadline, WaitEnd& end) = 0;
-  // Follows the file that zoneinfo_file(directory, name) reads, in place of
-  // one followed before: its changes from now on end the waits for the
-  // clock. The first call opens what it needs, so it comes before the
-  // process is confined.
+  // Follows the file that zoneinfo_file(directory, name) reads (ZoneSource),
+  // in place of one followed before: its changes from now on end the waits
+  // for the clock. The first call opens what it needs, so it comes before
+  // the process is confined.
   virtual int watch_zone_file(const char* directory, std::string_view name) = 0;
+};
 
-  // The battery-backed clock, opened for each setting and closed again, so
-  // that others (hwclock) can use it between steps. open_rtc checks at start
-  // that it opens (ENOENT when the machine has none); write_rtc_at waits
-  // until the clock reads `second` and sets the RTC to `time`, that second
-  // broken down (see clock/rtc_write.hpp).
+// The battery-backed clock, opened for each setting and closed again, so
+// that others (hwclock) can use it between steps.
+class Rtc {
+ public:
+  virtual ~Rtc() = default;
+
+  // Checks at start that it opens (ENOENT when the machine has none).
   virtual int open_rtc() = 0;
+  // Waits until the clock reads `second` and sets the RTC to `time`, that
+  // second broken down (see clock/rtc_write.hpp).
   virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
+};
 
-  // The state directory: opened and locked for this process alone
-  // (EWOULDBLOCK when another process holds it); then its small files.
-  // read_state_file gives ENOENT for a file that is not there;
-  // replace_state_file replaces a file whole, so that a crash at any moment
-  // leaves either the old or the new content; set_aside_state_file renames.
+// The daemon's state directory and its small files, and the boot's id that
+// tells whether a file was written in this boot.
+class StateDirectory {
+ public:
+  virtual ~StateDirectory() = default;
+
+  // Opens and locks the directory for this process alone (EWOULDBLOCK when
+  // another process holds it).
   virtual int open_state_directory(const char* path) = 0;
+  // ENOENT for a file that is not there.
   virtual int read_state_file(const char* name, std::string& content) = 0;
+  // Replaces a file whole, so that a crash at any moment leaves either the
+  // old or the new content.
   virtual int replace_state_file(const char* name, std::string_view content) = 0;
+  // Renames a file.
   virtual int set_aside_state_file(const char* name, const char* new_name) = 0;
 
   // This boot's id, which no other boot of the machine shares (on Linux
   // /proc/sys/kernel/random/boot_id); the caller checks it with is_boot_id.
   // Read at start, before the process is confined.
   virtual int boot_id(std::string& id) = 0;
+};
 
-  // log_line (LogSink): one line for the operator's log, starting with its
-  // priority ("<6>"): the journal, else syslog, else standard error; nothing
-  // on a terminal. reports_wanted (LogSink) says whether anyone takes those
-  // lines and the states below; when not (the plan tool's simulated clock),
-  // the cycle does not write them at all.
+// What the operator is told while the daemon runs. log_line (LogSink): one
+// line for the operator's log, starting with its priority ("<6>"): the
+// journal, else syslog, else standard error; nothing on a terminal.
+// reports_wanted (LogSink) says whether anyone takes those lines and the
+// service manager's states; when not (the plan tool's simulated clock), the
+// daemon does not write them at all.
+class OperatorReports : public LogSink {
+ public:
   // "KEY=value" lines for the service manager ($NOTIFY_SOCKET), such as
   // "READY=1"; nothing without one.
   virtual void notify_service_manager(std::string_view state) = 0;
+};
 
+// The machine's own zone, which says whether the clock keeps local time.
+class LocalTimeSource {
+ public:
+  virtual ~LocalTimeSource() = default;
+
+  // /etc/localtime (see zoneinfo_file.hpp).
+  virtual LocalTimeFile local_time_file() = 0;
+};
+
+class Platform : public Environment,
+                 public SystemClock,
+                 public Rtc,
+                 public StateDirectory,
+                 public OperatorReports,
+                 public LocalTimeSource,
+                 public ZoneSource {
+ public:
   // zoneinfo_file (ZoneSource): a zone's file, found only inside `directory`
   // (on Linux: zoneinfo_file.hpp). The zoneinfo directory is $TZDIR when
   // set and not empty, else /usr/share/zoneinfo.
@@ -114,8 +163,6 @@ class Platform : public ZoneSource, public LogSink {
     const char* directory = environment_value("TZDIR");
     return directory != nullptr && directory[0] != '\0' ? directory : default_zoneinfo_directory;
   }
-  // The machine's own zone, /etc/localtime (see zoneinfo_file.hpp).
-  virtual LocalTimeFile local_time_file() = 0;
 };
 
 }  // namespace scd

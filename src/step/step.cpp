@@ -14,8 +14,8 @@
 namespace scd {
 
 namespace {
-const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
-  const int failure = write_rtc_from_clock(platform);
+const char* rtc_outcome(SystemClock& clock, Rtc& rtc, char (&reason)[96]) {
+  const int failure = write_rtc_from_clock(clock, rtc);
   if (failure == 0) return "RTC written";
   if (failure == ENOENT) return "no RTC";
   std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));
@@ -30,14 +30,14 @@ const char* rtc_outcome(Platform& platform, char (&reason)[96]) {
 // may be lost with the power, or months old). A restart in this boot
 // completes it, writing the RTC again.
 const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]) {
-  const char* rtc = rtc_outcome(platform, reason);
-  if (rtc != reason) memory.finish_step(platform);
+  const char* rtc = rtc_outcome(platform, platform, reason);
+  if (rtc != reason) memory.finish_step(platform, platform);
   return rtc;
 }
 
 void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
   const std::int32_t shift = transition.shift;
-  memory.begin_step(rule, transition, read_clock_offset(platform), platform);
+  memory.begin_step(rule, transition, read_clock_offset(platform), platform, platform);
   const ClockStep step = change_time(platform, shift);
   char reason[96];
   const char* rtc = complete_step(memory, platform, reason);
@@ -51,8 +51,8 @@ void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMem
       before.data(), after.data(), rtc);
 }
 
-void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready) {
-  if (!platform.reports_wanted()) return;
+void tell_status(OperatorReports& reports, const TransitionAt& next, const StepMemory& memory, bool ready) {
+  if (!reports.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{next.instant, 0});
   char last[192] = "none made";
   if (memory.last_step()) {
@@ -66,19 +66,20 @@ void tell_status(Platform& platform, const TransitionAt& next, const StepMemory&
   char state[320];
   std::snprintf(state, sizeof state, "%sSTATUS=next: the %s of daylight time at %.19s; last step: %s",
                 ready ? "READY=1\n" : "", transition_name(next.transition), at.data(), last);
-  platform.notify_service_manager(state);
+  reports.notify_service_manager(state);
 }
 
 // The service manager hears of a step at once, not a day later. A next
 // transition that cannot be worked out (the year after 9999, a zone with no
 // change left) is the next pass's to report, with its status.
-void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory) {
-  if (!platform.reports_wanted()) return;
+void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
+                            const StepMemory& memory) {
+  if (!reports.reports_wanted()) return;
   try {
-    const WallTime reading = read_clock(platform);
-    tell_status(platform, next_transition(rule, reading, memory.barred_up_to(reading)), memory);
+    const WallTime reading = read_clock(clock);
+    tell_status(reports, next_transition(rule, reading, memory.barred_up_to(reading)), memory);
   } catch (const ProgramEnd&) {
-    platform.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
+    reports.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
   }
 }
 

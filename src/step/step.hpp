@@ -24,10 +24,11 @@ const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)
 // "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:
 // the start of daylight time at 2026-03-29 02:00:00", with what is in doubt
 // about it in parentheses; `ready` adds READY=1.
-void tell_status(Platform& platform, const TransitionAt& next, const StepMemory& memory, bool ready = false);
+void tell_status(OperatorReports& reports, const TransitionAt& next, const StepMemory& memory, bool ready = false);
 
 // After a step: the status with the next transition from the clock now,
 // at once rather than a day later.
-void tell_status_after_step(const TimeZoneRule& rule, Platform& platform, const StepMemory& memory);
+void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
+                            const StepMemory& memory);
 
 }  // namespace scd

@@ -12,8 +12,8 @@
 namespace scd {
 
 // $STATE_DIRECTORY may name several directories, separated by colons.
-std::string state_directory_of(Platform& platform, bool& named) {
-  const char* value = platform.environment_value("STATE_DIRECTORY");
+std::string state_directory_of(Environment& environment, bool& named) {
+  const char* value = environment.environment_value("STATE_DIRECTORY");
   named = value != nullptr && value[0] != '\0';
   if (!named) return default_state_directory;
   const std::string_view paths(value);
@@ -22,13 +22,13 @@ std::string state_directory_of(Platform& platform, bool& named) {
 
 namespace {
 
-void set_aside(Platform& platform, const std::string& directory, const char* why) {
-  const int failure = platform.set_aside_state_file(step_record_file, set_aside_record_file);
+void set_aside(StateDirectory& state, LogSink& log, const std::string& directory, const char* why) {
+  const int failure = state.set_aside_state_file(step_record_file, set_aside_record_file);
   if (failure != 0) {
     raise_state_unusable("the step record in %s is %s and cannot be set aside: %s", directory.c_str(), why,
                          std::strerror(failure));
   }
-  log_warning(platform, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
+  log_warning(log, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
               directory.c_str(), why, set_aside_record_file);
 }
 
@@ -50,14 +50,13 @@ const char* step_not_the_rules(const TimeZoneRule& rule, const TransitionAt& ste
   return why;
 }
 
-std::string boot_id_of(Platform& platform) {
+std::string boot_id_of(StateDirectory& state, LogSink& log) {
   std::string id;
-  int failure = platform.boot_id(id);
+  int failure = state.boot_id(id);
   if (failure == 0 && !is_boot_id(id)) failure = EINVAL;
   if (failure != 0) {
     log_warning(
-        platform,
-        "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
+        log, "cannot read the boot's id: %s; a step cut short by a stop is reported at the next start, not completed",
         std::strerror(failure));
     return {};
   }
@@ -65,11 +64,11 @@ std::string boot_id_of(Platform& platform) {
 }
 }  // namespace
 
-StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
+StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log) {
   StepMemory memory;
   bool named = false;
-  const std::string path = state_directory_of(platform, named);
-  if (const int failure = platform.open_state_directory(path.c_str()); failure != 0) {
+  const std::string path = state_directory_of(environment, named);
+  if (const int failure = state.open_state_directory(path.c_str()); failure != 0) {
     if (failure == EWOULDBLOCK) {
       raise_state_unusable("another seasonal-clock-daemon is running with the state directory %s", path.c_str());
     }
@@ -77,28 +76,28 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Platform& platform) {
     raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
   }
   memory.directory_ = path;
-  memory.boot_id_ = boot_id_of(platform);
-  memory.read_record(rule, platform);
+  memory.boot_id_ = boot_id_of(state, log);
+  memory.read_record(rule, state, log);
   return memory;
 }
 
-void StepMemory::read_record(const TimeZoneRule& rule, Platform& platform) {
+void StepMemory::read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log) {
   std::string text;
-  const int failure = platform.read_state_file(step_record_file, text);
+  const int failure = state.read_state_file(step_record_file, text);
   if (failure == ENOENT) return;
   if (failure != 0) {
-    set_aside(platform, directory_, std::strerror(failure));
+    set_aside(state, log, directory_, std::strerror(failure));
     return;
   }
   RecordReading reading = read_step_record(text, rule);
   if (reading.kind == RecordReading::Kind::malformed) {
-    set_aside(platform, directory_, "not a whole step record");
+    set_aside(state, log, directory_, "not a whole step record");
     return;
   }
   if (reading.record.phase == StepRecord::Phase::under_way) {
     char why[192];
     if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
-      set_aside(platform, directory_, not_the_rules);
+      set_aside(state, log, directory_, not_the_rules);
       return;
     }
   }
@@ -108,7 +107,7 @@ void StepMemory::read_record(const TimeZoneRule& rule, Platform& platform) {
   if (reading.record.phase == StepRecord::Phase::under_way) under_way_ = std::move(reading.record);
   if (!of_this_rule_) {
     const auto at = timestamp_text(WallTime{last_step_->instant, 0});
-    log_information(platform,
+    log_information(log,
                     "step record of another rule in %s: its last step, the %s at %.19s, is kept so that it is not made "
                     "again; transitions missed since are not looked for",
                     directory_.c_str(), transition_name(last_step_->transition), at.data());
@@ -119,19 +118,19 @@ std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
   return scd::barred_up_to(last_step_, reading);
 }
 
-void StepMemory::report_set_back(WallTime reading, Platform& platform) {
+void StepMemory::report_set_back(WallTime reading, LogSink& log) {
   if (!last_step_ || set_back_reported_ || !set_back_since(*last_step_, reading)) return;
   set_back_reported_ = true;
   const auto now = timestamp_text(reading);
   const auto made_at = timestamp_text(WallTime{last_step_->instant, 0});
-  log_warning(platform,
+  log_warning(log,
               "the clock reads before the last step made, the %s at %.19s, by more than its shift (it reads %.19s): "
               "set back since; that step bars no transition, the next one from the reading is made",
               transition_name(last_step_->transition), made_at.data(), now.data());
 }
 
 void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
-                            Platform& platform) {
+                            StateDirectory& state, LogSink& log) {
   last_step_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
@@ -139,24 +138,24 @@ void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, 
   under_way_.reset();
   doubt_ = nullptr;
   write({StepRecord::Phase::under_way, step, boot_id_, offset}, "a restart within the hour could repeat this step",
-        platform);
+        state, log);
 }
 
-void StepMemory::finish_step(Platform& platform) {
+void StepMemory::finish_step(StateDirectory& state, LogSink& log) {
   under_way_.reset();
   doubt_ = nullptr;
   if (!last_step_) return;
   write({StepRecord::Phase::made, *last_step_, {}, {}},
         "it does not show this step as made: a restart in this boot settles that by the clock, one after a reboot "
         "reports it",
-        platform);
+        state, log);
 }
 
-void StepMemory::write(const StepRecord& record, const char* failure_note, Platform& platform) const {
+void StepMemory::write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) const {
   if (!durable()) return;
-  if (const int failure = platform.replace_state_file(step_record_file, step_record_text(rule_line_, record));
+  if (const int failure = state.replace_state_file(step_record_file, step_record_text(rule_line_, record));
       failure != 0) {
-    log_warning(platform, "cannot write the step record in %s: %s; %s", directory_.c_str(), std::strerror(failure),
+    log_warning(log, "cannot write the step record in %s: %s; %s", directory_.c_str(), std::strerror(failure),
                 failure_note);
   }
 }

@@ -20,7 +20,7 @@ constexpr const char* default_state_directory = "/var/lib/seasonal-clock-daemon"
 
 // The state directory's path: the first of $STATE_DIRECTORY when it is set
 // (`named`), else the default one, which need not exist.
-std::string state_directory_of(Platform& platform, bool& named);
+std::string state_directory_of(Environment& environment, bool& named);
 
 class StepMemory {
  public:
@@ -36,7 +36,7 @@ class StepMemory {
   // whose shifts add up to another cut short is among them). A directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // unusable state directory (status 13).
-  static StepMemory open(const TimeZoneRule& rule, Platform& platform);
+  static StepMemory open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log);
 
   // The last step begun: made, or only under way (cut short when the daemon
   // last stopped, or its RTC not written: complete_step in step.hpp). No
@@ -46,7 +46,7 @@ class StepMemory {
   // What the last step bars from this reading, as next_transition's `made`.
   std::optional<std::int64_t> barred_up_to(WallTime reading) const;
   // Reports a clock set back since the last step, once for each last step.
-  void report_set_back(WallTime reading, Platform& platform);
+  void report_set_back(WallTime reading, LogSink& log);
   // Whether the last step is of this rule (false for a record of another
   // rule read at start): only then are the transitions since it missed ones.
   bool of_this_rule() const { return of_this_rule_; }
@@ -73,15 +73,16 @@ class StepMemory {
   // whether the step was made. A record that cannot be written is reported;
   // the step is made all the same (the clock must not stay wrong for
   // months), so only a restart right after it could repeat it.
-  void begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset, Platform& platform);
+  void begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset, StateDirectory& state,
+                  LogSink& log);
   // After the step and the RTC write: records the last step made, for the
   // rule it was made by.
-  void finish_step(Platform& platform);
+  void finish_step(StateDirectory& state, LogSink& log);
 
  private:
   // The record in the open state directory: taken, set aside, or none.
-  void read_record(const TimeZoneRule& rule, Platform& platform);
-  void write(const StepRecord& record, const char* failure_note, Platform& platform) const;
+  void read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log);
+  void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) const;
 
   std::string directory_;  // empty: no durable record
   std::string boot_id_;

@@ -30,8 +30,8 @@ StepWords words_of(const TransitionAt& step) {
 }
 
 // Under way in another boot, or one that cannot be told from this one.
-void report_cut_short(const StepWords& step, bool boots_known, StepMemory& memory, Platform& platform) {
-  log_warning(platform,
+void report_cut_short(const StepWords& step, bool boots_known, StepMemory& memory, LogSink& log) {
+  log_warning(log,
               "step cut short: the %s at %.19s was under way when the daemon stopped, %s; whether the clock moved %s "
               "%d s and the RTC was written is not known, so the step is not made again: check the clock",
               step.name, step.at.data(),
@@ -68,8 +68,8 @@ void resume_unmoved_step(const TimeZoneRule& rule, const TransitionAt& step, Ste
 }
 
 // Someone else set the clock since: it is left as it is.
-void leave_clock_set_otherwise(const StepWords& step, StepMemory& memory, Platform& platform) {
-  log_warning(platform,
+void leave_clock_set_otherwise(const StepWords& step, StepMemory& memory, LogSink& log) {
+  log_warning(log,
               "step not made: the %s at %.19s was under way when the daemon stopped, and someone else has set the "
               "clock since (not by the step's %d s %s); the clock is left as it is",
               step.name, step.at.data(), step.size, step.way);

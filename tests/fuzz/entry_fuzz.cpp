@@ -97,7 +97,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
   if (tz != nullptr) platform.set_environment("TZ", *tz);
   Entry entry;
   try {
-    entry.read = scd::read_rule_at_entry(parameter, platform, platform.clock()).read;
+    entry.read = scd::read_rule_at_entry(parameter, platform, platform, platform.clock()).read;
   } catch (const scd::ProgramEnd& end) {
     entry.ended = true;
     entry.status = end.exit_status();

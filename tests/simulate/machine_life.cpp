@@ -241,7 +241,7 @@ bool Life::serves(const DrawnRule& rule) const {
   const char* words[] = {rule.text.c_str()};
   try {
     join_arguments(process->parameter, 1, words, 0);
-    read_rule_at_entry(process->parameter, scratch, scratch.clock());
+    read_rule_at_entry(process->parameter, scratch, scratch, scratch.clock());
   } catch (const ProgramEnd&) {
     return false;
   }
@@ -659,7 +659,7 @@ void Life::fire_fault(const Event& event) {
       platform_->fail_state_directory_with(EWOULDBLOCK);
       std::optional<int> status;
       try {
-        const RuleAtEntry entry = read_rule_at_entry(second->parameter, *platform_, platform_->clock());
+        const RuleAtEntry entry = read_rule_at_entry(second->parameter, *platform_, *platform_, platform_->clock());
         start_daemon(entry.read.rule, *platform_);
       } catch (const ProgramEnd& end) {
         status = end.exit_status();
@@ -746,7 +746,7 @@ void Life::start_process() {
         "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
         "it was off or no daemon ran, or the record was not written)");
   }
-  const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, platform_->clock());
+  const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
   process_->rule->follow(*platform_);
   process_->memory = start_daemon(process_->rule->rule(), *platform_);

@@ -101,7 +101,7 @@ TEST(LocalClockGuard, StartingAgainstTheZoneIsLogged) {
   SimulatedPlatform platform(test::at(2026, 12, 20, 12, 0, 0));
   platform.put_local_time_file(link_to("Europe/Berlin", berlin));
   platform.set_environment(clock_keeps_local_time_variable, "1");
-  refuse_clock_that_keeps_utc(platform);
+  refuse_clock_that_keeps_utc(platform, platform, platform);
   ASSERT_EQ(platform.log().size(), 1U);
   EXPECT_NE(platform.log()[0].find("/etc/localtime names Europe/Berlin (UTC+01:00, UTC+02:00 daylight time)"),
             std::string::npos)

@@ -322,7 +322,7 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       ParameterText parameter;
       const char* const words[] = {c.text.c_str()};
       join_arguments(parameter, c.source == Source::parameter ? 1 : 0, words, 0);
-      reading = reading_of(read_rule_at_entry(parameter, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
+      reading = reading_of(read_rule_at_entry(parameter, platform, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
     });
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;
@@ -411,7 +411,7 @@ TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
       ParameterText parameter;
       const char* const words[] = {c.text.c_str()};
       join_arguments(parameter, 1, words, 0);
-      reading = reading_of(read_rule_at_entry(parameter, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
+      reading = reading_of(read_rule_at_entry(parameter, platform, platform, test::at(2027, 1, 1, 0, 0, 0)).read);
     });
     if (end) {
       EXPECT_EQ(end->exit_status(), 2) << c.text;

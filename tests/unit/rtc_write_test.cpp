@@ -53,17 +53,17 @@ TEST(RtcTime, AgreesWithTheCLibraryCalendar) {
 TEST(RtcWrite, AtTheNextWholeSecondToThatSecond) {
   SimulatedPlatform platform(test::at(1996, 4, 7, 1, 59, 59, 250));
   platform.attach_rtc();
-  ASSERT_EQ(write_rtc_from_clock(platform), 0);
+  ASSERT_EQ(write_rtc_from_clock(platform, platform), 0);
   ASSERT_EQ(platform.rtc_writes().size(), 1u);
   EXPECT_EQ(test::text_of(platform.rtc_writes()[0]), "1996-04-07 02:00:00.000");
   EXPECT_TRUE(same(platform.rtc_fields()[0], {1996, 4, 7, 2, 0, 0, 0, 97}));
 
   SimulatedPlatform without(test::at(1996, 4, 7, 1, 59, 59, 250));
-  EXPECT_EQ(write_rtc_from_clock(without), ENOENT);
+  EXPECT_EQ(write_rtc_from_clock(without, without), ENOENT);
   SimulatedPlatform refusing(test::at(1996, 4, 7, 1, 59, 59, 250));
   refusing.attach_rtc();
   refusing.fail_rtc_writes_with(EIO);
-  EXPECT_EQ(write_rtc_from_clock(refusing), EIO);
+  EXPECT_EQ(write_rtc_from_clock(refusing, refusing), EIO);
 }
 
 }  // namespace

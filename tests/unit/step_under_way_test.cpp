@@ -58,7 +58,7 @@ TEST(StepUnderWay, TheSimulatedOffsetMovesWithSettingsOnly) {
   WaitEnd end = WaitEnd::clock_set;
   platform.wait_for_clock(test::at(2026, 10, 25, 2, 10, 0), end);
   platform.attach_rtc();
-  write_rtc_from_clock(platform);
+  write_rtc_from_clock(platform, platform);
   EXPECT_EQ(offset_of(platform), start);
   platform.step_clock(-3'600'250'000'000);
   EXPECT_EQ(offset_of(platform), (ClockOffset{start.seconds - 3601, 750'000'000}));
