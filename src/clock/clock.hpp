@@ -1,8 +1,9 @@
 #pragma once
 // The clock service: the only way the rest of the program reads or sets the
-// clock or waits. Each call that the system refuses raises a clock
-// failure (status 11) with the system's reason, so no caller can
-// go on, and no clock is stepped, after a failed read, set or wait.
+// clock or waits, through the platform's SystemClock alone. Each call that
+// the system refuses raises a clock failure (status 11) with the system's
+// reason, so no caller can go on, and no clock is stepped, after a failed
+// read, set or wait.
 
 #include <cstdint>
 

@@ -3,7 +3,8 @@
 // its clock keeps through /etc/localtime: where that names a zone with an
 // offset from UTC or daylight time, programs read the kernel clock as UTC and
 // show it in that zone, so the clock keeps UTC, and a step would put a
-// correct clock off by the shift. Run at start, before the clock is touched:
+// correct clock off by the shift. Run at start, before the clock is touched,
+// and handed nothing that could touch it:
 //
 //   no /etc/localtime, or a zone whose every local time is UTC   starts
 //   a zone with an offset or daylight time                      status 2

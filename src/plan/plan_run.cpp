@@ -14,9 +14,9 @@ namespace scd {
 namespace {
 bool needs_clock(const std::optional<PlanTime>& time) { return time && time->kind != PlanTime::Kind::local; }
 
-PlanBounds bounds_of(const PlanOptions& options, Platform& host) {
+PlanBounds bounds_of(const PlanOptions& options, SystemClock& host_clock) {
   const bool clock_needed = needs_clock(options.from) || needs_clock(options.until) || (!options.from && !options.year);
-  const WallTime clock = clock_needed ? read_clock(host) : WallTime{};
+  const WallTime clock = clock_needed ? read_clock(host_clock) : WallTime{};
   PlanBounds bounds;
   bounds.count = passes_to_show(options);
   if (options.from) {
@@ -47,9 +47,9 @@ std::string empty_range_note(const PlanOptions& options, const PlanBounds& bound
   return note;
 }
 
-ShownRule shown_rule(const RuleAtEntry& entry, Platform& host, const WallTime& start) {
+ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime& start) {
   ShownRule shown{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
-  shown.note = zone_file_note(shown, shown.text, host, start);
+  shown.note = zone_file_note(shown, shown.text, zones, start);
   return shown;
 }
 
@@ -76,13 +76,12 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 }
 }  // namespace
 
-std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform,
-                           const WallTime& reading) {
+std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneSource& zones, const WallTime& reading) {
   if (read.form != RuleForm::native || text.empty() || text.find(',') != std::string_view::npos) return {};
   const TimeZoneRule& rule = read.rule;
   RuleReading zone_read;
   // A text that names no zone's file fails here too: no note.
-  if (read_zone_rule(zone_read, text, platform, reading)) return {};
+  if (read_zone_rule(zone_read, text, zones, reading)) return {};
   const TimeZoneRule& zone = zone_read.rule;
   if (!zone.listed.yearly_rule_follows || same_dates(rule, zone)) return {};
   const std::string name(text);

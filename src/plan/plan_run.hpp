@@ -44,7 +44,7 @@ struct ShownRule : RuleReading {
 // Only the plan tool looks: the daemon reads the text as it always has. The
 // note for `read` from `text`, or empty; the zone's file is read once.
 // `reading` is the clock the cycle starts at, as for the zone's own reading.
-std::string zone_file_note(const RuleReading& read, std::string_view text, Platform& platform, const WallTime& reading);
+std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneSource& zones, const WallTime& reading);
 
 struct PlannedPass {
   PassOutcome outcome;
