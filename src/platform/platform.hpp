@@ -7,10 +7,12 @@
 // Platform is all of them at once: the Linux implementation talks to the
 // kernel; the simulated one keeps a virtual clock for the tests and for
 // seasonal-clock-plan. A function above the platform takes only the
-// interfaces it uses (the whole Platform where it needs most of them), and
-// reaches the clock only through clock/clock.hpp; the pure code below it is
-// handed a ZoneSource (tzrule/zone/zone_file.hpp) to read rules, a LogSink
-// (base/operator_log.hpp) to log.
+// interfaces it uses (the whole Platform where it uses the clock and two or
+// more others), and reaches the clock only through clock/clock.hpp: what
+// reads the state directory, the environment or the machine's zone cannot
+// move the clock. The pure code below the platform is handed a ZoneSource
+// (tzrule/zone/zone_file.hpp) to read rules, a LogSink (base/operator_log.hpp)
+// to log.
 //
 // Unless said otherwise, each call returns 0 on success, else the system's
 // errno.
@@ -148,6 +150,7 @@ class LocalTimeSource {
   virtual LocalTimeFile local_time_file() = 0;
 };
 
+// All of the above, as the Linux and the simulated platforms implement them.
 class Platform : public Environment,
                  public SystemClock,
                  public Rtc,
