@@ -18,11 +18,6 @@
 namespace scd {
 
 namespace {
-bool catch_up_wanted(Environment& environment) {
-  const char* value = environment.environment_value("SCD_CATCH_UP");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 void open_rtc(Rtc& rtc, LogSink& log) {
   const int failure = rtc.open_rtc();
   if (failure != 0 && failure != ENOENT) {
@@ -45,7 +40,7 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
   const auto shift = checked_narrow<std::int32_t>(missed.shift, "the shifts of the missed transitions");
   const auto at = timestamp_text(WallTime{last.instant, 0});
   const auto made_at = timestamp_text(WallTime{made.instant, 0});
-  if (!catch_up_wanted(platform)) {
+  if (!platform.environment_flag("SCD_CATCH_UP")) {
     log_warning(platform,
                 "missed transition: the %s at %.19s passed while the daemon was not running (its last step was the %s "
                 "at %.19s); the clock stays off by %d s; SCD_CATCH_UP=1 makes such a step at start",

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,8 +82,7 @@ std::string utc_clock_finding(const LocalTimeFile& local) {
 void refuse_clock_that_keeps_utc(LocalTimeSource& machine, Environment& environment, LogSink& log) {
   const std::string finding = utc_clock_finding(machine.local_time_file());
   if (finding.empty()) return;
-  const char* told = environment.environment_value(clock_keeps_local_time_variable);
-  if (told != nullptr && std::strcmp(told, "1") == 0) {
+  if (environment.environment_flag(clock_keeps_local_time_variable)) {
     log_information(log, "%s; started all the same, since %s=1 says the kernel clock keeps local time", finding.c_str(),
                     clock_keeps_local_time_variable);
     return;

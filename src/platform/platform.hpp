@@ -52,6 +52,13 @@ class Environment {
   // The NUL-terminated value of the variable, read where the environment
   // holds it, or nullptr when it is not set.
   virtual const char* environment_value(const char* name) = 0;
+
+  // Whether the variable is set to "1", the one value that turns a choice
+  // on (SCD_CATCH_UP=1, SCD_CLOCK_KEEPS_LOCAL_TIME=1).
+  bool environment_flag(const char* name) {
+    const char* value = environment_value(name);
+    return value != nullptr && value[0] == '1' && value[1] == '\0';
+  }
 };
 
 // The system clock, the waits for it, and the zone file whose change ends
