@@ -22,8 +22,22 @@ RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
   return failure;
 }
 
-}  // namespace
+// A zone's file, read once: its bytes and the TZif data, which views into
+// them (so it is neither copied nor moved).
+struct ZoneData {
+  ZoneData() = default;
+  ZoneData(const ZoneData&) = delete;
+  ZoneData& operator=(const ZoneData&) = delete;
+  ZoneData(ZoneData&&) = delete;
+  ZoneData& operator=(ZoneData&&) = delete;
+  ~ZoneData() = default;
 
+  ZoneFile file;
+  TzifFile tzif;
+};
+
+// The file a name may be looked up as; the failure says why the name names
+// no TZif file of the directory.
 RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone) {
   const bool path = !name.empty() && name.front() == '/';
   if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
@@ -35,8 +49,6 @@ RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& z
   zone.tzif = read_tzif_file(zone.file.bytes);
   return zone.tzif.failure ? with_zone_subject(zone.tzif.failure, name) : RuleFailure{};
 }
-
-namespace {
 
 // The reason a zone's POSIX string cannot serve, with the string.
 RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) {
@@ -125,8 +137,8 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
   }
   return {};
 }
-}  // namespace
 
+// The rule of the zone read into `zone`.
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read) {
   const TzifFile& tzif = zone.tzif;
   ListedChanges listed = listed_changes_of(tzif);
@@ -145,10 +157,14 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   read.rule.listed = std::move(listed);
   return {};
 }
+}  // namespace
 
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading) {
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading,
+                           bool* found) {
   ZoneData zone;
-  if (RuleFailure failure = read_zone_data(name, zones, zone)) return failure;
+  const RuleFailure failure = read_zone_data(name, zones, zone);
+  if (found != nullptr) *found = !failure;
+  if (failure) return failure;
   return zone_rule_of(zone, name, reading, read);
 }
 

@@ -28,33 +28,16 @@
 
 namespace scd {
 
-// A zone's file, read once: its bytes and the TZif data, which views into
-// them (so it is neither copied nor moved).
-struct ZoneData {
-  ZoneData() = default;
-  ZoneData(const ZoneData&) = delete;
-  ZoneData& operator=(const ZoneData&) = delete;
-  ZoneData(ZoneData&&) = delete;
-  ZoneData& operator=(ZoneData&&) = delete;
-  ~ZoneData() = default;
-
-  ZoneFile file;
-  TzifFile tzif;
-};
-
-// Reads the file a name may be looked up as; the failure says why the name
-// names no TZif file of the directory ("Poland", "NZ", "CET" name zones;
-// "ESTEDT" names none), with the name as its subject.
-RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone);
-
-// The rule of the zone read into `zone`: the rule, its names and its file's
-// POSIX string, and the form zone_name. A zone that cannot serve ("keeps no
-// daylight-saving time", "has no rule for future years", ...) is the
-// failure, with the name as its subject.
-RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read);
-
-// Both: the zone's file read, and its rule.
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading);
+// The rule of the zone `name` names: the rule, its names and its file's
+// POSIX string, and the form zone_name. The zone's file is read once. A name
+// that names no TZif file of the directory is the failure ("unknown zone"),
+// and so is a zone that cannot serve ("keeps no daylight-saving time", "has
+// no rule for future years", ...), with the name as the subject. `found`,
+// when given, tells whether the name named a TZif file at all: a word
+// (Poland, NZ, CET name zones; ESTEDT names none) that does not is read
+// otherwise.
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading,
+                           bool* found = nullptr);
 
 // What may be looked up as a zone name, so that a name can never reach a
 // file outside the zoneinfo directory by its spelling:
