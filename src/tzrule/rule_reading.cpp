@@ -1,11 +1,8 @@
 #include "tzrule/rule_reading.hpp"
 
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
-#include "base/program_end.hpp"
 #include "tzrule/native/native_rule.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
@@ -61,16 +58,6 @@ RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallT
   }
   read = std::move(filled);
   return {};
-}
-
-void refuse_rule(const RuleFailure& failure, const char* source) {
-  const bool with_subject = failure.subject[0] != '\0';
-  char position[40] = "";
-  if (failure.position != 0) std::snprintf(position, sizeof position, " at position %zu", failure.position);
-  const bool with_errno = failure.system_errno != 0;
-  raise_unusable_rule("%s%s%s%s%s%s%s", source_prefix(source).c_str(), failure.subject.data(), with_subject ? ": " : "",
-                      failure.reason.data(), position, with_errno ? ": " : "",
-                      with_errno ? std::strerror(failure.system_errno) : "");
 }
 
 }  // namespace scd

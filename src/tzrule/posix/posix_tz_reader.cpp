@@ -56,10 +56,7 @@ RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
 
 RuleFailure read_posix_tz(RuleReading& read, std::string_view text) {
   RuleFailure failure = rule_from_posix_tz(text, read);
-  if (failure) {
-    char quoted[96];
-    failure.name_subject("POSIX rule \"%s\"", quote_for_message(text, quoted).data());
-  }
+  if (failure) failure.name_quoted_subject("POSIX rule", text);
   return failure;
 }
 

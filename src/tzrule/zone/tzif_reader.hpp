@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {
@@ -64,5 +65,13 @@ struct TzifFile {
 };
 
 TzifFile read_tzif_file(std::span<const unsigned char> bytes);
+
+// The offset changes of a TZif file on the local clock (listed_changes.hpp).
+// Transitions that keep the UT offset (a new abbreviation, a daylight flag
+// alone) do not move the clock and are no change. Changes whose instant lies
+// outside the years 1 .. 9999 of the local clock are counted and digested
+// but not kept: the clock never reads them.
+// `file` has been read without failure. yearly_rule_follows is left true.
+ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd

@@ -1,9 +1,11 @@
 #include "tzrule/zone/zone_reader.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
@@ -17,8 +19,7 @@ namespace scd {
 namespace {
 // The zone's name as the failure's subject.
 RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
-  char quoted[96];
-  failure.name_subject("zone \"%s\"", quote_for_message(name, quoted).data());
+  failure.name_quoted_subject("zone", name);
   return failure;
 }
 
@@ -200,53 +201,6 @@ RuleFailure zone_name_problem(std::string_view name) {
     if (slash == std::string_view::npos) return {};
     from = slash + 1;
   }
-}
-
-namespace {
-constexpr std::int64_t first_second = -62'135'596'800;  // 0001-01-01 00:00:00
-constexpr std::int64_t end_second = 253'402'300'800;    // 10000-01-01 00:00:00
-// UT instants this far beyond those years stay beyond them whatever the
-// offset (less than 26 hours) added to them.
-constexpr std::int64_t margin = std::int64_t{2} * 86'400;
-
-constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ULL;
-constexpr std::uint64_t fnv_prime = 1'099'511'628'211ULL;
-
-// FNV-1a over the value's bytes, most significant first.
-std::uint64_t digest_bytes(std::uint64_t digest, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    digest ^= (value >> (8 * i)) & 0xFF;
-    digest *= fnv_prime;
-  }
-  return digest;
-}
-}  // namespace
-
-ListedChanges listed_changes_of(const TzifFile& file) {
-  ListedChanges listed;
-  if (file.transition_count() == 0) return listed;
-  listed.digest = fnv_offset_basis;
-  listed.changes.reserve(file.transition_count());
-  const std::vector<std::int64_t> instants = file.transition_times();
-  std::int32_t before = file.first_offset();
-  for (std::size_t i = 0; i < file.transition_count(); ++i) {
-    const std::int32_t after = file.offset_after(i);
-    if (after == before) continue;
-    const std::int64_t ut = instants[i];
-    ++listed.count;
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint64_t>(ut), 8);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(before), 4);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(after), 4);
-    if (ut > first_second - margin && ut < end_second + margin) {
-      // Within the margin, so neither sum leaves 64 bits.
-      const std::int64_t instant = ut + before;
-      if (instant >= first_second && instant < end_second) listed.changes.push_back({instant, after - before});
-    }
-    before = after;
-  }
-  if (listed.count == 0) listed.digest = 0;
-  listed.changes.shrink_to_fit();
-  return listed;
 }
 
 }  // namespace scd

@@ -2,7 +2,7 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (listed_changes_of, below); the POSIX TZ string at its end, which the
+// come first (listed_changes_of, tzif_reader.hpp); the POSIX TZ string at its end, which the
 // tz database writes for the years after the last of them, is read as
 // posix/posix_tz_reader.hpp describes and follows them.
 //
@@ -49,13 +49,5 @@ RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource&
 // never begins with "/".
 // Empty when the name may be looked up, else why not.
 RuleFailure zone_name_problem(std::string_view name);
-
-// The offset changes of a TZif file on the local clock (listed_changes.hpp).
-// Transitions that keep the UT offset (a new abbreviation, a daylight flag
-// alone) do not move the clock and are no change. Changes whose instant lies
-// outside the years 1 .. 9999 of the local clock are counted and digested
-// but not kept: the clock never reads them.
-// `file` has been read without failure. yearly_rule_follows is left true.
-ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd
