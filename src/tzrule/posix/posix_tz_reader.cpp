@@ -37,6 +37,10 @@ void names_in_full(const PosixTz& ordered, RuleReading& read) {
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
   PosixTz tz;
   if (RuleFailure failure = read_posix_tz_grammar(text, tz)) return failure;
+  return rule_from_posix_tz(tz, read);
+}
+
+RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read) {
   if (!tz.has_dst || tz.std_offset == tz.dst_offset) return {"keeps no daylight-saving time"};
   if (!tz.has_transitions) return {"names daylight-saving time but no dates for it"};
   order_seasons(tz);

@@ -166,6 +166,11 @@ std::int32_t TzifFile::offset_after(std::size_t i) const { return type(type_indi
 
 std::int32_t TzifFile::first_offset() const { return type(0).utc_offset; }
 
+std::optional<TzifTransition> TzifFile::last_transition() const {
+  if (transition_count() == 0) return std::nullopt;
+  return TzifTransition{transition_time(transition_count() - 1), offset_after(transition_count() - 1)};
+}
+
 TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
   Reader reader(bytes);
   const std::optional<Header> v1 = read_header(reader);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {
+
+// A transition of the file: its UT instant (as TzifFile::transition_time
+// gives it) and the UT offset from it on.
+struct TzifTransition {
+  std::int64_t time;
+  std::int32_t offset_after;
+};
 
 // A local time type of the file.
 struct TzifType {
@@ -62,6 +70,8 @@ struct TzifFile {
   // The UT offset before the first transition: that of type 0 (only for a
   // file that lists transitions).
   std::int32_t first_offset() const;
+  // The last transition; nothing for a file that lists none.
+  std::optional<TzifTransition> last_transition() const;
 };
 
 TzifFile read_tzif_file(std::span<const unsigned char> bytes);

@@ -82,8 +82,8 @@ std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const Pos
   std::optional<std::int64_t> latest;
   std::int32_t offset = low;
   for (auto y = static_cast<std::int32_t>(year - 1); y <= year + 1; ++y) {
-    const std::int64_t start = transition_instant(y, transition_date(rule, Transition::start)) - low;
-    const std::int64_t end = transition_instant(y, transition_date(rule, Transition::end)) - high;
+    const std::int64_t start = transition_instant(y, rule.start) - low;
+    const std::int64_t end = transition_instant(y, rule.end) - high;
     for (const auto& [at, after] : {std::pair{start, high}, std::pair{end, low}}) {
       if (at <= ut && (!latest || at > *latest)) {
         latest = at;
@@ -97,35 +97,35 @@ std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const Pos
 // The tz database writes the rule so that it agrees with the file's last
 // transition; a file where it does not would have the clock moved wrongly
 // after it. A file without changes has nothing to agree with.
-RuleFailure disagreement(const TzifFile& tzif, const ListedChanges& listed, std::optional<std::int32_t> rule_offset) {
-  if (listed.count == 0 || !rule_offset) return {};
-  if (tzif.offset_after(tzif.transition_count() - 1) == *rule_offset) return {};
+RuleFailure disagreement(const std::optional<TzifTransition>& last, const ListedChanges& listed,
+                         std::optional<std::int32_t> rule_offset) {
+  if (listed.count == 0 || !last || !rule_offset) return {};
+  if (last->offset_after == *rule_offset) return {};
   return {"the offset its file lists last is not the one its rule gives at that time"};
 }
 
 // A zone whose rule keeps daylight-saving time: the rule, after the changes.
-RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed) {
-  if (RuleFailure failure = rule_from_posix_tz(tzif.tz, read)) return failure;
+RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed,
+                             const std::optional<TzifTransition>& last) {
+  if (RuleFailure failure = rule_from_posix_tz(tz, read)) return failure;
   read.zone_rule = tzif.tz;
-  const std::size_t n = tzif.transition_count();
-  const std::optional<std::int32_t> offset =
-      n == 0 ? std::nullopt : yearly_offset_at(read.rule, tz, tzif.transition_time(n - 1));
-  return disagreement(tzif, listed, offset);
+  const std::optional<std::int32_t> offset = last ? yearly_offset_at(read.rule, tz, last->time) : std::nullopt;
+  return disagreement(last, listed, offset);
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
 // offset: the changes alone, then that offset for good.
 RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, const ListedChanges& listed,
-                         const WallTime& reading) {
+                         const std::optional<TzifTransition>& last, const WallTime& reading) {
   TimeZoneRule& rule = read.rule;
   const char* no_dst = tzif.tz.empty() ? "has no rule for future years" : "keeps no daylight-saving time";
   if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
   if (tzif.tz.empty()) {
     // Nothing names the times: the offset the last change leads to.
     rule.std_name = rule.dst_name = fit_name("");
-    rule.std_utc_offset = tzif.offset_after(tzif.transition_count() - 1);
+    rule.std_utc_offset = last->offset_after;  // a change lies ahead: the file lists one
   } else {
-    if (RuleFailure failure = disagreement(tzif, listed, -tz.std_offset)) return failure;
+    if (RuleFailure failure = disagreement(last, listed, -tz.std_offset)) return failure;
     standard_time_from_posix_tz(tz, rule);
   }
   rule.shift = 0;
@@ -143,12 +143,14 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read) {
   const TzifFile& tzif = zone.tzif;
   ListedChanges listed = listed_changes_of(tzif);
+  const std::optional<TzifTransition> last = tzif.last_transition();
   PosixTz tz;
   RuleFailure failure;
   if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
   const bool yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
   if (!failure)
-    failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
+    failure =
+        yearly ? yearly_zone_rule(read, tzif, tz, listed, last) : changes_only(read, tzif, tz, listed, last, reading);
   // The string is shown instead of a position in it, which means little to
   // the reader of the message.
   if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
