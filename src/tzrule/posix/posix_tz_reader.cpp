@@ -25,7 +25,7 @@ void order_seasons(PosixTz& tz) {
 }
 
 void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule) {
-  rule.std_name = rule.dst_name = fit_name(tz.std_name);
+  fit_names(rule, tz.std_name, tz.std_name);
   rule.std_utc_offset = -tz.std_offset;
 }
 
@@ -48,9 +48,8 @@ RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read) {
   if (shift > largest_shift) return {"the daylight-saving shift is more than 32767 seconds"};
 
   TimeZoneRule& rule = read.rule;
-  rule.std_name = fit_name(tz.std_name);
+  fit_names(rule, tz.std_name, tz.dst_name);
   rule.std_utc_offset = -tz.std_offset;
-  rule.dst_name = fit_name(tz.dst_name);
   rule.start = date_of(tz.start);
   rule.end = date_of(tz.end);
   rule.shift = static_cast<std::uint16_t>(shift);

@@ -122,7 +122,7 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
   if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
   if (tzif.tz.empty()) {
     // Nothing names the times: the offset the last change leads to.
-    rule.std_name = rule.dst_name = fit_name("");
+    fit_names(rule, "", "");
     rule.std_utc_offset = last->offset_after;  // a change lies ahead: the file lists one
   } else {
     if (RuleFailure failure = disagreement(last, listed, -tz.std_offset)) return failure;
