@@ -2,9 +2,9 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (listed_changes_of, tzif_reader.hpp); the POSIX TZ string at its end, which the
-// tz database writes for the years after the last of them, is read as
-// posix/posix_tz_reader.hpp describes and follows them.
+// come first (listed_changes_of, tzif_reader.hpp); the POSIX TZ string at
+// its end, which the tz database writes for the years after the last of
+// them, is read as posix/posix_tz_reader.hpp describes and follows them.
 //
 // For example, as tzdata 2025b has them:
 //   Europe/Berlin       its changes up to 2037, then CET-1CEST,M3.5.0,M10.5.0/3
