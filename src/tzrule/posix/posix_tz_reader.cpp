@@ -24,11 +24,6 @@ void order_seasons(PosixTz& tz) {
   std::swap(tz.start, tz.end);
 }
 
-void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule) {
-  fit_names(rule, tz.std_name, tz.std_name);
-  rule.std_utc_offset = -tz.std_offset;
-}
-
 void names_in_full(const PosixTz& ordered, RuleReading& read) {
   read.std_name = ordered.std_name;
   read.dst_name = ordered.dst_name;

@@ -126,7 +126,9 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
     rule.std_utc_offset = last->offset_after;  // a change lies ahead: the file lists one
   } else {
     if (RuleFailure failure = disagreement(last, listed, -tz.std_offset)) return failure;
-    standard_time_from_posix_tz(tz, rule);
+    // The string's standard time for good: <+01>-1 gives "+01" for both names and 3600.
+    fit_names(rule, tz.std_name, tz.std_name);
+    rule.std_utc_offset = -tz.std_offset;
   }
   rule.shift = 0;
   names_from_fields(read);
