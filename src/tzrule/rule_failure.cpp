@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "base/printable_byte.hpp"
+#include "base/program_end.hpp"
 
 namespace scd {
 
@@ -26,6 +28,21 @@ void RuleFailure::name_subject(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(subject.data(), subject.size(), format, args);
   va_end(args);
+}
+
+void RuleFailure::name_quoted_subject(const char* kind, std::string_view text) {
+  char quoted[96];
+  name_subject("%s \"%s\"", kind, quote_for_message(text, quoted).data());
+}
+
+void refuse_rule(const RuleFailure& failure, const char* source) {
+  const bool with_subject = failure.subject[0] != '\0';
+  char position[40] = "";
+  if (failure.position != 0) std::snprintf(position, sizeof position, " at position %zu", failure.position);
+  const bool with_errno = failure.system_errno != 0;
+  raise_unusable_rule("%s%s%s%s%s%s%s", source_prefix(source).c_str(), failure.subject.data(), with_subject ? ": " : "",
+                      failure.reason.data(), position, with_errno ? ": " : "",
+                      with_errno ? std::strerror(failure.system_errno) : "");
 }
 
 std::string source_prefix(const char* source) {

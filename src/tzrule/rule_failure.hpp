@@ -1,7 +1,7 @@
 #pragma once
 // RuleFailure: why a rule text cannot serve. Every reader returns one, and
-// read_time_zone alone raises an unusable rule (status 2) with it, as the
-// one line "<subject>: <reason>[ at position <position>][: <system reason>]":
+// refuse_rule alone raises an unusable rule (status 2) with it, as the one
+// line "<subject>: <reason>[ at position <position>][: <system reason>]":
 //
 //   rule item 3 (START_DAY) at position 13: "x" is not a whole number
 //   POSIX rule "CET-1CEST,J60,M10.5.0": day-of-year dates are not supported at position 11
@@ -27,8 +27,11 @@ struct RuleFailure {
 
   // A reason written from pieces, printf-style.
   static RuleFailure formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  // Names what is refused, printf-style: `zone "Foo/Bar"`.
+  // Names what is refused, printf-style: `rule item 3 (START_DAY) at position 13`.
   void name_subject(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Names what is refused by its kind and its text, quoted as
+  // quote_for_message does: `zone "Foo/Bar"`, `POSIX rule "CET-1CEST,J60,M10.5.0"`.
+  void name_quoted_subject(const char* kind, std::string_view text);
 
   explicit operator bool() const { return reason[0] != '\0'; }
 
@@ -37,6 +40,11 @@ struct RuleFailure {
   std::size_t position = 0;         // from 1, in the POSIX string the reason concerns; 0 when none
   int system_errno = 0;             // the system's reason for a zone file that cannot be read; 0 when none
 };
+
+// The one place where a rule text is refused: raises an unusable rule
+// (status 2) with the failure's one-line message, after "in <source>: " when
+// a source is named.
+[[noreturn]] void refuse_rule(const RuleFailure& failure, const char* source = nullptr);
 
 // What a refusal begins with to say where the rule text came from: "in TZ: "
 // for the source "TZ", nothing for no source (nullptr).

@@ -133,6 +133,7 @@ TextForm text_form_of(std::string_view text) {
   if (form.has_comma) form.items = text.substr(comma + 1);
   form.shape = shape_of(text, form);
   form.form = form_of(form.shape);
+  if (form.shape == TextShape::zone_name || form.shape == TextShape::word) form.zone_name = zone_name_in(text);
   return form;
 }
 

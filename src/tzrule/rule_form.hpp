@@ -63,6 +63,7 @@ struct TextForm {
   TextShape shape = TextShape::native;
   RuleForm form = RuleForm::native;  // the reader of a text that is not refused
   std::string_view zone_part;        // before the first comma
+  std::string_view zone_name;        // the zone a zone name or a word may name: the text without its ':'
   std::string_view items;            // after it; empty when there is none
   bool has_comma = false;
   PosixZoneText posix_zone;  // for the shapes posix_standard_time .. posix_zone_before_items

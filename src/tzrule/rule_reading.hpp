@@ -10,7 +10,7 @@
 // Whatever the text does not supply keeps its default. The text comes in,
 // with a source of zone files (zone/zone_file.hpp); the rule, its form and its
 // names in full come out (RuleReading). Where the text came from is
-// the caller's to say: refuse_rule below names it.
+// the caller's to say: refuse_rule (rule_failure.hpp) names it.
 //
 // What the reading of a rule text gives: the rule, the form the text was
 // in, and what a person is told of it beyond the rule's three-character
@@ -56,10 +56,5 @@ constexpr std::size_t longest_rule_text = 32'767;
 // full when the text serves. A native offset whose minutes carry it beyond
 // 99.9 hours raises an overflow (status 12).
 RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read);
-
-// The one place where a rule text is refused: raises an unusable rule
-// (status 2) with the failure's one-line message (rule_failure.hpp), after
-// "in <source>: " when a source is named.
-[[noreturn]] void refuse_rule(const RuleFailure& failure, const char* source = nullptr);
 
 }  // namespace scd

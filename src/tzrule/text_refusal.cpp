@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
-#include "tzrule/zone/zone_index.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
 
 namespace scd {
@@ -36,9 +36,9 @@ std::string as_rule_text(std::string_view zone) {
 
 // "A, B, C", with "and N other zones" for those not named; the zones of an
 // area folder first.
-std::string zone_list(std::vector<std::string_view> zones) {
+std::string zone_list(std::vector<std::string> zones) {
   std::stable_partition(zones.begin(), zones.end(),
-                        [](std::string_view zone) { return zone.find('/') != std::string_view::npos; });
+                        [](const std::string& zone) { return zone.find('/') != std::string::npos; });
   std::string list;
   for (std::size_t i = 0; i < zones.size() && i < zones_offered; ++i) {
     if (i != 0) list += ", ";
@@ -58,16 +58,15 @@ RuleFailure not_a_rule(const char* quoted) {
 
 // A word that names no zone: the zones it may mean, else the three forms.
 RuleFailure word_refusal(std::string_view word, const char* quoted, ZoneSource& zones) {
-  const ZoneIndex index = read_zone_index(zones);
-  const std::string_view example = zone_in_folder(word, index);
-  if (!example.empty()) {
-    return RuleFailure::formatted("%s: a folder of zones; write a zone's full name, such as %.*s", quoted,
-                                  static_cast<int>(example.size()), example.data());
+  WordMeaning meaning = meaning_of_word(word, zones, zones_offered);
+  if (!meaning.zone_in_folder.empty()) {
+    return RuleFailure::formatted("%s: a folder of zones; write a zone's full name, such as %s", quoted,
+                                  meaning.zone_in_folder.c_str());
   }
-  const std::vector<std::string_view> named_like = zones_named_like(word, index, zones_offered);
-  if (named_like.empty()) return not_a_rule(quoted);
-  return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted,
-                                named_like.size() == 1 ? "" : "one of ", zone_list(named_like).c_str());
+  if (meaning.zones.empty()) return not_a_rule(quoted);
+  const char* one_of = meaning.zones.size() == 1 ? "" : "one of ";
+  return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted, one_of,
+                                zone_list(std::move(meaning.zones)).c_str());
 }
 
 // An offset of the POSIX shape (rule_form.hpp) as hours, minutes and
@@ -174,8 +173,7 @@ RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const 
   } else {
     char head_quoted[96];
     quote_for_message(head_text, head_quoted);
-    const ZoneIndex index = read_zone_index(zones);
-    const std::vector<RuleOfZones> rules = rules_completing(head, index, zones);
+    const std::vector<RuleOfZones> rules = rules_completing(head, zones);
     if (rules.empty()) {
       failure = RuleFailure::formatted(
           "has no dates for daylight-saving time; write them after it, as in "
@@ -217,15 +215,14 @@ RuleFailure items_refusal(const TextForm& form, const char* quoted) {
 }
 }  // namespace
 
-RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, ZoneSource& zones) {
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, ZoneSource& zones) {
+  if (form.shape == TextShape::word && is_six_capitals(text)) return {};
   char quoted[96];
   quote_for_message(text, quoted);
   switch (form.shape) {
     case TextShape::option:
       return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
-    case TextShape::word:
-      if (found_zone || is_six_capitals(text)) return {};
-      return word_refusal(text, quoted, zones);
+    case TextShape::word: return word_refusal(text, quoted, zones);
     case TextShape::posix_standard_time:
       return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);
     case TextShape::posix_without_dates: return dateless_refusal(text, form, quoted, zones);

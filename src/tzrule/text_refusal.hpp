@@ -24,8 +24,9 @@
 
 namespace scd {
 
-// Nothing when `text` (not empty, trimmed) reads as `form` says, as meant;
-// `found_zone` tells whether a word named a zone's file.
-RuleFailure refusal_of_text(std::string_view text, const TextForm& form, bool found_zone, ZoneSource& zones);
+// Nothing when `text` (not empty, trimmed) reads as `form` says, as meant:
+// the readers ask only of the shapes they do not read themselves, and of a
+// word that named no zone's file (ESTEDT is native).
+RuleFailure refusal_of_text(std::string_view text, const TextForm& form, ZoneSource& zones);
 
 }  // namespace scd

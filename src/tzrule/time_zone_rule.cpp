@@ -1,5 +1,8 @@
 #include "tzrule/time_zone_rule.hpp"
 
+#include <cstddef>
+#include <string_view>
+
 namespace scd {
 
 const TimeZoneRule default_time_zone_rule = {
@@ -16,10 +19,11 @@ std::int32_t signed_shift(const TimeZoneRule& rule, Transition which) {
 
 const char* transition_name(Transition which) { return which == Transition::start ? "start" : "end"; }
 
-std::array<char, 3> fit_name(std::string_view name) {
-  std::array<char, 3> field{};
-  for (std::size_t i = 0; i < field.size(); ++i) field[i] = i < name.size() ? name[i] : ' ';
-  return field;
+void fit_names(TimeZoneRule& rule, std::string_view std_name, std::string_view dst_name) {
+  for (std::size_t i = 0; i < rule.std_name.size(); ++i) {
+    rule.std_name[i] = i < std_name.size() ? std_name[i] : ' ';
+    rule.dst_name[i] = i < dst_name.size() ? dst_name[i] : ' ';
+  }
 }
 
 }  // namespace scd

@@ -55,8 +55,9 @@ std::int32_t signed_shift(const TimeZoneRule& rule, Transition which);
 // "start" or "end", as the step record and the messages name a transition.
 const char* transition_name(Transition which);
 
-// A name fitted to its three-character field: the first three characters,
-// blank-padded ("GMT" stays, "CEST" gives "CES", "X" gives "X  ").
-std::array<char, 3> fit_name(std::string_view name);
+// The rule's two names, each fitted to its three-character field: the first
+// three characters, blank-padded ("GMT" stays, "CEST" gives "CES", "X" gives
+// "X  ").
+void fit_names(TimeZoneRule& rule, std::string_view std_name, std::string_view dst_name);
 
 }  // namespace scd

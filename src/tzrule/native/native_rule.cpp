@@ -76,8 +76,7 @@ std::int32_t read_offset_tenths(std::string_view offset, std::int32_t tenths) {
 
 void read_zone_part(TimeZoneRule& rule, std::string_view zone) {
   if (zone.size() < 2 * name_length) return;
-  rule.std_name = fit_name(zone.substr(0, name_length));
-  rule.dst_name = fit_name(zone.substr(zone.size() - name_length));
+  fit_names(rule, zone.substr(0, name_length), zone.substr(zone.size() - name_length));
   const std::string_view offset = zone.substr(name_length, zone.size() - 2 * name_length);
   if (!offset.empty()) {
     rule.std_utc_offset = -read_offset_tenths(offset, -rule.std_utc_offset / seconds_per_tenth) * seconds_per_tenth;

@@ -24,11 +24,6 @@ void order_seasons(PosixTz& tz) {
   std::swap(tz.start, tz.end);
 }
 
-void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule) {
-  rule.std_name = rule.dst_name = fit_name(tz.std_name);
-  rule.std_utc_offset = -tz.std_offset;
-}
-
 void names_in_full(const PosixTz& ordered, RuleReading& read) {
   read.std_name = ordered.std_name;
   read.dst_name = ordered.dst_name;
@@ -37,6 +32,10 @@ void names_in_full(const PosixTz& ordered, RuleReading& read) {
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
   PosixTz tz;
   if (RuleFailure failure = read_posix_tz_grammar(text, tz)) return failure;
+  return rule_from_posix_tz(tz, read);
+}
+
+RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read) {
   if (!tz.has_dst || tz.std_offset == tz.dst_offset) return {"keeps no daylight-saving time"};
   if (!tz.has_transitions) return {"names daylight-saving time but no dates for it"};
   order_seasons(tz);
@@ -44,9 +43,8 @@ RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
   if (shift > largest_shift) return {"the daylight-saving shift is more than 32767 seconds"};
 
   TimeZoneRule& rule = read.rule;
-  rule.std_name = fit_name(tz.std_name);
+  fit_names(rule, tz.std_name, tz.dst_name);
   rule.std_utc_offset = -tz.std_offset;
-  rule.dst_name = fit_name(tz.dst_name);
   rule.start = date_of(tz.start);
   rule.end = date_of(tz.end);
   rule.shift = static_cast<std::uint16_t>(shift);
@@ -56,10 +54,7 @@ RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
 
 RuleFailure read_posix_tz(RuleReading& read, std::string_view text) {
   RuleFailure failure = rule_from_posix_tz(text, read);
-  if (failure) {
-    char quoted[96];
-    failure.name_subject("POSIX rule \"%s\"", quote_for_message(text, quoted).data());
-  }
+  if (failure) failure.name_quoted_subject("POSIX rule", text);
   return failure;
 }
 

@@ -28,11 +28,8 @@ namespace scd {
 // (the rule's listed changes and the form are left as they are). The
 // failure gives the reason and its position in `text`, no subject.
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read);
-
-// The names and the standard offset of a string that keeps no daylight-saving
-// time (<+01>-1 gives "+01" for both names and 3600), for a zone whose file
-// lists its changes ahead of it; the rest of the rule stays as it was.
-void standard_time_from_posix_tz(const PosixTz& tz, TimeZoneRule& rule);
+// The same, of a string whose grammar is read (a zone file's, read once).
+RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read);
 
 // A daylight offset west of the standard one: the "daylight" time is the
 // winter one, so the names, the offsets and the transitions swap.

@@ -19,13 +19,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_failure.hpp"
 
 namespace scd {
+
+// A transition of the file: its UT instant (as TzifFile::transition_time
+// gives it) and the UT offset from it on.
+struct TzifTransition {
+  std::int64_t time;
+  std::int32_t offset_after;
+};
 
 // A local time type of the file.
 struct TzifType {
@@ -61,8 +70,18 @@ struct TzifFile {
   // The UT offset before the first transition: that of type 0 (only for a
   // file that lists transitions).
   std::int32_t first_offset() const;
+  // The last transition; nothing for a file that lists none.
+  std::optional<TzifTransition> last_transition() const;
 };
 
 TzifFile read_tzif_file(std::span<const unsigned char> bytes);
+
+// The offset changes of a TZif file on the local clock (listed_changes.hpp).
+// Transitions that keep the UT offset (a new abbreviation, a daylight flag
+// alone) do not move the clock and are no change. Changes whose instant lies
+// outside the years 1 .. 9999 of the local clock are counted and digested
+// but not kept: the clock never reads them.
+// `file` has been read without failure. yearly_rule_follows is left true.
+ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd

@@ -1,6 +1,9 @@
 #include "tzrule/zone/zone_index.hpp"
 
-#include "tzrule/zone/tzif_reader.hpp"
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
@@ -41,13 +44,6 @@ ZoneIndex read_zone_index(ZoneSource& zones) {
     from = end + 1;
   }
   return index;
-}
-
-std::string zone_footer(std::string_view name, ZoneSource& zones) {
-  const ZoneFile file = zones.zone_file(name);
-  if (file.failure != nullptr) return {};
-  const TzifFile tzif = read_tzif_file(file.bytes);
-  return tzif.failure ? std::string() : std::string(tzif.tz);
 }
 
 }  // namespace scd

@@ -9,7 +9,6 @@
 // directory without the index gives no names, and the refusal no offer.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tzrule/zone/zone_file.hpp"
@@ -22,9 +21,5 @@ struct ZoneIndex {
 };
 
 ZoneIndex read_zone_index(ZoneSource& zones);
-
-// The POSIX string at the end of the zone's file, or empty when the file
-// cannot be read or has none.
-std::string zone_footer(std::string_view name, ZoneSource& zones);
 
 }  // namespace scd

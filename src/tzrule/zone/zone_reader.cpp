@@ -1,9 +1,11 @@
 #include "tzrule/zone/zone_reader.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
@@ -17,13 +19,26 @@ namespace scd {
 namespace {
 // The zone's name as the failure's subject.
 RuleFailure with_zone_subject(RuleFailure failure, std::string_view name) {
-  char quoted[96];
-  failure.name_subject("zone \"%s\"", quote_for_message(name, quoted).data());
+  failure.name_quoted_subject("zone", name);
   return failure;
 }
 
-}  // namespace
+// A zone's file, read once: its bytes and the TZif data, which views into
+// them (so it is neither copied nor moved).
+struct ZoneData {
+  ZoneData() = default;
+  ZoneData(const ZoneData&) = delete;
+  ZoneData& operator=(const ZoneData&) = delete;
+  ZoneData(ZoneData&&) = delete;
+  ZoneData& operator=(ZoneData&&) = delete;
+  ~ZoneData() = default;
 
+  ZoneFile file;
+  TzifFile tzif;
+};
+
+// The file a name may be looked up as; the failure says why the name names
+// no TZif file of the directory.
 RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone) {
   const bool path = !name.empty() && name.front() == '/';
   if (RuleFailure failure = zone_name_problem(path ? name.substr(1) : name)) {
@@ -35,8 +50,6 @@ RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& z
   zone.tzif = read_tzif_file(zone.file.bytes);
   return zone.tzif.failure ? with_zone_subject(zone.tzif.failure, name) : RuleFailure{};
 }
-
-namespace {
 
 // The reason a zone's POSIX string cannot serve, with the string.
 RuleFailure with_zone_rule(const RuleFailure& failure, std::string_view footer) {
@@ -69,8 +82,8 @@ std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const Pos
   std::optional<std::int64_t> latest;
   std::int32_t offset = low;
   for (auto y = static_cast<std::int32_t>(year - 1); y <= year + 1; ++y) {
-    const std::int64_t start = transition_instant(y, transition_date(rule, Transition::start)) - low;
-    const std::int64_t end = transition_instant(y, transition_date(rule, Transition::end)) - high;
+    const std::int64_t start = transition_instant(y, rule.start) - low;
+    const std::int64_t end = transition_instant(y, rule.end) - high;
     for (const auto& [at, after] : {std::pair{start, high}, std::pair{end, low}}) {
       if (at <= ut && (!latest || at > *latest)) {
         latest = at;
@@ -84,36 +97,38 @@ std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const Pos
 // The tz database writes the rule so that it agrees with the file's last
 // transition; a file where it does not would have the clock moved wrongly
 // after it. A file without changes has nothing to agree with.
-RuleFailure disagreement(const TzifFile& tzif, const ListedChanges& listed, std::optional<std::int32_t> rule_offset) {
-  if (listed.count == 0 || !rule_offset) return {};
-  if (tzif.offset_after(tzif.transition_count() - 1) == *rule_offset) return {};
+RuleFailure disagreement(const std::optional<TzifTransition>& last, const ListedChanges& listed,
+                         std::optional<std::int32_t> rule_offset) {
+  if (listed.count == 0 || !last || !rule_offset) return {};
+  if (last->offset_after == *rule_offset) return {};
   return {"the offset its file lists last is not the one its rule gives at that time"};
 }
 
 // A zone whose rule keeps daylight-saving time: the rule, after the changes.
-RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed) {
-  if (RuleFailure failure = rule_from_posix_tz(tzif.tz, read)) return failure;
+RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed,
+                             const std::optional<TzifTransition>& last) {
+  if (RuleFailure failure = rule_from_posix_tz(tz, read)) return failure;
   read.zone_rule = tzif.tz;
-  const std::size_t n = tzif.transition_count();
-  const std::optional<std::int32_t> offset =
-      n == 0 ? std::nullopt : yearly_offset_at(read.rule, tz, tzif.transition_time(n - 1));
-  return disagreement(tzif, listed, offset);
+  const std::optional<std::int32_t> offset = last ? yearly_offset_at(read.rule, tz, last->time) : std::nullopt;
+  return disagreement(last, listed, offset);
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
 // offset: the changes alone, then that offset for good.
 RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, const ListedChanges& listed,
-                         const WallTime& reading) {
+                         const std::optional<TzifTransition>& last, const WallTime& reading) {
   TimeZoneRule& rule = read.rule;
   const char* no_dst = tzif.tz.empty() ? "has no rule for future years" : "keeps no daylight-saving time";
   if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
   if (tzif.tz.empty()) {
     // Nothing names the times: the offset the last change leads to.
-    rule.std_name = rule.dst_name = fit_name("");
-    rule.std_utc_offset = tzif.offset_after(tzif.transition_count() - 1);
+    fit_names(rule, "", "");
+    rule.std_utc_offset = last->offset_after;  // a change lies ahead: the file lists one
   } else {
-    if (RuleFailure failure = disagreement(tzif, listed, -tz.std_offset)) return failure;
-    standard_time_from_posix_tz(tz, rule);
+    if (RuleFailure failure = disagreement(last, listed, -tz.std_offset)) return failure;
+    // The string's standard time for good: <+01>-1 gives "+01" for both names and 3600.
+    fit_names(rule, tz.std_name, tz.std_name);
+    rule.std_utc_offset = -tz.std_offset;
   }
   rule.shift = 0;
   names_from_fields(read);
@@ -125,17 +140,19 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
   }
   return {};
 }
-}  // namespace
 
+// The rule of the zone read into `zone`.
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read) {
   const TzifFile& tzif = zone.tzif;
   ListedChanges listed = listed_changes_of(tzif);
+  const std::optional<TzifTransition> last = tzif.last_transition();
   PosixTz tz;
   RuleFailure failure;
   if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
   const bool yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
   if (!failure)
-    failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
+    failure =
+        yearly ? yearly_zone_rule(read, tzif, tz, listed, last) : changes_only(read, tzif, tz, listed, last, reading);
   // The string is shown instead of a position in it, which means little to
   // the reader of the message.
   if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
@@ -145,10 +162,14 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   read.rule.listed = std::move(listed);
   return {};
 }
+}  // namespace
 
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading) {
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading,
+                           bool* found) {
   ZoneData zone;
-  if (RuleFailure failure = read_zone_data(name, zones, zone)) return failure;
+  const RuleFailure failure = read_zone_data(name, zones, zone);
+  if (found != nullptr) *found = !failure;
+  if (failure) return failure;
   return zone_rule_of(zone, name, reading, read);
 }
 
@@ -184,53 +205,6 @@ RuleFailure zone_name_problem(std::string_view name) {
     if (slash == std::string_view::npos) return {};
     from = slash + 1;
   }
-}
-
-namespace {
-constexpr std::int64_t first_second = -62'135'596'800;  // 0001-01-01 00:00:00
-constexpr std::int64_t end_second = 253'402'300'800;    // 10000-01-01 00:00:00
-// UT instants this far beyond those years stay beyond them whatever the
-// offset (less than 26 hours) added to them.
-constexpr std::int64_t margin = std::int64_t{2} * 86'400;
-
-constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ULL;
-constexpr std::uint64_t fnv_prime = 1'099'511'628'211ULL;
-
-// FNV-1a over the value's bytes, most significant first.
-std::uint64_t digest_bytes(std::uint64_t digest, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    digest ^= (value >> (8 * i)) & 0xFF;
-    digest *= fnv_prime;
-  }
-  return digest;
-}
-}  // namespace
-
-ListedChanges listed_changes_of(const TzifFile& file) {
-  ListedChanges listed;
-  if (file.transition_count() == 0) return listed;
-  listed.digest = fnv_offset_basis;
-  listed.changes.reserve(file.transition_count());
-  const std::vector<std::int64_t> instants = file.transition_times();
-  std::int32_t before = file.first_offset();
-  for (std::size_t i = 0; i < file.transition_count(); ++i) {
-    const std::int32_t after = file.offset_after(i);
-    if (after == before) continue;
-    const std::int64_t ut = instants[i];
-    ++listed.count;
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint64_t>(ut), 8);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(before), 4);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(after), 4);
-    if (ut > first_second - margin && ut < end_second + margin) {
-      // Within the margin, so neither sum leaves 64 bits.
-      const std::int64_t instant = ut + before;
-      if (instant >= first_second && instant < end_second) listed.changes.push_back({instant, after - before});
-    }
-    before = after;
-  }
-  if (listed.count == 0) listed.digest = 0;
-  listed.changes.shrink_to_fit();
-  return listed;
 }
 
 }  // namespace scd

@@ -2,9 +2,9 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (listed_changes_of, below); the POSIX TZ string at its end, which the
-// tz database writes for the years after the last of them, is read as
-// posix/posix_tz_reader.hpp describes and follows them.
+// come first (listed_changes_of, tzif_reader.hpp); the POSIX TZ string at
+// its end, which the tz database writes for the years after the last of
+// them, is read as posix/posix_tz_reader.hpp describes and follows them.
 //
 // For example, as tzdata 2025b has them:
 //   Europe/Berlin       its changes up to 2037, then CET-1CEST,M3.5.0,M10.5.0/3
@@ -28,33 +28,16 @@
 
 namespace scd {
 
-// A zone's file, read once: its bytes and the TZif data, which views into
-// them (so it is neither copied nor moved).
-struct ZoneData {
-  ZoneData() = default;
-  ZoneData(const ZoneData&) = delete;
-  ZoneData& operator=(const ZoneData&) = delete;
-  ZoneData(ZoneData&&) = delete;
-  ZoneData& operator=(ZoneData&&) = delete;
-  ~ZoneData() = default;
-
-  ZoneFile file;
-  TzifFile tzif;
-};
-
-// Reads the file a name may be looked up as; the failure says why the name
-// names no TZif file of the directory ("Poland", "NZ", "CET" name zones;
-// "ESTEDT" names none), with the name as its subject.
-RuleFailure read_zone_data(std::string_view name, ZoneSource& zones, ZoneData& zone);
-
-// The rule of the zone read into `zone`: the rule, its names and its file's
-// POSIX string, and the form zone_name. A zone that cannot serve ("keeps no
-// daylight-saving time", "has no rule for future years", ...) is the
-// failure, with the name as its subject.
-RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read);
-
-// Both: the zone's file read, and its rule.
-RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading);
+// The rule of the zone `name` names: the rule, its names and its file's
+// POSIX string, and the form zone_name. The zone's file is read once. A name
+// that names no TZif file of the directory is the failure ("unknown zone"),
+// and so is a zone that cannot serve ("keeps no daylight-saving time", "has
+// no rule for future years", ...), with the name as the subject. `found`,
+// when given, tells whether the name named a TZif file at all: a word
+// (Poland, NZ, CET name zones; ESTEDT names none) that does not is read
+// otherwise.
+RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource& zones, const WallTime& reading,
+                           bool* found = nullptr);
 
 // What may be looked up as a zone name, so that a name can never reach a
 // file outside the zoneinfo directory by its spelling:
@@ -66,13 +49,5 @@ RuleFailure read_zone_rule(RuleReading& read, std::string_view name, ZoneSource&
 // never begins with "/".
 // Empty when the name may be looked up, else why not.
 RuleFailure zone_name_problem(std::string_view name);
-
-// The offset changes of a TZif file on the local clock (listed_changes.hpp).
-// Transitions that keep the UT offset (a new abbreviation, a daylight flag
-// alone) do not move the clock and are no change. Changes whose instant lies
-// outside the years 1 .. 9999 of the local clock are counted and digested
-// but not kept: the clock never reads them.
-// `file` has been read without failure. yearly_rule_follows is left true.
-ListedChanges listed_changes_of(const TzifFile& file);
 
 }  // namespace scd

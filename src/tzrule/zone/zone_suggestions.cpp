@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_index.hpp"
+
 namespace scd {
 
 namespace {
@@ -49,13 +52,23 @@ void each_name(const ZoneIndex& index, Visit visit) {
   for (const std::string& name : index.links) visit(std::string_view(name));
 }
 
+// The POSIX string at the end of the zone's file, or empty when the file
+// cannot be read or has none.
+std::string zone_footer(std::string_view name, ZoneSource& zones) {
+  const ZoneFile file = zones.zone_file(name);
+  if (file.failure != nullptr) return {};
+  const TzifFile tzif = read_tzif_file(file.bytes);
+  return tzif.failure ? std::string() : std::string(tzif.tz);
+}
+
 bool same_head(const PosixTz& a, const PosixTz& b) {
   return a.std_name == b.std_name && a.std_offset == b.std_offset && a.dst_name == b.dst_name &&
          a.dst_offset == b.dst_offset;
 }
-}  // namespace
 
-std::vector<std::string_view> zones_named_like(std::string_view word, const ZoneIndex& index, std::size_t most) {
+// The names whose last part or whole name is `word`; when none is, those
+// one letter off (two for long words): at most `most`.
+std::vector<std::string> zones_named_like(std::string_view word, const ZoneIndex& index, std::size_t most) {
   const std::string wanted = folded(word);
   const std::size_t limit = wanted.size() >= long_word ? 2 : 1;
   std::vector<std::pair<std::size_t, std::string_view>> found;  // (edits, name)
@@ -67,14 +80,15 @@ std::vector<std::string_view> zones_named_like(std::string_view word, const Zone
     }
   });
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string_view> names;
+  std::vector<std::string> names;
   for (const auto& [edits, name] : found) {
     if (names.size() == most || edits > found.front().first) break;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
   }
   return names;
 }
 
+// A zone inside the folder `word` names, or empty.
 std::string_view zone_in_folder(std::string_view word, const ZoneIndex& index) {
   const std::string wanted = folded(word);
   std::string_view example;
@@ -87,8 +101,17 @@ std::string_view zone_in_folder(std::string_view word, const ZoneIndex& index) {
   });
   return example;
 }
+}  // namespace
 
-std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, ZoneSource& zones) {
+WordMeaning meaning_of_word(std::string_view word, ZoneSource& zones, std::size_t most) {
+  const ZoneIndex index = read_zone_index(zones);
+  WordMeaning meaning{std::string(zone_in_folder(word, index)), {}};
+  if (meaning.zone_in_folder.empty()) meaning.zones = zones_named_like(word, index, most);
+  return meaning;
+}
+
+std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones) {
+  const ZoneIndex index = read_zone_index(zones);
   std::vector<RuleOfZones> rules;
   for (const std::string& name : index.zones) {
     std::string footer = zone_footer(name, zones);

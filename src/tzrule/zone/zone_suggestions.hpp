@@ -16,25 +16,26 @@
 
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/zone/zone_file.hpp"
-#include "tzrule/zone/zone_index.hpp"
 
 namespace scd {
 
-// The names whose last part or whole name is `word`; when none is, those
-// one letter off (two for words of eight or more): at most `most`.
-std::vector<std::string_view> zones_named_like(std::string_view word, const ZoneIndex& index, std::size_t most);
-
-// A zone inside the folder `word` names (Europe, America/Indiana), or empty
-// when no folder has that name.
-std::string_view zone_in_folder(std::string_view word, const ZoneIndex& index);
+// What a word that names no zone may mean: a zone inside the folder it
+// names (Europe, America/Indiana), else the names whose last part or whole
+// name it is, else those one letter off (two for words of eight or more), at
+// most `most`; nothing when the directory has no index.
+struct WordMeaning {
+  std::string zone_in_folder;      // empty when no folder has the word's name
+  std::vector<std::string> zones;  // when no folder has it; in the index's order
+};
+WordMeaning meaning_of_word(std::string_view word, ZoneSource& zones, std::size_t most);
 
 // The full strings that zones write for the names and offsets of `head`, a
 // POSIX string without dates, with the zones writing each; the string most
 // zones write first.
 struct RuleOfZones {
   std::string rule;
-  std::vector<std::string_view> zones;  // in the index's order
+  std::vector<std::string> zones;  // in the index's order
 };
-std::vector<RuleOfZones> rules_completing(const PosixTz& head, const ZoneIndex& index, ZoneSource& zones);
+std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones);
 
 }  // namespace scd
