@@ -21,12 +21,6 @@
 #include "platform/daemon_user.hpp"
 #include "platform/zone_file_watch.hpp"
 
-// The program's code runs from its first page to the end of its text:
-// symbols of the GNU linker's default script.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
-extern "C" char __executable_start[];
-extern "C" char etext[];
-
 namespace scd {
 
 namespace {
@@ -212,14 +206,7 @@ ConfinementFailure install_filter(const ConfinedDescriptors& descriptors) {
 }
 }  // namespace
 
-void release_start_up_memory() {
-  malloc_trim(0);
-#ifdef MADV_PAGEOUT
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  char* first = __executable_start - reinterpret_cast<std::uintptr_t>(__executable_start) % page;
-  madvise(first, static_cast<std::size_t>(etext - first), MADV_PAGEOUT);
-#endif
-}
+void release_start_up_memory() { malloc_trim(0); }
 
 Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors) {
   if (of_uid_zero()) return {{"run confined as uid 0: the daemon becomes its own user at start", EPERM}};

@@ -49,9 +49,9 @@ struct ConfinedDescriptors {
 // it sends on, and the only inotify descriptor it adds watches to.
 Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors);
 
-// Hands back to the kernel what start-up alone needed: the free heap, and the
-// program's code pages, which come back from the file when a pass runs (a
-// few times a year). Nothing is lost if the kernel declines.
+// Hands back to the kernel the heap that start-up alone needed (the program's
+// code and constants go back before each wait: program_pages.hpp). Nothing
+// is lost if the kernel declines.
 void release_start_up_memory();
 
 }  // namespace scd

@@ -20,6 +20,7 @@
 #include "platform/atomic_file.hpp"
 #include "platform/file_descriptor.hpp"
 #include "platform/inherited_signals.hpp"
+#include "platform/program_pages.hpp"
 #include "platform/zoneinfo_file.hpp"
 
 // The clock is read and set past January 2038 on every architecture: a
@@ -191,7 +192,9 @@ int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
 
 // Blocks until the timer expires (`expired`) or is cancelled, or until the
 // followed zone file changes (`zone_changed`); the events of other files of
-// its directories are read and the wait goes on.
+// its directories are read and the wait goes on. The program's code and
+// constants are handed back before each poll: asleep, it holds only what
+// it wrote.
 int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
   expired = false;
   zone_changed = false;
@@ -199,6 +202,7 @@ int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
   const nfds_t count = zone_watch_.fd() < 0 ? 1 : 2;
   for (;;) {
     log_hangup();
+    release_program_pages();
     if (poll(watched, count, -1) < 0) {
       if (errno == EINTR) continue;
       return errno;
