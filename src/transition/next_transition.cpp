@@ -10,6 +10,10 @@
 
 namespace scd {
 
+TransitionAt yearly_transition(const TimeZoneRule& rule, Transition which, std::int64_t year) {
+  return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
+}
+
 namespace {
 constexpr Transition both[] = {Transition::end, Transition::start};  // on a tie the end comes first
 
@@ -18,10 +22,6 @@ constexpr Transition both[] = {Transition::end, Transition::start};  // on a tie
 std::int64_t passed_up_to(WallTime reading) { return reading.seconds; }
 
 std::int64_t year_of(std::int64_t seconds) { return civil_from_days(split_days(seconds).days).year; }
-
-TransitionAt at(const TimeZoneRule& rule, Transition which, std::int64_t year) {
-  return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
-}
 
 std::int64_t last_listed_instant(const TimeZoneRule& rule) {
   std::int64_t last = std::numeric_limits<std::int64_t>::min();
@@ -48,10 +48,10 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
                                               std::int64_t base, std::int64_t first, std::int64_t last) {
   std::int64_t year = std::max(base, first);
   if (year > last) return std::nullopt;
-  TransitionAt found = at(rule, which, year);
+  TransitionAt found = yearly_transition(rule, which, year);
   if (found.instant > after) {
     while (year > first && found.instant - least_yearly_gap > after) {
-      const TransitionAt before = at(rule, which, year - 1);
+      const TransitionAt before = yearly_transition(rule, which, year - 1);
       if (before.instant <= after) break;
       found = before;
       --year;
@@ -59,7 +59,7 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
     return YearlyCandidate{found, year};
   }
   while (++year <= last) {
-    found = at(rule, which, year);
+    found = yearly_transition(rule, which, year);
     if (found.instant > after) return YearlyCandidate{found, year};
   }
   return std::nullopt;

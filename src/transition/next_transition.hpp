@@ -45,6 +45,11 @@ bool set_back_since(const TransitionAt& made, WallTime reading);
 // clock was set back since, so that the reading's next transition is made.
 std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made, WallTime reading);
 
+// The yearly rule's start or end in `year`, with its signed shift (the
+// zone's listed changes aside). With the default rule, the end in 1996:
+// 1996-10-27 02:00:00, shift -3600.
+TransitionAt yearly_transition(const TimeZoneRule& rule, Transition which, std::int64_t year);
+
 // The rule's transition at exactly `instant`, as the cycle steps it there
 // (its kind and its own shift); none when the rule has no transition at that
 // instant. With the default rule, 1996-10-27 02:00:00: the end, shift -3600.

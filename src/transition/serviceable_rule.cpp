@@ -7,7 +7,6 @@
 #include "base/program_end.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
-#include "calendar/transition_date.hpp"
 #include "transition/next_transition.hpp"
 #include "tzrule/rule_failure.hpp"
 
@@ -49,7 +48,7 @@ void check_yearly(const TimeZoneRule& rule, const char* source) {
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
-      instants.push_back({which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)});
+      instants.push_back(yearly_transition(rule, which, year));
     }
   }
   std::stable_sort(instants.begin(), instants.end(),
