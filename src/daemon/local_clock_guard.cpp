@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/operator_log.hpp"
 #include "base/program_end.hpp"
+#include "calendar/time_span.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
@@ -43,16 +43,8 @@ std::vector<TzifType> offsets_of(const TzifFile& zone) {
 std::string offsets_in_words(const std::vector<TzifType>& types) {
   std::string words;
   for (const TzifType& type : types) {
-    const std::int32_t east = type.utc_offset < 0 ? -type.utc_offset : type.utc_offset;
-    char text[32];
-    if (east % 60 != 0) {
-      std::snprintf(text, sizeof text, "UTC%c%02d:%02d:%02d", type.utc_offset < 0 ? '-' : '+', east / 3600,
-                    east / 60 % 60, east % 60);
-    } else {
-      std::snprintf(text, sizeof text, "UTC%c%02d:%02d", type.utc_offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
-    }
     if (!words.empty()) words += ", ";
-    words += text;
+    words += utc_offset_text(type.utc_offset).data();
     if (type.daylight) words += " daylight time";
   }
   return words;

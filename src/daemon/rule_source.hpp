@@ -56,11 +56,11 @@ struct RuleText {
 
 // `copy` is the trimmed parameter, NUL-terminated. A service manager that
 // names the file the rule belongs in (SCD_RULE_FILE) wants a rule: the
-// built-in one is for the command line only, so no text with it raises the
+// built-in one is for the command line only, so no text with it raises an
 // unusable rule (status 2).
 RuleText choose_rule_text(const char* copy, Environment& environment);
 
-// The rule of the chosen text; a text that cannot serve raises the
+// The rule of the chosen text; a text that cannot serve raises an
 // unusable rule (status 2), the message naming the text's source ("in TZ:
 // ...", "in the parameter: ..."). `reading` is the clock at which the
 // cycle starts.

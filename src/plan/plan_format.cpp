@@ -42,10 +42,7 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
   out.put_in_place(longest_timestamp, [&](char* at) { return write_timestamp(at, time, milliseconds); });
 }
 
-void put_utc_offset(OutputStream& out, std::int32_t seconds_east) {
-  out.put(seconds_east < 0 ? "UTC-" : "UTC+");
-  put_clock(out, seconds_east < 0 ? -std::int64_t{seconds_east} : seconds_east, 2, false);
-}
+void put_utc_offset(OutputStream& out, std::int32_t seconds_east) { out.put(utc_offset_text(seconds_east).data()); }
 
 void put_printable(OutputStream& out, std::string_view text) {
   for (const char character : text) {

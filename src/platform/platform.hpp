@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/integer_text.hpp"
 #include "base/operator_log.hpp"
 #include "calendar/wall_time.hpp"
 #include "platform/rtc_time.hpp"
@@ -31,9 +32,7 @@ namespace scd {
 
 // A boot's id: 1 to 64 letters, digits and '-' (on Linux a UUID).
 inline bool is_boot_id(std::string_view id) {
-  const auto allowed = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-  };
+  const auto allowed = [](char c) { return is_digit(c) || is_alpha(c) || c == '-'; };
   return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, allowed);
 }
 

@@ -30,8 +30,7 @@ RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTim
       bool found_zone = false;
       RuleFailure failure = read_zone_rule(read, form.zone_name, zones, reading, &found_zone);
       if (found_zone) return failure;
-      failure = refusal_of_text(text, form, zones);
-      if (failure) return failure;
+      if (RuleFailure refusal = refusal_of_text(text, form, zones)) return refusal;
       break;
     }
     case TextShape::option:
