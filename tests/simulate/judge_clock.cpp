@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <utility>
 
 namespace scd::simulate {
@@ -124,7 +125,37 @@ std::int64_t JudgeClock::offset_at(std::int64_t utc) const {
   return native_.std_offset + (daylight ? native_.shift : 0);
 }
 
+// A zone file's transitions, found once for the years asked so far: the C
+// library parses the file's footer again at each reading past its table.
 std::vector<TrueTransition> JudgeClock::transitions(std::int64_t from, std::int64_t until) const {
+  if (tz_.empty() || tz_[0] != ':') return search_transitions(from, until);
+  struct Found {
+    std::int64_t from;
+    std::int64_t until;
+    std::vector<TrueTransition> transitions;
+  };
+  static std::map<std::string, Found, std::less<>> cache;
+  auto entry = cache.find(tz_);
+  if (entry == cache.end()) entry = cache.emplace(tz_, Found{from, until, search_transitions(from, until)}).first;
+  Found& known = entry->second;
+  if (from < known.from) {
+    std::vector<TrueTransition> before = search_transitions(from, known.from);
+    known.transitions.insert(known.transitions.begin(), before.begin(), before.end());
+    known.from = from;
+  }
+  if (until > known.until) {
+    const std::vector<TrueTransition> after = search_transitions(known.until, until);
+    known.transitions.insert(known.transitions.end(), after.begin(), after.end());
+    known.until = until;
+  }
+  const auto first = std::lower_bound(known.transitions.begin(), known.transitions.end(), from,
+                                      [](const TrueTransition& t, std::int64_t s) { return t.utc < s; });
+  const auto last = std::lower_bound(first, known.transitions.end(), until,
+                                     [](const TrueTransition& t, std::int64_t s) { return t.utc < s; });
+  return {first, last};
+}
+
+std::vector<TrueTransition> JudgeClock::search_transitions(std::int64_t from, std::int64_t until) const {
   std::vector<TrueTransition> found;
   std::int64_t before = offset_at(from);
   for (std::int64_t at = from; at < until;) {

@@ -54,6 +54,8 @@ class JudgeClock {
   const std::string& tz() const { return tz_; }
 
  private:
+  std::vector<TrueTransition> search_transitions(std::int64_t from, std::int64_t until) const;
+
   std::string tz_;  // empty: the native rule
   NativeRule native_{};
 };
