@@ -74,20 +74,41 @@ std::optional<PosixZoneText> posix_zone_of(std::string_view zone) {
   return posix;
 }
 
-// native = alpha{3} [[+|-] digit [digit] [: digit digit]] alpha{3}
+// The run of blanks (0x20) from `at` on.
+std::size_t blanks_at(std::string_view text, std::size_t at) {
+  return run_of(text, at, [](char c) { return c == ' '; });
+}
+
+// offset = [blanks] [+|-] digit [digit] [. digits] [: digit digit] [blanks]
+// what the native reader reads whole: hours with their tenths, or minutes.
+bool is_native_offset(std::string_view offset) {
+  std::size_t at = blanks_at(offset, 0);
+  if (at < offset.size() && (offset[at] == '+' || offset[at] == '-')) ++at;
+  const std::size_t hours = digits_at(offset, at);
+  if (hours < 1 || hours > 2) return false;
+  at += hours;
+  if (at < offset.size() && offset[at] == '.') {
+    const std::size_t tenths = digits_at(offset, at + 1);
+    if (tenths == 0) return false;
+    at += 1 + tenths;
+  }
+  if (at < offset.size() && offset[at] == ':') {
+    if (digits_at(offset, at + 1) != 2) return false;
+    at += 3;
+  }
+  return at + blanks_at(offset, at) == offset.size();
+}
+
+// native = alpha{3} offset alpha{3} | six_capitals
+// Six letters are native only as capitals (ESTEDT), as a word is: Berlin is
+// a zone's name.
 bool has_native_shape(std::string_view zone) {
   if (zone.size() < shortest_zone_part || run_of(zone, 0, is_alpha) < native_name_length ||
       run_of(zone, zone.size() - native_name_length, is_alpha) != native_name_length) {
     return false;
   }
   const std::string_view offset = zone.substr(native_name_length, zone.size() - shortest_zone_part);
-  std::size_t at = offset.empty() || (offset[0] != '+' && offset[0] != '-') ? 0 : 1;
-  if (offset.empty()) return true;
-  const std::size_t hours = digits_at(offset, at);
-  if (hours < 1 || hours > 2) return false;
-  at += hours;
-  if (at == offset.size()) return true;
-  return offset[at] == ':' && digits_at(offset, at + 1) == 2 && at + 3 == offset.size();
+  return offset.empty() ? is_six_capitals(zone) : is_native_offset(offset);
 }
 
 // Either date in the POSIX way: CET-1CEST,M3.5.0,... or CET-1CEST,60,M10.5.0.
@@ -111,8 +132,7 @@ TextShape shape_of(std::string_view text, TextForm& form) {
     return posix->dst_name.empty() ? TextShape::posix_standard_time : TextShape::posix_without_dates;
   }
   if (text.front() == '<') return TextShape::posix_string;  // only a POSIX name is quoted: its reader says where
-  if (!form.has_comma && text.size() < shortest_zone_part) return TextShape::no_rule;
-  return TextShape::native;
+  return TextShape::no_rule;
 }
 
 RuleForm form_of(TextShape shape) {
@@ -123,6 +143,10 @@ RuleForm form_of(TextShape shape) {
   }
 }
 }  // namespace
+
+bool is_six_capitals(std::string_view text) {
+  return text.size() == shortest_zone_part && std::ranges::all_of(text, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
 
 TextForm text_form_of(std::string_view text) {
   TextForm form;

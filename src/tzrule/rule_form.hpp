@@ -7,13 +7,13 @@
 //   CET-1CEST,M3.5.0,M10.5.0/3, <+03>-3<+04>,M3.5.0,...       POSIX TZ    (M or J after the first or second comma)
 //   Poland, NZ, ESTEDT, London                                 a word      (no comma, no digit: a zone's file, or
 //                                                                           native only as six capitals)
-//   EST5EDT, CET-1CES, AAA-1:30BBB,3,-1,0,3600,...             native      (three letters, [+|-]h[h][:mm], three
-//                                                                           letters: the native shape)
+//   EST5EDT, CET-1CES, AAA-1:30BBB,3,-1,0,3600,...             native      (three letters, [+|-]h[h][.t][:mm] or
+//                                                                           nothing, three letters: the native shape)
 //   JST-9, IST-5:30, EST+05, AAA168                            POSIX without a daylight name: refused
 //   CET-1CEST, WGT0300WGST, EST5EDT4, <+03>-3<+04>             POSIX without dates: refused
 //   CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600                   POSIX zone before native items: refused
-//   AAA4.5BBB, E\x1b\r5\x1b[2J, ABCDE,4                        neither shape: native, read as it stands
-//   xyz, 123                                                   shorter than six, neither: no rule
+//   Europe/Paris,  Berlin,  ,  x<y>z9  E\x1b[1m5EDT  xyz  123  neither shape: no rule, refused with what
+//                                                                           it may mean
 //   -x                                                         an option: refused
 //
 // The native shape wins over the POSIX one: EST5EDT and CET-1CES stay native.
@@ -41,8 +41,8 @@ enum class TextShape : std::uint8_t {
   posix_standard_time,      // no comma, no daylight name: nothing to do
   posix_without_dates,      // no comma, a daylight name
   posix_zone_before_items,  // a POSIX zone part, then items that are no POSIX dates
-  native,                   // the native shape, or neither shape in six characters or more
-  no_rule,                  // no comma, shorter than six, neither shape
+  native,                   // the native shape
+  no_rule,                  // neither shape
 };
 
 // A zone part of the POSIX shape, cut up (views into the text; no ranges):
@@ -68,6 +68,10 @@ struct TextForm {
   bool has_comma = false;
   PosixZoneText posix_zone;  // for the shapes posix_standard_time .. posix_zone_before_items
 };
+
+// six_capitals = "A" .. "Z" {6}: the two names of the native form and nothing
+// else (ESTEDT).
+bool is_six_capitals(std::string_view text);
 
 // `text` is trimmed; an empty one is native (the defaults).
 TextForm text_form_of(std::string_view text);

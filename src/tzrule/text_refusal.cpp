@@ -11,6 +11,8 @@
 
 #include "base/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
+#include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_reader.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
 
 namespace scd {
@@ -20,12 +22,6 @@ constexpr std::int32_t largest_native_hours = 99;
 constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
-
-// ESTEDT: the two names of the native form, and nothing else.
-bool is_six_capitals(std::string_view text) {
-  return text.size() == 2 * native_name_length &&
-         std::ranges::all_of(text, [](char c) { return c >= 'A' && c <= 'Z'; });
-}
 
 // A zone's name as a rule text that reads as that zone: EST5EDT alone would
 // be the native form, so it is written :EST5EDT.
@@ -67,6 +63,40 @@ RuleFailure word_refusal(std::string_view word, const char* quoted, ZoneSource& 
   const char* one_of = meaning.zones.size() == 1 ? "" : "one of ";
   return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted, one_of,
                                 zone_list(std::move(meaning.zones)).c_str());
+}
+
+// Whether `name` names a zone's file: the text to write for a zone name
+// followed by a comma (Europe/Paris,).
+bool names_zone_file(std::string_view name, ZoneSource& zones) {
+  if (zone_name_problem(name)) return false;
+  const ZoneFile file = zones.zone_file(name);
+  return file.failure == nullptr && !read_tzif_file(file.bytes).failure;
+}
+
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// A text of neither shape: a zone name before a comma, a word that may mean
+// a zone, the native text before a control character (EST5EDT\x1b[31mRED),
+// else the three forms.
+RuleFailure shapeless_refusal(std::string_view text, const TextForm& form, const char* quoted, ZoneSource& zones) {
+  const std::string_view zone = form.zone_part;
+  if (form.has_comma && names_zone_file(zone, zones)) {
+    return RuleFailure::formatted("%s: a zone name takes no rule items; write %s", quoted, as_rule_text(zone).c_str());
+  }
+  if (form.has_comma && !zone_name_problem(zone)) return word_refusal(zone, quoted, zones);
+  const auto control = std::ranges::find_if(text, is_control);
+  if (control == text.end()) return not_a_rule(quoted);
+  const auto at = static_cast<std::size_t>(control - text.begin());
+  const std::string_view before = text.substr(0, at);
+  if (!before.empty() && before.find(',') == std::string_view::npos && text_form_of(before).shape == TextShape::native) {
+    char offer[96];
+    return RuleFailure::formatted("%s: a control character at position %zu; names hold letters only: write %s",
+                                  quoted, at + 1, quote_for_message(before, offer).data());
+  }
+  return RuleFailure::formatted(
+      "%s: not a rule (a control character at position %zu); write a zone name (Europe/Berlin), a POSIX string "
+      "(CET-1CEST,M3.5.0,M10.5.0/3) or the native form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)",
+      quoted, at + 1);
 }
 
 // An offset of the POSIX shape (rule_form.hpp) as hours, minutes and
@@ -227,7 +257,7 @@ RuleFailure refusal_of_text(std::string_view text, const TextForm& form, ZoneSou
       return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);
     case TextShape::posix_without_dates: return dateless_refusal(text, form, quoted, zones);
     case TextShape::posix_zone_before_items: return items_refusal(form, quoted);
-    case TextShape::no_rule: return not_a_rule(quoted);
+    case TextShape::no_rule: return shapeless_refusal(text, form, quoted, zones);
     case TextShape::zone_name:
     case TextShape::posix_string:
     case TextShape::native: break;

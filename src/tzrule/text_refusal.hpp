@@ -5,7 +5,10 @@
 //
 //   -x                      no such option
 //   JST-9, IST-5:30         a POSIX string without daylight saving: nothing to do
-//   xyz, 123                not a rule (short texts: the three forms shown)
+//   xyz, 123, abc,, x<y>z9  not a rule: the three forms shown
+//   Europe/Paris,, CET,     a zone name takes no items: Europe/Paris, CET offered
+//   Berlin,                 no zone of that name: Europe/Berlin offered
+//   EST5EDT\x1b[31mRED      a control character: EST5EDT offered
 //   London                  no zone of that name: Europe/London offered
 //   Europe                  a folder of zones: one of them offered
 //   CET-1CEST, WGT0300WGST  a POSIX string without dates: CET-1CEST,M3.5.0,M10.5.0/3 offered (hhmm

@@ -83,8 +83,8 @@ if ! grep -q '^Ends: ' <<<"$out" || grep -q ' -> ' <<<"$out"; then fail "empty r
 [ "$(cat "$WORK/err")" = "seasonal-clock-plan: note: the range is empty: no transition lies after the start, 2027-01-01 00:00:00.000, and before --until 2026-01-01 00:00:00" ] ||
   fail "empty range: note '$(cat "$WORK/err")'"
 
-# A terminal never gets a name's control bytes raw: the text output and the
-# messages show them as \xNN, from a native rule text and from a zone file.
+# A terminal never gets a name's control bytes raw: the messages show them as
+# \xNN, from a rule text (refused: names hold letters) and from a zone file.
 only_printable() {  # every byte of the file is printable ASCII or a line feed
   [ "$(LC_ALL=C tr -d '\n\040-\176' <"$1" | wc -c)" -eq 0 ]
 }
@@ -103,7 +103,7 @@ check_terminal_safe() {
 tzif_with_footer() {
   { printf 'TZif2'; head -c 39 /dev/zero; printf 'TZif2'; head -c 39 /dev/zero; printf '\n%s\n' "$1"; } >"$2"
 }
-check_terminal_safe "native rule, ESC and CR in the names" 0 'Standard: "E\x1b\x0d", UTC-05:00' \
+check_terminal_safe "native rule, ESC and CR in the names" 2 'E\x1b\x0d5\x0d\x1b[,3,2,0,7200,11,1,0,7200,3600: not a rule' \
   env -u TZ "$PLAN" --from '2027-01-01 00:00:00' --count 2 $'E\e\r5\r\e[,3,2,0,7200,11,1,0,7200,3600'
 mkdir -p "$WORK/zones/Crafted"
 tzif_with_footer $'<E\eC>5<\r[2J>,M3.2.0,M11.1.0' "$WORK/zones/Crafted/Escapes"
@@ -112,20 +112,18 @@ check_terminal_safe "zone file, ESC and CR in its rule" 2 '\x1b' \
 check_terminal_safe "zone name with ESC and CR" 2 'zone "Crafted/\x1b[2J\x0d"' \
   env -u TZ TZDIR="$WORK/zones" "$PLAN" --count 1 $'Crafted/\e[2J\r'
 
-# JSON is valid whatever the names hold; UTF-8 names come back as they are,
-# other bytes as \u00XX, which read as bytes give them back.
+# JSON is valid whatever the text holds; a text with names of other bytes
+# than letters is refused, in JSON too, the bytes escaped.
 if command -v python3 >/dev/null; then
   cases=$((cases + 1))
   env -u TZ "$PLAN" --count 2 --json $'\x01"\\\xff\xfe5\x7f\t\n' | python3 -c 'import json,sys; json.load(sys.stdin)' ||
     fail "JSON with odd names does not parse"
   cases=$((cases + 1))
-  env -u TZ "$PLAN" --count 1 --json $'\xc3\xa9\xff5\xe2\x82\xac,3,-1,0,7200' | python3 -c '
+  env -u TZ "$PLAN" --count 1 --json $'\xc3\xa9\xff5\xe2\x82\xac,3,-1,0,7200' 2>/dev/null | python3 -c '
 import json, sys
 doc = json.loads(sys.stdin.buffer.read().decode("utf-8"))
-assert doc["rule"]["STD_NAME"] == "\u00e9\u00ff", doc["rule"]
-assert doc["rule"]["DST_NAME"] == "\u20ac", doc["rule"]
-assert doc["text"] == "\u00e9\u00ff5\u20ac,3,-1,0,7200", doc["text"]
-assert doc["form"] == "native" and doc["passes"][0]["instant"].endswith(":00"), doc
-' || fail "JSON of UTF-8 names is not as written"
+assert doc["error"]["exit_status"] == 2, doc
+assert doc["error"]["message"].startswith("in the parameter: \\xc3\\xa9\\xff5\\xe2\\x82\\xac,3,-1,0,7200: not a rule"), doc
+' || fail "text of UTF-8 names not refused in JSON"
 fi
 finish

@@ -25,6 +25,12 @@ WGT0300WGST|POSIX rule "WGT0300WGST": has no dates for daylight-saving time; wri
 CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600|CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600: native items follow names of three letters and an offset \[\+\|-\]h\[h\]\[:mm\]; write CET-1CES,3,-1,0,7200,10,-1,0,10800,3600$
 <abc|POSIX rule "<abc": .* at position 1$
 Test/Tokyo|zone "Test/Tokyo": keeps no daylight-saving time
+Test/Berlin,|Test/Berlin,: a zone name takes no rule items; write Test/Berlin$
+CET,|CET,: a zone name takes no rule items; write CET$
+Berlin,|Berlin,: no zone has this name; write Test/Berlin$
+,|,: not a rule; write a zone name
+abc,|abc,: not a rule; write a zone name
+x<y>z9|x<y>z9: not a rule; write a zone name
 London|London: no zone has this name; write Test/London$
 Test|Test: a folder of zones; write a zone's full name, such as Test/
 CET-1CEST|POSIX rule "CET-1CEST": has no dates for daylight-saving time; write CET-1CEST,M3.5.0,M10.5.0/3 \(the rule of .*Test/Berlin

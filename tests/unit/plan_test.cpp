@@ -288,6 +288,18 @@ TEST(Plan, AClockThatCannotBeReadEndsWithStatus11) {
   EXPECT_FALSE(plan_for({"--from", "2027-01-01", "--count", "1"}, host).end) << "a full time needs no clock";
 }
 
+// A rule with names of any bytes, as the writers must take it: the readers
+// give names of letters, but the fields hold any bytes.
+ShownRule shown_with_names(const std::string& text, const std::string& std_name, const std::string& dst_name,
+                           std::int32_t std_utc_offset) {
+  ShownRule shown;
+  fit_names(shown.rule, std_name, dst_name);
+  shown.rule.std_utc_offset = std_utc_offset;
+  names_from_fields(shown);
+  shown.text = text;
+  return shown;
+}
+
 // JSON strings give back the names' and the text's bytes: valid UTF-8 as
 // it is, every other byte as \u00XX. Read back with \u00XX as a byte.
 std::string json_string_at(const std::string& json, const std::string& key) {
@@ -330,10 +342,13 @@ TEST(Plan, JsonRoundTripOfOddNames) {
       {"\xf0\x9f\x98\x80-1\xf4\x8f\xbf\xbf", "\xf0\x9f\x98", "\x8f\xbf\xbf",
        R"("STD_NAME": "\u00f0\u009f\u0098", "STD_OFFSET": 5.0, "DST_NAME": "\u008f\u00bf\u00bf")"},
   };
+  const PlanOptions options = options_of({"--json", "--count", "1"});
   for (const Case& c : cases) {
-    const Plan plan = plan_for({"--count", "1", "--from", "2027-01-01", c.text.c_str()});
-    ASSERT_TRUE(plan.rule) << c.text;
-    const std::string json = output_for({"--json", "--count", "1", "--from", "2027-01-01", c.text.c_str()});
+    const std::string json = written_by([&](OutputStream& out) {
+      PlanJson writer(out, options);
+      writer.rule_read(shown_with_names(c.text, c.std_name, c.dst_name, -18'000));
+      writer.plan_ended(nullptr);
+    });
     EXPECT_NE(json.find(c.written), std::string::npos) << json;
     EXPECT_EQ(json_string_at(json, "STD_NAME"), c.std_name);
     EXPECT_EQ(json_string_at(json, "DST_NAME"), c.dst_name);
@@ -541,19 +556,23 @@ TEST(Plan, LinesOfTransitionsFitEightyColumns) {
 // the JSON keeps their bytes (JsonRoundTripOfOddNames).
 TEST(Plan, TextEscapesTheNamesBytes) {
   struct Case {
-    const char* rule;
+    const char* std_name;
+    const char* dst_name;
+    std::int32_t std_utc_offset;
     const char* names;
   };
   const Case cases[] = {
-      {"EST5EDT", "Standard: \"EST\", UTC-05:00\nDaylight: \"EDT\", UTC-04:00"},
-      {"E\x1b\r5\x1b[2J", "Standard: \"E\\x1b\\x0d\", UTC-05:00\nDaylight: \"[2J\", UTC-04:00"},
-      {"\"\\\n-1\x7f\xe9\t", "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
-      {"\x1b\x1b\x1b"
-       "0\r\r\r",
-       "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
+      {"EST", "EDT", -18'000, "Standard: \"EST\", UTC-05:00\nDaylight: \"EDT\", UTC-04:00"},
+      {"E\x1b\r", "[2J", -18'000, "Standard: \"E\\x1b\\x0d\", UTC-05:00\nDaylight: \"[2J\", UTC-04:00"},
+      {"\"\\\n", "\x7f\xe9\t", 3600, "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
+      {"\x1b\x1b\x1b", "\r\r\r", 0, "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
   };
   for (const Case& c : cases) {
-    const std::string text = output_for({"--from", "2027-01-01 00:00:00", "--count", "1", c.rule});
+    const std::string text = written_by([&](OutputStream& out) {
+      PlanText writer(out);
+      writer.rule_read(shown_with_names(std::string(c.std_name) + "5" + c.dst_name, c.std_name, c.dst_name,
+                                        c.std_utc_offset));
+    });
     EXPECT_NE(text.find(c.names), std::string::npos) << text;
     for (const char character : text) {
       const auto byte = static_cast<unsigned char>(character);

@@ -81,7 +81,7 @@ TEST(ReadTimeZone, ZonePart) {
       {"AAA+2BBB", "AAA", 20, "BBB"},
       {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
       {"AAA4.25BBB", "AAA", 42, "BBB"},
-      {"AAA4.25BBB,", "AAA", 42, "BBB"},  // neither shape with a comma: native, as it stands
+      {"AAA4.25BBB,", "AAA", 42, "BBB"},
       {"AAABBB", "AAA", 50, "BBB"},       // no offset text
       {"AAA:30BBB", "AAA", 55, "BBB"},    // no hours: the default, plus the minutes
       {"AAA 6 BBB", "AAA", 60, "BBB"},    // blanks around the offset are ignored
@@ -89,8 +89,11 @@ TEST(ReadTimeZone, ZonePart) {
       {"ABCDE,4", "EST", 50, "EDT"},      // a zone part shorter than six characters keeps the defaults
       {",4", "EST", 50, "EDT"},
   };
+  // The native reader's own reading: texts of no native shape among these
+  // are refused before they reach it (EachTextOfNoShapeIsRefusedWithWhatToWrite).
   for (const Case& c : cases) {
-    const TimeZoneRule rule = parsed(c.text);
+    TimeZoneRule rule = default_time_zone_rule;
+    EXPECT_FALSE(read_native_rule(rule, c.text)) << c.text;
     EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
     EXPECT_EQ(rule.std_utc_offset, -c.std_offset * 360) << c.text;
     EXPECT_EQ(std::string(rule.dst_name.data(), 3), c.dst_name) << c.text;
@@ -209,6 +212,7 @@ class RuleTexts : public ::testing::Test {
         {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},        {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
         {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},       {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
         {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"}, {"America/Nuuk", "WGT3WGST,M3.5.0/-2,M10.5.0/-1"},
+        {"CET", "CET-1CEST,M3.5.0,M10.5.0/3"},
     };
     for (const auto& [name, footer] : zones) test::write_file(zoneinfo_ / name, test::tzif_file('2', footer));
     const std::string index =
@@ -398,9 +402,11 @@ TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
       {"AES-10AED,10,1,0,7200,4,1,0,10800,3600", "native AES -100 AED 10,1,0,7200,4,1,0,10800,3600"},
       {"AAA0BBB,4,0,26,3600,10,0,3,7200,1800", "native AAA 0 BBB 4,0,26,3600,10,0,3,7200,1800"},
       {"EST5EDT,,,,,,,,,1800", "native EST 50 EDT 4,1,0,3600,10,-1,0,7200,1800"},
-      // Neither shape: native as it stands (names of any bytes, decimal hours).
+      // Decimal hours are native; a text of neither shape is no rule.
       {"AAA4.5BBB,3", "native AAA 45 BBB 3,1,0,3600,10,-1,0,7200,3600"},
-      {"ABCDE,3", "native EST 50 EDT 3,1,0,3600,10,-1,0,7200,3600"},
+      {"ABCDE,3",
+       "refused: ABCDE,3: not a rule; write a zone name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) "
+       "or the native form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)"},
   };
   for (const Case& c : cases) {
     SimulatedPlatform platform;
@@ -420,6 +426,59 @@ TEST_F(RuleTexts, EachTzStringReadsInTheFormItsShapeSays) {
       reading = "refused: " + (message.starts_with(source) ? message.substr(source.size()) : message);
     }
     EXPECT_EQ(reading, c.reading) << c.text;
+  }
+}
+
+// A text of neither the native nor the POSIX shape, nor a zone's name, is
+// refused with what it may mean, from the parameter and from TZ alike; never
+// read with the built-in values in place of what it holds.
+TEST_F(RuleTexts, EachTextOfNoShapeIsRefusedWithWhatToWrite) {
+  const std::string three_forms =
+      ": not a rule; write a zone name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the native "
+      "form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)";
+  const std::string peer = "oooooooooovooooooooooooooooool9<ooooo2o-o-oooooookoorooooooooroo8";
+  struct Case {
+    std::string text;
+    std::string message;  // after "in the parameter: " or "in TZ: "
+  };
+  const Case cases[] = {
+      {"Europe/Paris,", "Europe/Paris,: a zone name takes no rule items; write Europe/Paris"},
+      {"America/New_York,", "America/New_York,: a zone name takes no rule items; write America/New_York"},
+      {"CET,", "CET,: a zone name takes no rule items; write CET"},
+      {"Europe/Berlin,3,-1,0,3600", "Europe/Berlin,3,-1,0,3600: a zone name takes no rule items; write Europe/Berlin"},
+      {"Berlin,", "Berlin,: no zone has this name; write Europe/Berlin"},
+      {"Berlin,3,-1,0,3600", "Berlin,3,-1,0,3600: no zone has this name; write Europe/Berlin"},
+      {",", "," + three_forms},
+      {",4", ",4" + three_forms},
+      {"abc,", "abc," + three_forms},
+      {"x<y>z9", "x<y>z9" + three_forms},
+      {peer, peer + three_forms},
+      {"AAA:30BBB", "AAA:30BBB" + three_forms},  // no hours
+      {"AAA5x:3BBB", "AAA5x:3BBB" + three_forms},
+      {"AAA4.BBB,3", "AAA4.BBB,3" + three_forms},  // a point without tenths
+      {"AAA BBB,3", "AAA BBB,3" + three_forms},
+      {"EST5EDT\x1b[31mRED", "EST5EDT\\x1b[31mRED: a control character at position 8; names hold letters only: write EST5EDT"},
+      {"\x1b[1mX5EDT,4,1,0,7200,10,-1,0,7200,3600",
+       "\\x1b[1mX5EDT,4,1,0,7200,10,-1,0,7200,3600: not a rule (a control character at position 1); write a zone "
+       "name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the native form "
+       "(EST5EDT,4,1,0,3600,10,-1,0,7200,3600)"},
+  };
+  for (const Case& c : cases) {
+    for (const Source source : {Source::parameter, Source::tz}) {
+      SimulatedPlatform platform;
+      platform.read_zone_files_with(read_zoneinfo_file);
+      platform.set_environment("TZDIR", zoneinfo_.string());
+      if (source == Source::tz) platform.set_environment("TZ", c.text);
+      const auto end = test::end_of([&] {
+        ParameterText parameter;
+        const char* const words[] = {c.text.c_str()};
+        join_arguments(parameter, source == Source::parameter ? 1 : 0, words, 0);
+        read_rule_at_entry(parameter, platform, platform, test::at(2027, 1, 1, 0, 0, 0));
+      });
+      ASSERT_TRUE(end) << c.text << " was read";
+      EXPECT_EQ(end->exit_status(), 2) << c.text;
+      EXPECT_EQ(end->message(), (source == Source::tz ? "in TZ: " : "in the parameter: ") + c.message) << c.text;
+    }
   }
 }
 
