@@ -84,14 +84,15 @@ RuleFailure shapeless_refusal(std::string_view text, const TextForm& form, const
     return RuleFailure::formatted("%s: a zone name takes no rule items; write %s", quoted, as_rule_text(zone).c_str());
   }
   if (form.has_comma && !zone_name_problem(zone)) return word_refusal(zone, quoted, zones);
-  const auto control = std::ranges::find_if(text, is_control);
-  if (control == text.end()) return not_a_rule(quoted);
-  const auto at = static_cast<std::size_t>(control - text.begin());
+  std::size_t at = 0;
+  while (at < text.size() && !is_control(text[at])) ++at;
+  if (at == text.size()) return not_a_rule(quoted);
   const std::string_view before = text.substr(0, at);
-  if (!before.empty() && before.find(',') == std::string_view::npos && text_form_of(before).shape == TextShape::native) {
+  if (!before.empty() && before.find(',') == std::string_view::npos &&
+      text_form_of(before).shape == TextShape::native) {
     char offer[96];
-    return RuleFailure::formatted("%s: a control character at position %zu; names hold letters only: write %s",
-                                  quoted, at + 1, quote_for_message(before, offer).data());
+    return RuleFailure::formatted("%s: a control character at position %zu; names hold letters only: write %s", quoted,
+                                  at + 1, quote_for_message(before, offer).data());
   }
   return RuleFailure::formatted(
       "%s: not a rule (a control character at position %zu); write a zone name (Europe/Berlin), a POSIX string "

@@ -564,14 +564,16 @@ TEST(Plan, TextEscapesTheNamesBytes) {
   const Case cases[] = {
       {"EST", "EDT", -18'000, "Standard: \"EST\", UTC-05:00\nDaylight: \"EDT\", UTC-04:00"},
       {"E\x1b\r", "[2J", -18'000, "Standard: \"E\\x1b\\x0d\", UTC-05:00\nDaylight: \"[2J\", UTC-04:00"},
-      {"\"\\\n", "\x7f\xe9\t", 3600, "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
-      {"\x1b\x1b\x1b", "\r\r\r", 0, "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
+      {"\"\\\n", "\x7f\xe9\t", 3600,
+       "Standard: \"\\x22\\x5c\\x0a\", UTC+01:00\nDaylight: \"\\x7f\\xe9\\x09\", UTC+02:00"},
+      {"\x1b\x1b\x1b", "\r\r\r", 0,
+       "Standard: \"\\x1b\\x1b\\x1b\", UTC+00:00\nDaylight: \"\\x0d\\x0d\\x0d\", UTC+01:00"},
   };
   for (const Case& c : cases) {
     const std::string text = written_by([&](OutputStream& out) {
       PlanText writer(out);
-      writer.rule_read(shown_with_names(std::string(c.std_name) + "5" + c.dst_name, c.std_name, c.dst_name,
-                                        c.std_utc_offset));
+      writer.rule_read(
+          shown_with_names(std::string(c.std_name) + "5" + c.dst_name, c.std_name, c.dst_name, c.std_utc_offset));
     });
     EXPECT_NE(text.find(c.names), std::string::npos) << text;
     for (const char character : text) {

@@ -73,20 +73,16 @@ TEST(ReadTimeZone, ZonePart) {
     std::string dst_name;
   };
   const Case cases[] = {
-      {"AAA5:30BBB", "AAA", 55, "BBB"},
-      {"AAA-3:30BBB", "AAA", -35, "BBB"},
+      {"AAA5:30BBB", "AAA", 55, "BBB"},  {"AAA-3:30BBB", "AAA", -35, "BBB"},
       {"AAA-0:30BBB", "AAA", -5, "BBB"},  // the sign comes from the character
-      {"AAA10BBB", "AAA", 100, "BBB"},
-      {"AAA-7BBB", "AAA", -70, "BBB"},
-      {"AAA+2BBB", "AAA", 20, "BBB"},
-      {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
-      {"AAA4.25BBB", "AAA", 42, "BBB"},
-      {"AAA4.25BBB,", "AAA", 42, "BBB"},
-      {"AAABBB", "AAA", 50, "BBB"},       // no offset text
-      {"AAA:30BBB", "AAA", 55, "BBB"},    // no hours: the default, plus the minutes
-      {"AAA 6 BBB", "AAA", 60, "BBB"},    // blanks around the offset are ignored
-      {"AAA5x:3BBB", "AAA", 50, "BBB"},   // hours unreadable, 3 minutes cut to 0.0
-      {"ABCDE,4", "EST", 50, "EDT"},      // a zone part shorter than six characters keeps the defaults
+      {"AAA10BBB", "AAA", 100, "BBB"},   {"AAA-7BBB", "AAA", -70, "BBB"},
+      {"AAA+2BBB", "AAA", 20, "BBB"},    {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
+      {"AAA4.25BBB", "AAA", 42, "BBB"},  {"AAA4.25BBB,", "AAA", 42, "BBB"},
+      {"AAABBB", "AAA", 50, "BBB"},      // no offset text
+      {"AAA:30BBB", "AAA", 55, "BBB"},   // no hours: the default, plus the minutes
+      {"AAA 6 BBB", "AAA", 60, "BBB"},   // blanks around the offset are ignored
+      {"AAA5x:3BBB", "AAA", 50, "BBB"},  // hours unreadable, 3 minutes cut to 0.0
+      {"ABCDE,4", "EST", 50, "EDT"},     // a zone part shorter than six characters keeps the defaults
       {",4", "EST", 50, "EDT"},
   };
   // The native reader's own reading: texts of no native shape among these
@@ -208,10 +204,14 @@ class RuleTexts : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     zoneinfo_ = pattern;
     const std::pair<const char*, const char*> zones[] = {
-        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},      {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
-        {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},        {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
-        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},       {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
-        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"}, {"America/Nuuk", "WGT3WGST,M3.5.0/-2,M10.5.0/-1"},
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {"Europe/Paris", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},
+        {"GB", "GMT0BST,M3.5.0/1,M10.5.0"},
+        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},
+        {"EST5EDT", "EST5EDT,M3.2.0,M11.1.0"},
+        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+        {"America/Nuuk", "WGT3WGST,M3.5.0/-2,M10.5.0/-1"},
         {"CET", "CET-1CEST,M3.5.0,M10.5.0/3"},
     };
     for (const auto& [name, footer] : zones) test::write_file(zoneinfo_ / name, test::tzif_file('2', footer));
@@ -457,7 +457,8 @@ TEST_F(RuleTexts, EachTextOfNoShapeIsRefusedWithWhatToWrite) {
       {"AAA5x:3BBB", "AAA5x:3BBB" + three_forms},
       {"AAA4.BBB,3", "AAA4.BBB,3" + three_forms},  // a point without tenths
       {"AAA BBB,3", "AAA BBB,3" + three_forms},
-      {"EST5EDT\x1b[31mRED", "EST5EDT\\x1b[31mRED: a control character at position 8; names hold letters only: write EST5EDT"},
+      {"EST5EDT\x1b[31mRED",
+       "EST5EDT\\x1b[31mRED: a control character at position 8; names hold letters only: write EST5EDT"},
       {"\x1b[1mX5EDT,4,1,0,7200,10,-1,0,7200,3600",
        "\\x1b[1mX5EDT,4,1,0,7200,10,-1,0,7200,3600: not a rule (a control character at position 1); write a zone "
        "name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the native form "
