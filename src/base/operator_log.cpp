@@ -9,7 +9,7 @@ namespace scd {
 namespace {
 void log_line(LogSink& sink, const char* priority, const char* format, std::va_list args) {
   if (!sink.reports_wanted()) return;
-  std::array<char, 512> line{};
+  std::array<char, 1024> line{};  // the sinks cut the text to 960
   const int prefix = std::snprintf(line.data(), line.size(), "%s", priority);
   std::vsnprintf(line.data() + prefix, line.size() - static_cast<std::size_t>(prefix), format, args);
   // One line: a line break that came in with a name goes.

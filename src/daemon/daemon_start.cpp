@@ -55,7 +55,7 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
 
 }  // namespace
 
-StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
+StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std::string& note) {
   refuse_clock_that_keeps_utc(platform, platform, platform);
   check_clock_settable(platform);
   open_rtc(platform, platform);
@@ -68,10 +68,10 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform) {
   const auto at = timestamp_text(WallTime{next.instant, 0});
   const auto wait = duration_text(seconds_until(reading, next.instant));
   const std::string brief = rule_in_brief(rule, reading.seconds);
-  log_information(platform, "started: %s; next transition the %s at %.19s, in %s; %s%s", brief.c_str(),
+  log_information(platform, "started: %s; next transition the %s at %.19s, in %s; %s%s%s%s", brief.c_str(),
                   transition_name(next.transition), at.data(), wait.data(),
                   memory.durable() ? "step record in " : "no state directory, so no step record",
-                  memory.directory().c_str());
+                  memory.directory().c_str(), note.empty() ? "" : "; note: ", note.c_str());
   tell_status(platform, next, memory, true);
   return memory;
 }

@@ -10,7 +10,10 @@
 //   5. reports a transition missed while it was not running (the record, of
 //      this rule, shows the clock on the other side of it) and, with
 //      SCD_CATCH_UP=1 in the environment, makes it once, recorded first;
-//   6. logs the next transition.
+//   6. logs the next transition, with `note` when it is not empty (a native
+//      text that writes no dates: items_left_out.hpp).
+
+#include <string>
 
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
@@ -18,6 +21,6 @@
 
 namespace scd {
 
-StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform);
+StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std::string& note = {});
 
 }  // namespace scd

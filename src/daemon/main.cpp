@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -25,6 +26,7 @@
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
 #include "step/step_memory.hpp"
+#include "tzrule/items_left_out.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace {
@@ -115,9 +117,10 @@ void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform
   become_own_user(platform);
   scd::RuleAtEntry entry = scd::read_rule_at_entry(*parameter, platform, platform, scd::read_clock(platform));
   parameter.reset();
+  const std::string note = scd::items_left_out_note(entry.text.text, entry.read, platform);
   scd::RuleInForce rule(std::move(entry.text), entry.read);
   rule.follow(platform);
-  scd::StepMemory memory = scd::start_daemon(rule.rule(), platform);
+  scd::StepMemory memory = scd::start_daemon(rule.rule(), platform, note);
   // From here on the process holds only the right to set the clock.
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
     scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));

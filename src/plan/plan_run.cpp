@@ -6,6 +6,7 @@
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
 #include "daemon/rule_source.hpp"
+#include "tzrule/items_left_out.hpp"
 #include "tzrule/rule_words.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
@@ -50,6 +51,7 @@ std::string empty_range_note(const PlanOptions& options, const PlanBounds& bound
 ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime& start) {
   ShownRule shown{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
   shown.note = zone_file_note(shown, shown.text, zones, start);
+  if (shown.note.empty()) shown.note = items_left_out_note(shown.text, shown, zones);
   return shown;
 }
 

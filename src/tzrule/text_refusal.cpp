@@ -23,28 +23,6 @@ constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
 
-// A zone's name as a rule text that reads as that zone: EST5EDT alone would
-// be the native form, so it is written :EST5EDT.
-std::string as_rule_text(std::string_view zone) {
-  const bool bare = zone.find('/') == std::string_view::npos && has_digit(zone);
-  return (bare ? ":" : "") + std::string(zone);
-}
-
-// "A, B, C", with "and N other zones" for those not named; the zones of an
-// area folder first.
-std::string zone_list(std::vector<std::string> zones) {
-  std::stable_partition(zones.begin(), zones.end(),
-                        [](const std::string& zone) { return zone.find('/') != std::string::npos; });
-  std::string list;
-  for (std::size_t i = 0; i < zones.size() && i < zones_offered; ++i) {
-    if (i != 0) list += ", ";
-    list += as_rule_text(zones[i]);
-  }
-  const std::size_t others = zones.size() > zones_offered ? zones.size() - zones_offered : 0;
-  if (others != 0) list += " and " + std::to_string(others) + (others == 1 ? " other zone" : " other zones");
-  return list;
-}
-
 RuleFailure not_a_rule(const char* quoted) {
   return RuleFailure::formatted(
       "%s: not a rule; write a zone name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the "
@@ -62,7 +40,7 @@ RuleFailure word_refusal(std::string_view word, const char* quoted, ZoneSource& 
   if (meaning.zones.empty()) return not_a_rule(quoted);
   const char* one_of = meaning.zones.size() == 1 ? "" : "one of ";
   return RuleFailure::formatted("%s: no zone has this name; write %s%s", quoted, one_of,
-                                zone_list(std::move(meaning.zones)).c_str());
+                                zone_list(std::move(meaning.zones), zones_offered).c_str());
 }
 
 // Whether `name` names a zone's file: the text to write for a zone name
@@ -214,7 +192,7 @@ RuleFailure dateless_refusal(std::string_view text, const TextForm& form, const 
       std::string offers;
       for (std::size_t i = 0; i < rules.size() && i < rules_offered; ++i) {
         if (i != 0) offers += "; or ";
-        offers += rules[i].rule + " (the rule of " + zone_list(rules[i].zones) + ")";
+        offers += rules[i].rule + " (the rule of " + zone_list(rules[i].zones, zones_offered) + ")";
       }
       failure = RuleFailure::formatted("has no dates for daylight-saving time; write %s", offers.c_str());
     }

@@ -65,7 +65,23 @@ asleep $! "$(command -v sleep)"
 echo "for comparison, sleep 100: VmRSS $(awk '/^VmRSS:/ {print $2}' "/proc/$!/status") kB"
 kill $!
 
-# 2. Without CAP_SYS_TIME: status 11 at start, with the reason, not months
+# 2. A native text without dates: the start line says the built-in dates
+#    are used, and names the test zone with its names and offset.
+cases=$((cases + 1))
+run="$WORK/no-dates"
+mkdir -p "$WORK/state-no-dates" "$run"
+: >"$run/err"
+# shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
+JOURNAL_STREAM=$(stat -c '%d:%i' "$run/err") STATE_DIRECTORY="$WORK/state-no-dates" \
+  env -u TZ -u SCD_CATCH_UP "$DAEMON" GMT0BST >"$run/out" 2>>"$run/err" &
+pid=$!
+asleep "$pid" || fail "no dates: the daemon ended or never slept: $(cat "$run/err")"
+kill "$pid"
+wait "$pid" 2>/dev/null
+grep -q '^<6>started: daylight time from the first Sunday of April at 01:00:00 .*; note: GMT0BST writes no dates, so the built-in ones are used, daylight time from the first Sunday of April at 01:00:00 to the last Sunday of October at 02:00:00; Test/London has these names and this offset, with changes March to October: write Test/London to follow its dates$' "$run/err" ||
+  fail "no dates: no note in the start line: $(cat "$run/err")"
+
+# 3. Without CAP_SYS_TIME: status 11 at start, with the reason, not months
 #    later at the first transition.
 run_case "no CAP_SYS_TIME: status 11 at start" 11 \
   '^seasonal-clock-daemon: cannot set the clock: Operation not permitted \(the process lacks CAP_SYS_TIME\)$' \

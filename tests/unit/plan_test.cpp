@@ -14,6 +14,7 @@
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
+#include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 
@@ -506,6 +507,56 @@ TEST_F(PlanTextTest, EveryLineFitsEightyColumns) {
                       "          EST5EDT changes the clock March to November: write :EST5EDT to follow\n"
                       "          it\n"),
             std::string::npos);
+}
+
+// A native text that writes no dates is read with the built-in ones, and
+// the plan says so, in its text and its JSON, with the zones of the tests'
+// tz database whose names and offset it has.
+TEST(Plan, ANativeTextWithoutDatesIsNoted) {
+  SimulatedPlatform host;
+  host.read_zone_files_with(read_zoneinfo_file);
+  host.set_environment("TZDIR", test::test_zoneinfo);
+  const std::string built_in =
+      " writes no dates, so the built-in ones are used, daylight time from the first Sunday of April at 01:00:00 to "
+      "the last Sunday of October at 02:00:00";
+  struct Case {
+    std::string text;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {"GMT0BST", "GMT0BST" + built_in +
+                      "; Test/London has these names and this offset, with changes March to October: write "
+                      "Test/London to follow its dates"},
+      {"CET-1CES", "CET-1CES" + built_in +
+                       "; Test/Berlin has these names and this offset, with changes March to October: write "
+                       "Test/Berlin to follow its dates"},
+      {"IST-5:30IDT", "IST-5:30IDT" + built_in},  // no zone has these names
+      {"AES-10AED", "AES-10AED" + built_in +
+                        "; Test/Sydney has these names and this offset, with changes October to April: write "
+                        "Test/Sydney to follow its dates"},
+      {"GMT0BST,", "GMT0BST," + built_in +
+                       "; Test/London has these names and this offset, with changes March to October: write "
+                       "Test/London to follow its dates"},
+      {"EST5EDT,,,,,,,,,1800", "EST5EDT,,,,,,,,,1800" + built_in},  // Test/NewYork shifts by an hour
+      {"GMT0BST,3,-1,0,3600,10,-1,0,7200", ""},
+      {"GMT0BST,3", ""},
+      {"GMT0BST,M3.5.0/1,M10.5.0", ""},
+      {"Test/London", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = output_for({"--count", "1", "--from", "2027-01-01", "--", c.text.c_str()}, host);
+    for (std::size_t at = text.find("\n          "); at != std::string::npos; at = text.find("\n          ", at)) {
+      text.replace(at, 11, " ");  // a note's lines joined
+    }
+    const std::string json = output_for({"--json", "--count", "1", "--from", "2027-01-01", "--", c.text.c_str()}, host);
+    if (c.note.empty()) {
+      EXPECT_EQ(text.find("Note:"), std::string::npos) << text;
+      EXPECT_EQ(json.find("\"note\""), std::string::npos) << json;
+    } else {
+      EXPECT_NE(text.find("Note:     " + c.note + "\n"), std::string::npos) << text;
+      EXPECT_EQ(json_string_at(json, "note"), c.note);
+    }
+  }
 }
 
 // The offsets of both times, from the native fields and from POSIX texts

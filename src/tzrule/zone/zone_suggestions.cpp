@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "base/integer_text.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 #include "tzrule/zone/zone_index.hpp"
 
@@ -110,13 +111,13 @@ WordMeaning meaning_of_word(std::string_view word, ZoneSource& zones, std::size_
   return meaning;
 }
 
-std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones) {
+std::vector<RuleOfZones> rules_matching(const std::function<bool(const PosixTz&)>& matches, ZoneSource& zones) {
   const ZoneIndex index = read_zone_index(zones);
   std::vector<RuleOfZones> rules;
   for (const std::string& name : index.zones) {
     std::string footer = zone_footer(name, zones);
     PosixTz tz;
-    if (footer.empty() || read_posix_tz_grammar(footer, tz) || !tz.has_transitions || !same_head(tz, head)) continue;
+    if (footer.empty() || read_posix_tz_grammar(footer, tz) || !tz.has_transitions || !matches(tz)) continue;
     auto rule = std::find_if(rules.begin(), rules.end(), [&](const RuleOfZones& r) { return r.rule == footer; });
     if (rule == rules.end()) rule = rules.insert(rules.end(), {std::move(footer), {}});
     rule->zones.emplace_back(name);
@@ -124,6 +125,28 @@ std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones
   std::stable_sort(rules.begin(), rules.end(),
                    [](const RuleOfZones& a, const RuleOfZones& b) { return a.zones.size() > b.zones.size(); });
   return rules;
+}
+
+std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones) {
+  return rules_matching([&head](const PosixTz& tz) { return same_head(tz, head); }, zones);
+}
+
+std::string as_rule_text(std::string_view zone) {
+  const bool bare = zone.find('/') == std::string_view::npos && has_digit(zone);
+  return (bare ? ":" : "") + std::string(zone);
+}
+
+std::string zone_list(std::vector<std::string> zones, std::size_t most) {
+  std::stable_partition(zones.begin(), zones.end(),
+                        [](const std::string& zone) { return zone.find('/') != std::string::npos; });
+  std::string list;
+  for (std::size_t i = 0; i < zones.size() && i < most; ++i) {
+    if (i != 0) list += ", ";
+    list += as_rule_text(zones[i]);
+  }
+  const std::size_t others = zones.size() > most ? zones.size() - most : 0;
+  if (others != 0) list += " and " + std::to_string(others) + (others == 1 ? " other zone" : " other zones");
+  return list;
 }
 
 }  // namespace scd

@@ -10,6 +10,7 @@
 // Case, '_', '-' and blanks do not count in a comparison of names.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,16 @@ struct RuleOfZones {
   std::vector<std::string> zones;  // in the index's order
 };
 std::vector<RuleOfZones> rules_completing(const PosixTz& head, ZoneSource& zones);
+
+// The same for the zones whose POSIX string with dates `matches` takes.
+std::vector<RuleOfZones> rules_matching(const std::function<bool(const PosixTz&)>& matches, ZoneSource& zones);
+
+// A zone's name as a rule text that reads as that zone: EST5EDT alone would
+// be the native form, so it is written :EST5EDT.
+std::string as_rule_text(std::string_view zone);
+
+// The zones as a message lists them, the zones of an area folder first:
+// "A, B, C", with "and N other zones" for those beyond `most`.
+std::string zone_list(std::vector<std::string> zones, std::size_t most);
 
 }  // namespace scd
