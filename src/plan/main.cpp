@@ -7,10 +7,12 @@
 
 #include "base/program_end.hpp"
 #include "base/standard_output.hpp"
+#include "plan/installed_plan.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
+#include "platform/linux_installed_files.hpp"
 #include "platform/linux_platform.hpp"
 
 namespace {
@@ -40,7 +42,12 @@ int plan_main(int argc, char** argv) {
   scd::PlanText text(out);
   // How the plan ended, for the status, and its notes, for standard error.
   scd::PlanKeeper keeper(options.json ? static_cast<scd::PlanSink*>(&json) : &text, false);
-  scd::run_plan(options, host, keeper);
+  if (options.installed) {
+    scd::LinuxInstalledFiles files;
+    scd::run_installed_plan(options, host, files, keeper);
+  } else {
+    scd::run_plan(options, host, keeper);
+  }
   if (!out.flush()) return scd::report_write_error(program, out.error());
   for (const std::string& note : keeper.plan().notes) std::fprintf(stderr, "%s: note: %s\n", program, note.c_str());
   if (keeper.plan().end) {

@@ -1,6 +1,7 @@
 #include "plan/plan_json.hpp"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "plan/plan_format.hpp"
 
@@ -16,6 +17,17 @@ std::string_view form_name(RuleForm form) {
     case RuleForm::native: break;
   }
   return "native";
+}
+
+std::string_view record_name(InstalledView::Record record) {
+  switch (record) {
+    case InstalledView::Record::made: return "made";
+    case InstalledView::Record::under_way: return "under_way";
+    case InstalledView::Record::malformed: return "malformed";
+    case InstalledView::Record::unreadable: return "unreadable";
+    case InstalledView::Record::none: break;
+  }
+  return "none";
 }
 
 std::string_view field_text(const std::array<char, 3>& name) { return {name.data(), name.size()}; }
@@ -59,17 +71,60 @@ void PlanJson::rule_read(const ShownRule& shown) {
   begin();
   json_.newline(2).key("text").string(shown.text);
   json_.key("form").plain_string(form_name(shown.form));
+  if (!shown.source.empty()) json_.newline(2).key("source").string(shown.source);
   if (!shown.note.empty()) json_.newline(2).key("note").string(shown.note);
   json_.newline(2).key("rule");
   write_rule(json_, shown.rule);
-  if (with_passes_) {
-    json_.newline(2).key("passes").begin_array();
-    passes_open_ = true;
+  rule_shown_ = true;
+}
+
+void PlanJson::installed(const InstalledView& view) {
+  begin();
+  json_.newline(2).key("installed").begin_object();
+  json_.newline(4).key("rule_file").string(view.rule_file);
+  json_.newline(4).key("state_directory").string(view.state_directory);
+  json_.newline(4).key("daemon").begin_object().key("running");
+  switch (view.daemon.kind) {
+    case DirectoryHolder::Kind::daemon:
+      json_.boolean(true);
+      if (view.daemon.pid > 0) json_.key("pid").number(view.daemon.pid);
+      break;
+    case DirectoryHolder::Kind::nobody: json_.boolean(false); break;
+    case DirectoryHolder::Kind::unknown:
+      json_.raw_number("null").key("error").string(std::strerror(view.daemon.system_errno));
+      break;
   }
+  json_.end_object();
+  json_.newline(4).key("catch_up").boolean(view.catch_up);
+  json_.newline(4).key("record").plain_string(record_name(view.record));
+  if (view.record == InstalledView::Record::unreadable)
+    json_.key("record_error").string(std::strerror(view.record_errno));
+  json_.newline(4).key("last_step");
+  if (view.last_step) {
+    json_.begin_object().key("transition").plain_string(transition_name(view.last_step->transition));
+    json_.key("instant").wall_time({view.last_step->instant, 0}, false);
+    json_.key("shift_seconds").number(view.last_step->shift);
+    json_.key("of_this_rule").boolean(view.record_of_this_rule).end_object();
+  } else {
+    json_.raw_number("null");
+  }
+  json_.newline(4).key("start_log").begin_array();
+  for (const std::string& line : view.start_lines) json_.newline(6).string(line);
+  if (!view.start_lines.empty()) json_.line_break(4);
+  json_.end_array();
+  if (!view.status.empty()) json_.newline(4).key("status").string(view.status);
+  json_.line_break(2).end_object();
+}
+
+void PlanJson::open_passes() {
+  if (passes_open_ || !with_passes_ || !rule_shown_) return;
+  json_.newline(2).key("passes").begin_array();
+  passes_open_ = true;
 }
 
 void PlanJson::pass_made(const PlannedPass& pass) {
   const PassOutcome& outcome = pass.outcome;
+  open_passes();
   any_pass_ = true;
   json_.newline(4).begin_object();
   json_.key("now").wall_time(outcome.reading, true);
@@ -96,6 +151,7 @@ void PlanJson::pass_made(const PlannedPass& pass) {
 
 void PlanJson::plan_ended(const ProgramEnd* end) {
   begin();
+  open_passes();
   if (passes_open_) {
     if (any_pass_) json_.line_break(2);
     json_.end_array();

@@ -99,6 +99,13 @@ const char plan_usage[] =
     "YYYY-MM-DD (midnight), HH:MM[:SS] (today) or YYYY-MM-DD HH:MM[:SS[.mmm]]\n"
     "(a T may stand for the blank).\n"
     "\n"
+    "--installed reads what the daemon reads under its unit or init script: TZ,\n"
+    "SCD_CATCH_UP and SCD_CLOCK_KEEPS_LOCAL_TIME from its rule file\n"
+    "/etc/default/seasonal-clock-daemon, /etc/localtime, and the step record in\n"
+    "/var/lib/seasonal-clock-daemon (which root can read); it tells whether a daemon\n"
+    "runs. For tests and packagers, --rule-file=FILE and --state-directory=DIR name\n"
+    "other ones.\n"
+    "\n"
     "--year and --until bound the passes shown, as zdump's -c does: passes before\n"
     "the year are run but not shown, and the plan stops at the first transition\n"
     "past the bound. With a bound, --count is no longer 4 by default: it only caps\n"
@@ -119,7 +126,16 @@ std::string quoted(std::string_view word) {
 
 // The options' codes past the range of characters, for those without a
 // short form.
-enum : int { option_count = 256, option_from, option_until, option_year, option_json };
+enum : int {
+  option_count = 256,
+  option_from,
+  option_until,
+  option_year,
+  option_json,
+  option_installed,
+  option_rule_file,
+  option_state_directory
+};
 
 constexpr option long_options[] = {
     {"count", required_argument, nullptr, option_count},
@@ -127,6 +143,9 @@ constexpr option long_options[] = {
     {"until", required_argument, nullptr, option_until},
     {"year", required_argument, nullptr, option_year},
     {"json", no_argument, nullptr, option_json},
+    {"installed", no_argument, nullptr, option_installed},
+    {"rule-file", required_argument, nullptr, option_rule_file},
+    {"state-directory", required_argument, nullptr, option_state_directory},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -191,9 +210,29 @@ void take_option(PlanOptions& options, int code, const char* value) {
       options.year = static_cast<std::int32_t>(read_number("--year", value, first_clock_year, last_clock_year));
       break;
     case option_json: options.json = true; break;
+    case option_installed: options.installed = true; break;
+    case option_rule_file: options.rule_file = value; break;
+    case option_state_directory: options.state_directory = value; break;
     case 'h': options.help = true; break;
     case 'V': options.version = true; break;
     default: break;
+  }
+}
+// The installed daemon's rule is its rule file's: no rule words beside it.
+void check_installed_options(const PlanOptions& options) {
+  if (options.installed && !options.rule_words.empty()) {
+    throw PlanUsageError{"--installed reads the rule from the rule file: no RULE TEXT with it (" +
+                         quoted(options.rule_words.front()) + ")"};
+  }
+  if (!options.installed && (options.rule_file || options.state_directory)) {
+    throw PlanUsageError{std::string(options.rule_file ? "--rule-file" : "--state-directory") +
+                         " goes with --installed"};
+  }
+  for (const auto* path : {&options.rule_file, &options.state_directory}) {
+    if (*path && (*path)->empty()) {
+      throw PlanUsageError{std::string(path == &options.rule_file ? "--rule-file" : "--state-directory") +
+                           " needs a path"};
+    }
   }
 }
 }  // namespace
@@ -222,6 +261,7 @@ PlanOptions parse_plan_options(int argc, const char* const* argv) {
     take_option(options, code, optarg);
   }
   for (int i = optind; i < argc; ++i) options.rule_words.push_back(words[static_cast<std::size_t>(i)]);
+  check_installed_options(options);
   return options;
 }
 

@@ -59,6 +59,11 @@ struct PlanOptions {
   std::optional<std::int32_t> year;  // 1 .. 9999: show the passes whose transition falls in it
   std::optional<long> count;         // 0 .. largest_count; absent: 4, or no limit with a bound
   bool json = false;
+  // --installed: the rule, the environment and the step record of the
+  // installed daemon (installed_plan.hpp), from these files when named.
+  bool installed = false;
+  std::optional<std::string> rule_file;
+  std::optional<std::string> state_directory;
   bool help = false;
   bool version = false;
   std::vector<const char*> rule_words;  // joined as the daemon joins its arguments

@@ -15,7 +15,9 @@ namespace scd {
 namespace {
 bool needs_clock(const std::optional<PlanTime>& time) { return time && time->kind != PlanTime::Kind::local; }
 
-PlanBounds bounds_of(const PlanOptions& options, SystemClock& host_clock) {
+}  // namespace
+
+PlanBounds plan_bounds(const PlanOptions& options, SystemClock& host_clock) {
   const bool clock_needed = needs_clock(options.from) || needs_clock(options.until) || (!options.from && !options.year);
   const WallTime clock = clock_needed ? read_clock(host_clock) : WallTime{};
   PlanBounds bounds;
@@ -34,6 +36,7 @@ PlanBounds bounds_of(const PlanOptions& options, SystemClock& host_clock) {
   return bounds;
 }
 
+namespace {
 // The note for bounds that let no pass through: no transition lies after the
 // start and before the bound.
 std::string empty_range_note(const PlanOptions& options, const PlanBounds& bounds) {
@@ -46,13 +49,6 @@ std::string empty_range_note(const PlanOptions& options, const PlanBounds& bound
     note.append(timestamp_text({*bounds.before, 0}).data(), 19);
   }
   return note;
-}
-
-ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime& start) {
-  ShownRule shown{entry.read, std::string(entry.text.text), entry.text.from_tz, {}};
-  shown.note = zone_file_note(shown, shown.text, zones, start);
-  if (shown.note.empty()) shown.note = items_left_out_note(shown.text, shown, zones);
-  return shown;
 }
 
 bool same_dates(const TimeZoneRule& a, const TimeZoneRule& b) {
@@ -78,6 +74,13 @@ void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
 }
 }  // namespace
 
+ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime& start) {
+  ShownRule shown{entry.read, std::string(entry.text.text), entry.text.from_tz, {}, {}};
+  shown.note = zone_file_note(shown, shown.text, zones, start);
+  if (shown.note.empty()) shown.note = items_left_out_note(shown.text, shown, zones);
+  return shown;
+}
+
 std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneSource& zones, const WallTime& reading) {
   if (read.form != RuleForm::native || text.empty() || text.find(',') != std::string_view::npos) return {};
   const TimeZoneRule& rule = read.rule;
@@ -97,7 +100,7 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     auto parameter = std::make_unique<ParameterText>();
     join_arguments(*parameter, static_cast<int>(options.rule_words.size()), options.rule_words.data(), 0);
     // The clock at start decides which of a zone's listed changes are judged.
-    const PlanBounds bounds = bounds_of(options, host);
+    const PlanBounds bounds = plan_bounds(options, host);
     const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, host, host, bounds.start), host, bounds.start);
     const TimeZoneRule& rule = shown.rule;
     sink.rule_read(shown);
@@ -115,6 +118,11 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
 
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds) {
   StepMemory memory;
+  return plan_passes(sink, rule, simulated, bounds, memory);
+}
+
+long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds,
+                 StepMemory& memory) {
   PlannedPass pass;
   long shown = 0;
   while (shown < bounds.count) {
@@ -133,6 +141,11 @@ long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& si
 void PlanKeeper::rule_read(const ShownRule& shown) {
   if (keep_all_) plan_.rule = shown;
   if (output_ != nullptr) output_->rule_read(shown);
+}
+
+void PlanKeeper::installed(const InstalledView& view) {
+  if (keep_all_) plan_.installed = view;
+  if (output_ != nullptr) output_->installed(view);
 }
 
 void PlanKeeper::note(const std::string& text) {

@@ -17,6 +17,7 @@
 
 #include "base/program_end.hpp"
 #include "daemon/daemon_cycle.hpp"
+#include "plan/installed_view.hpp"
 #include "plan/plan_options.hpp"
 #include "platform/simulated_platform.hpp"
 #include "tzrule/rule_reading.hpp"
@@ -30,7 +31,8 @@ namespace scd {
 struct ShownRule : RuleReading {
   std::string text;      // the rule text read, the parameter's or TZ's; empty when the defaults stand
   bool from_tz = false;  // the text is TZ's
-  std::string note;      // what the reader should know of the text's reading (zone_file_note); empty when nothing
+  std::string source;  // where the text came from, when not the parameter or the shell's TZ ("TZ of the rule file ...")
+  std::string note;    // what the reader should know of the text's reading (zone_file_note); empty when nothing
 };
 
 // A native text that is also the name of a zone's file reads as the native
@@ -58,6 +60,8 @@ class PlanSink {
  public:
   virtual ~PlanSink() = default;
   virtual void rule_read(const ShownRule& shown) = 0;
+  // --installed: after the rule (or, when it cannot be read, before the end).
+  virtual void installed(const InstalledView& /*view*/) {}
   virtual void note(const std::string& /*text*/) {}
   virtual void pass_made(const PlannedPass& pass) = 0;
   virtual void plan_ended(const ProgramEnd* end) = 0;  // nullptr: no end
@@ -74,6 +78,12 @@ struct PlanBounds {
   std::optional<std::int64_t> before;      // seconds of the local clock
 };
 
+// The bounds the options give; the clock is read when a time needs it.
+PlanBounds plan_bounds(const PlanOptions& options, SystemClock& host_clock);
+
+// The rule as the plan shows it, read at `start`.
+ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime& start);
+
 // `host` gives TZ, the zone files, and the clock when a time needs it.
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 
@@ -81,12 +91,16 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 // `simulated` stands at), and how many were shown; raised ProgramEnds travel
 // on to the caller.
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
+// The same, from what `memory` knows of the steps made.
+long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds,
+                 StepMemory& memory);
 
 // What is kept of a plan as it runs: how it ended and its notes (the
 // program's exit status and standard error), and with `keep_all` the rule
 // and the passes too (a test's or the fuzz target's whole plan).
 struct Plan {
-  std::optional<ShownRule> rule;  // absent when reading ended the program, or not kept
+  std::optional<ShownRule> rule;           // absent when reading ended the program, or not kept
+  std::optional<InstalledView> installed;  // --installed, when kept
   std::vector<std::string> notes;
   std::vector<PlannedPass> passes;
   std::optional<ProgramEnd> end;  // how the daemon would have ended, if it would
@@ -98,6 +112,7 @@ class PlanKeeper final : public PlanSink {
   PlanKeeper(PlanSink* output, bool keep_all) : output_(output), keep_all_(keep_all) {}
 
   void rule_read(const ShownRule& shown) override;
+  void installed(const InstalledView& view) override;
   void note(const std::string& text) override;
   void pass_made(const PlannedPass& pass) override;
   void plan_ended(const ProgramEnd* end) override;

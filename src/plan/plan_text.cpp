@@ -1,14 +1,17 @@
 #include "plan/plan_text.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/printable_byte.hpp"
 #include "calendar/civil_time.hpp"
+#include "calendar/local_timestamp.hpp"
 #include "calendar/time_span.hpp"
 #include "plan/plan_format.hpp"
+#include "step/step_record.hpp"
 #include "tzrule/rule_words.hpp"
 
 namespace scd {
@@ -88,8 +91,11 @@ void put_rule_line(OutputStream& out, const ShownRule& shown) {
   }
   // The rule text is one word, as a line break inside it would change it;
   // its form another.
-  std::string form = "(" + std::string(form_words(shown.form)) + (shown.from_tz ? ", from TZ)" : ")");
-  put_wrapped(out, "Rule:     ", {printable(shown.text), form});
+  std::string form = std::string(form_words(shown.form));
+  if (shown.from_tz) form += ", from " + (shown.source.empty() ? std::string("TZ") : printable(shown.source));
+  std::vector<std::string> words = words_of("(" + form + ")");
+  words.insert(words.begin(), printable(shown.text));
+  put_wrapped(out, "Rule:     ", words);
   if (!shown.zone_rule.empty()) {
     put_wrapped(out, continuation, {"its", "file's", "yearly", "rule:", printable(shown.zone_rule)});
   }
@@ -113,7 +119,52 @@ void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
   }
   put_clock(out, split_days(after.seconds).second_of_day, 2, true);
 }
+// "+3600 s", "-1800 s"
+std::string shift_words(std::int32_t shift) { return (shift < 0 ? "" : "+") + std::to_string(shift) + " s"; }
+
+std::string daemon_words(const InstalledView& view) {
+  const DirectoryHolder& daemon = view.daemon;
+  switch (daemon.kind) {
+    case DirectoryHolder::Kind::daemon:
+      return "running" + (daemon.pid > 0 ? ", pid " + std::to_string(daemon.pid) : std::string()) + " (it holds " +
+             view.state_directory + ")";
+    case DirectoryHolder::Kind::nobody: return "not running (nothing holds " + view.state_directory + ")";
+    case DirectoryHolder::Kind::unknown: break;
+  }
+  return "not known: cannot look at " + view.state_directory + ": " + std::strerror(daemon.system_errno);
+}
+
+std::string last_step_words(const InstalledView& view) {
+  const std::string record = view.state_directory + "/" + step_record_file;
+  switch (view.record) {
+    case InstalledView::Record::none: return "none (no step record " + record + ")";
+    case InstalledView::Record::malformed:
+      return "not known: " + record + " is no whole step record (the daemon sets it aside at start)";
+    case InstalledView::Record::unreadable:
+      return "not known: cannot read " + record + ": " + std::strerror(view.record_errno) + " (root can read it)";
+    case InstalledView::Record::made:
+    case InstalledView::Record::under_way: break;
+  }
+  const TransitionAt& step = *view.last_step;
+  std::string words =
+      std::string("the ") + transition_name(step.transition) + " at " +
+      std::string(timestamp_text(WallTime{step.instant, 0}).data(), 19) + " (" + shift_words(step.shift) + "), " +
+      (view.record == InstalledView::Record::made ? "made" : "under way: cut short when the daemon stopped");
+  if (!view.record_of_this_rule) words += ", by another rule";
+  return words + "; record " + record;
+}
 }  // namespace
+
+void PlanText::installed(const InstalledView& view) {
+  put_wrapped(out_, "Daemon:   ", words_of(daemon_words(view)));
+  put_wrapped(
+      out_, "Catch-up: ",
+      words_of(view.catch_up ? "on (SCD_CATCH_UP=1 in the rule file: a missed transition is made once at start)"
+                             : "off (SCD_CATCH_UP=1 in the rule file makes a missed transition once at start)"));
+  put_wrapped(out_, "Last:     ", words_of(printable(last_step_words(view))));
+  for (const std::string& line : view.start_lines) put_wrapped(out_, "At start: ", words_of(printable(line)));
+  if (!view.status.empty()) put_wrapped(out_, "Status:   ", words_of(printable(view.status)));
+}
 
 void PlanText::rule_read(const ShownRule& shown) {
   const TimeZoneRule& rule = shown.rule;

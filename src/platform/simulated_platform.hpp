@@ -131,6 +131,12 @@ class SimulatedPlatform final : public Platform {
   }
   void fail_zone_watches_with(int system_errno) { watch_errno_ = system_errno; }
   void set_boot_id(const std::string& id) { boot_id_ = id; }
+  // The clock's offset from the boot clock, as another machine's reads now
+  // (the plan tool's copy of this one): the boot clock moves to match.
+  void set_clock_offset(const ClockOffset& offset) {
+    offset_ = offset;
+    rtc_offset_ = offset;
+  }
   void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }
   // The process crashes (SimulatedCrash is thrown) just before the
   // (count + 1)-th lasting effect from now: a replacement of a state file,
