@@ -54,10 +54,12 @@ int days_before_month(int month) {
 
 }  // namespace
 
-DrawnRule draw_posix(Random& random) {
-  const std::int64_t std_east =
+DrawnRule draw_posix(Random& random, Random& extra) {
+  std::int64_t std_east =
       (static_cast<std::int64_t>(random.below(25)) - 12) * hour + (random.chance(0.2) ? 30 * minute : 0);
-  const std::int64_t shift = draw_shift(random);
+  std::int64_t shift = draw_shift(random);
+  if (extra.chance(0.15)) std_east += (extra.chance(0.5) ? 15 : 45) * minute;
+  if (extra.chance(0.15)) shift = -shift;  // daylight time behind standard time
   const auto [start_month, end_month] = draw_months(random);
   const auto date = [&random](int month) {
     const double form = random.unit();
@@ -78,6 +80,7 @@ DrawnRule draw_posix(Random& random) {
   };
   std::string text = name_of_three(random) + posix_offset(-std_east) + name_of_three(random);
   if (shift != hour || random.chance(0.5)) text += posix_offset(-(std_east + shift));
+  if (shift < 0 && text.back() >= 'A') text += posix_offset(-(std_east + shift));
   text += "," + date(start_month) + "," + date(end_month);
   return {text, "POSIX", std::nullopt, JudgeClock::of_tz(text)};
 }

@@ -23,7 +23,10 @@ struct DrawnRule {
 // past 6, a day of the month, any time of day; either hemisphere.
 DrawnRule draw_native(Random& random);
 // Mm.w.d, Jn and n dates, times past 24 h and below 0, shifts of 30 min to 2 h.
-DrawnRule draw_posix(Random& random);
+// `extra` draws what later lives add (a daylight time behind standard
+// time, offsets of a quarter hour), so that the draws of `random` stay
+// those of the lives before.
+DrawnRule draw_posix(Random& random, Random& extra);
 DrawnRule draw_zone(Random& random, const SimulatedZones& zones);
 
 }  // namespace scd::simulate

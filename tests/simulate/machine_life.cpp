@@ -38,6 +38,9 @@ constexpr std::int64_t around = 3;  // checkpoints each second this far either s
 // The life's end: thrown through the daemon's code from the last event.
 struct LifeOver {};
 
+// The second that holds `ns` (floored: lives before 1970 count negative).
+std::int64_t second_of(std::int64_t ns) { return ns / second_ns - (ns % second_ns < 0 ? 1 : 0); }
+
 std::int64_t ns_of(const WallTime& time) { return time.seconds * second_ns + time.nanoseconds; }
 WallTime wall_of(std::int64_t ns) {
   std::int64_t seconds = ns / second_ns;
@@ -127,7 +130,11 @@ struct Process {
 class Life final : public SimulatedPlatform::World {
  public:
   Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
-      : random_(seed), zones_(zones), trace_(options.trace), rule_(draw_rule()) {
+      : random_(seed),
+        setup_random_(seed ^ 0x5e70'b5ee'd500'0000ULL),
+        zones_(zones),
+        trace_(options.trace),
+        rule_(draw_rule()) {
     outcome_.seed = seed;
   }
 
@@ -168,11 +175,13 @@ class Life final : public SimulatedPlatform::World {
   void fire(const Event& event);
   void fire_fault(const Event& event);
   void start_process();
+  // The rule as the daemon is given it: its parameter, or none (TZ).
+  void give_rule(ParameterText& parameter, const std::string& text) const;
   void lose_process(const char* how);
   void reboot_machine(std::int64_t down_seconds);
   void exited(const ProgramEnd& end);
   bool refused_for_no_transition_ahead(int status) const;
-  void open_allowance(const std::string& why);
+  void open_allowance(Allowance kind, const std::string& why);
   void schedule_truth(std::int64_t not_before = 0);
   void set_judge(JudgeClock judge);
   void judge_until(std::int64_t utc);
@@ -183,8 +192,12 @@ class Life final : public SimulatedPlatform::World {
   std::int64_t offset_at(std::int64_t second) const;
   void check_rtc_due();
   void check_step(const WallTime& from, const WallTime& to);
+  std::optional<std::int64_t> unstepped_instant(std::int64_t shift_ns) const;
 
   Random random_;
+  // The draws that later lives add (their set-up, crashes in the start),
+  // apart, so that the draws above stay those of the lives before.
+  Random setup_random_;
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -206,6 +219,7 @@ class Life final : public SimulatedPlatform::World {
   std::int64_t cursor_ = 0;               // the next second to judge from
   std::size_t transition_index_ = 0;      // the first transition whose checkpoints may lie ahead
   std::optional<std::string> allowance_;  // why the clock may differ until the next truth
+  Allowance allowance_kind_ = Allowance::clock_set_wrong;
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
   bool world_setting_ = false;              // the clock moves by the world's hand
@@ -232,15 +246,18 @@ class Life final : public SimulatedPlatform::World {
   // clock holds, so a transition missed later may go untold, until the
   // daemon's next step recorded.
   bool record_stale_ = false;
+  // The life's set-up.
+  bool rule_from_tz_ = false;  // the rule in TZ, no parameter
+  bool has_rtc_ = true;
 };
 
 bool Life::serves(const DrawnRule& rule) const {
   SimulatedPlatform scratch(WallTime{life_start_, 0});
   for (const auto& [name, bytes] : zones_.files) scratch.put_zone_file(name, bytes);
   auto process = std::make_unique<Process>();
-  const char* words[] = {rule.text.c_str()};
+  if (rule_from_tz_) scratch.set_environment("TZ", rule.text);
   try {
-    join_arguments(process->parameter, 1, words, 0);
+    give_rule(process->parameter, rule.text);
     read_rule_at_entry(process->parameter, scratch, scratch, scratch.clock());
   } catch (const ProgramEnd&) {
     return false;
@@ -250,7 +267,7 @@ bool Life::serves(const DrawnRule& rule) const {
 
 DrawnRule Life::draw_rule() {
   const double form = random_.unit();
-  if (form < 0.34) return draw_posix(random_);
+  if (form < 0.34) return draw_posix(random_, setup_random_);
   if (form < 0.67) return draw_native(random_);
   return draw_zone(random_, zones_);
 }
@@ -320,15 +337,18 @@ void Life::fail(const std::string& what) {
   if (outcome_.wrong) return;
   outcome_.wrong = true;
   outcome_.years_before_wrong =
-      static_cast<double>(utc_now() / second_ns - life_start_) / static_cast<double>(year_seconds);
+      static_cast<double>(second_of(utc_now()) - life_start_) / static_cast<double>(year_seconds);
   outcome_.wrong_checkpoint = text_of_ns(utc_now()) + " UTC: " + what;
   note("WRONG: " + what);
   throw LifeOver{};
 }
 
-void Life::open_allowance(const std::string& why) {
-  if (!allowance_) note("allowed to differ until the next truth: " + why);
-  if (!allowance_) allowance_ = why;
+void Life::open_allowance(Allowance kind, const std::string& why) {
+  if (!allowance_) {
+    note("allowed to differ until the next truth: " + why);
+    allowance_ = why;
+    allowance_kind_ = kind;
+  }
   schedule_truth();
 }
 
@@ -338,7 +358,7 @@ void Life::schedule_truth(std::int64_t not_before) {
   if (truth_scheduled_) return;
   truth_scheduled_ = true;
   std::int64_t at =
-      std::max(not_before, utc_now() / second_ns) + hour + static_cast<std::int64_t>(random_.below(30 * day));
+      std::max(not_before, second_of(utc_now())) + hour + static_cast<std::int64_t>(random_.below(30 * day));
   for (const TrueTransition& t : transitions_) {
     if (t.utc > at + 2 * day) break;
     if (t.utc > at - 2 * day) at = t.utc + 2 * day + static_cast<std::int64_t>(random_.below(day));
@@ -378,6 +398,7 @@ void Life::judge_checkpoint(std::int64_t second) {
   // put it right or say why (start_process).
   if (allowance_ || down_since_) {
     ++outcome_.checkpoints_excused;
+    ++outcome_.excused_by_kind[static_cast<std::size_t>(allowance_ ? allowance_kind_ : Allowance::no_daemon)];
     return;
   }
   char what[160];
@@ -401,7 +422,7 @@ void Life::judge_until(std::int64_t utc) {
       next = std::min(next, std::max(cursor_, transitions_[transition_index_].utc - around));
     if (next * second_ns >= utc || next >= life_end_) {
       // Every second before `utc` is behind the judge now, checkpoint or not.
-      cursor_ = std::max(cursor_, (utc + second_ns - 1) / second_ns);
+      cursor_ = std::max(cursor_, second_of(utc + second_ns - 1));
       return;
     }
     judge_checkpoint(next);
@@ -421,12 +442,16 @@ void Life::check_rtc_due() {
 
 void Life::logged(std::string_view line) {
   if (trace_) note("log " + std::string(line));
-  for (std::string_view report : reported_differences) {
+  if (outcome_.catch_up && holds(line, "missed transition"))
+    fail("with SCD_CATCH_UP=1 the daemon reported a missed transition instead of making it: " + std::string(line));
+  for (std::size_t kind = 0; kind < reported_differences.size(); ++kind) {
+    const std::string_view report = reported_differences[kind];
     if (holds(line, report)) {
       reported_ = true;
       if (report == "RTC not written") rtc_due_.reset();
       if (report == "cannot write the step record") record_stale_ = true;
-      open_allowance("the daemon reported: " + std::string(line.substr(0, 120)));
+      open_allowance(static_cast<Allowance>(static_cast<std::size_t>(Allowance::reported_missed) + kind),
+                     "the daemon reported: " + std::string(line.substr(0, 120)));
     }
   }
   for (std::string_view under_way : {"step cut short", "step not made"}) {
@@ -438,14 +463,38 @@ void Life::logged(std::string_view line) {
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
 }
 
+// The local instant of the latest transition passed by the true time when
+// it and those just before it, back to one stepped, passed unstepped and
+// their shifts add up to `shift_ns`.
+std::optional<std::int64_t> Life::unstepped_instant(std::int64_t shift_ns) const {
+  const std::int64_t now_second = second_of(utc_now());
+  auto passed = std::upper_bound(transitions_.begin(), transitions_.end(), now_second,
+                                 [](std::int64_t s, const TrueTransition& t) { return s < t.utc; });
+  std::optional<std::int64_t> latest;
+  std::int64_t shifts = 0;
+  while (passed != transitions_.begin()) {
+    --passed;
+    const std::int64_t local = passed->utc + passed->offset_before;
+    if (stepped_.count(local) != 0 || passed->utc < life_start_) break;
+    if (!latest) latest = local;
+    shifts += (passed->offset_after - passed->offset_before) * second_ns;
+    if (shifts == shift_ns) return latest;
+  }
+  return std::nullopt;
+}
+
 void Life::check_step(const WallTime& from, const WallTime& to) {
   ++outcome_.steps;
   const std::int64_t shift_ns = ns_of(to) - ns_of(from);
   const std::int64_t now = utc_now();
-  rtc_due_ = now + second_ns;
+  if (has_rtc_) rtc_due_ = now + second_ns;
   std::int64_t instant = from.seconds;
   const bool at_an_instant = from.nanoseconds == 0 && [&] {
-    for (const TrueTransition& t : transitions_) {
+    // A clock set far enough ahead or back reads beyond the table of the life.
+    const bool in_table =
+        from.seconds > life_start_ - year_seconds + 2 * day && from.seconds < life_end_ + year_seconds - 2 * day;
+    for (const TrueTransition& t :
+         in_table ? transitions_ : judge_.transitions(from.seconds - 2 * day, from.seconds + 2 * day)) {
       if (t.utc + t.offset_before == from.seconds && (t.offset_after - t.offset_before) * second_ns == shift_ns)
         return true;
       if (t.utc > from.seconds + 2 * day) break;
@@ -454,8 +503,14 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   }();
   if (trace_) note("step " + text_of_ns(ns_of(from)) + " -> " + text_of_ns(ns_of(to)));
   if (!at_an_instant) {
-    if (away_step_) {
-      instant = *away_step_;
+    // Away from an instant, a step is right where the judge's own account
+    // has transitions passed unstepped (the daemon off across them, or cut
+    // short between its record and its step) whose shifts it makes up.
+    const std::optional<std::int64_t> unstepped = unstepped_instant(shift_ns);
+    if (unstepped) {
+      instant = *unstepped;
+    } else if (away_step_ && allowance_) {
+      instant = *away_step_;  // on a clock the judge cannot follow, the daemon's own word
     } else if (resumed_from_suspend_ && *resumed_from_suspend_ == now) {
       instant = -1;  // a step at resume, for the instant the machine slept through
     } else {
@@ -477,7 +532,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
   judge_until(utc_now());
   if (world_setting_) {
-    if (!process_ || clock_ahead() != offset_at(utc_now() / second_ns) * second_ns) record_stale_ = true;
+    if (!process_ || clock_ahead() != offset_at(second_of(utc_now())) * second_ns) record_stale_ = true;
     return;
   }
   check_step(from, to);
@@ -491,7 +546,7 @@ void Life::fire(const Event& event) {
     case Event::Kind::start: start_process(); return;
     case Event::Kind::truth: {
       truth_scheduled_ = false;
-      const std::int64_t now_second = utc_now() / second_ns;
+      const std::int64_t now_second = second_of(utc_now());
       if (!process_ || transition_between(now_second - 2 * day, now_second + 2 * day)) {
         // The truth comes to a running daemon, which then plans from it,
         // away from the transitions (of a zone replaced since it was planned).
@@ -507,10 +562,13 @@ void Life::fire(const Event& event) {
         // time: within a shift of it the record bars its transition (the
         // daemon cannot tell a clock set back a little after its step), and
         // the clock may stay off until the true time passes it.
-        const std::int64_t ahead_until = *ahead_of_truth_ - offset_at(utc_now() / second_ns);
+        const std::int64_t ahead_until = *ahead_of_truth_ - offset_at(second_of(utc_now()));
         note("truth: the clock set right, behind the record's step at " + text_of_second(*ahead_of_truth_) +
              ", made on a wrong clock; the allowance lasts until the true time passes it");
-        if (!allowance_) allowance_ = "the record, made on a wrong clock, lies ahead of the clock";
+        if (!allowance_) {
+          allowance_ = "the record, made on a wrong clock, lies ahead of the clock";
+          allowance_kind_ = Allowance::record_ahead;
+        }
         schedule_truth(ahead_until + 2 * day);
         return;
       }
@@ -596,7 +654,7 @@ void Life::fire_fault(const Event& event) {
       judge_until(now);
       platform_->pass_time(event.value);
       outcome_.seconds_unseen += event.value / second_ns;
-      cursor_ = std::max(cursor_, (now + event.value) / second_ns + 1);
+      cursor_ = std::max(cursor_, second_of(now + event.value) + 1);
       resumed_from_suspend_ = utc_now();
       note("resumed after " + std::to_string(event.value / second_ns) + " s asleep");
       return;
@@ -613,7 +671,7 @@ void Life::fire_fault(const Event& event) {
       platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + event.value));
       world_setting_ = false;
       note("the clock set by " + std::to_string(static_cast<double>(event.value) / 1e9) + " s");
-      open_allowance("another hand set the clock wrong");
+      open_allowance(Allowance::clock_set_wrong, "another hand set the clock wrong");
       return;
     case Fault::zone_replaced: {
       if (zone_missing_) return;
@@ -623,18 +681,20 @@ void Life::fire_fault(const Event& event) {
       const std::string& other =
           random_.chance(0.85) ? zones_.serving[random_.below(zones_.serving.size())] : other_file->first;
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
-      const std::int64_t now_second = utc_now() / second_ns;
+      const std::int64_t now_second = second_of(utc_now());
       const std::int64_t before = offset_at(now_second);
       if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      if (offset_at(now_second) != before) open_allowance("the new zone's offset differs now");
+      if (offset_at(now_second) != before)
+        open_allowance(Allowance::zone_offset_differs, "the new zone's offset differs now");
       // Within a day of the new zone's transition a reading may fall in its
       // repeated hour, where no clock that keeps local time tells the sides.
       if (transition_between(now_second - day, now_second + day))
-        open_allowance("the zone replaced within a day of a transition of the new zone");
+        open_allowance(Allowance::zone_near_transition,
+                       "the zone replaced within a day of a transition of the new zone");
       if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
       return;
     }
@@ -654,8 +714,7 @@ void Life::fire_fault(const Event& event) {
       // would count the second's calls as its.
       if (!running || zone_missing_ || armed_) return;
       auto second = std::make_unique<Process>();
-      const char* words[] = {rule_.text.c_str()};
-      join_arguments(second->parameter, 1, words, 0);
+      give_rule(second->parameter, rule_.text);
       platform_->fail_state_directory_with(EWOULDBLOCK);
       std::optional<int> status;
       try {
@@ -678,14 +737,16 @@ void Life::reboot_machine(std::int64_t down_seconds) {
   judge_until(now);
   if (process_) {
     process_.reset();
-    down_since_ = down_since_.value_or(now / second_ns);
+    down_since_ = down_since_.value_or(second_of(now));
   }
   platform_->end_process();
+  // With no RTC the boot takes the time the machine saved as it went down.
+  if (!has_rtc_) platform_->set_rtc_from_clock();
   ++boots_;
   platform_->reboot("simulated-boot-" + std::to_string(boots_), down_seconds);
   // The machine was off: the new boot's clock counts from its start.
   boot_utc_ = now + down_seconds * second_ns;
-  cursor_ = std::max(cursor_, boot_utc_ / second_ns + 1);
+  cursor_ = std::max(cursor_, second_of(boot_utc_) + 1);
   outcome_.seconds_unseen += down_seconds;
   rtc_due_.reset();
   armed_.reset();
@@ -699,14 +760,14 @@ void Life::lose_process(const char* how) {
   platform_->end_process();
   expected_exit_.reset();
   rtc_due_.reset();  // the RTC write of a step cut short is the next start's to settle
-  if (!down_since_) down_since_ = utc_now() / second_ns;
+  if (!down_since_) down_since_ = second_of(utc_now());
   note(std::string("process lost: ") + how);
 }
 
 // A zone with no transition ahead (none at all, or none left) cannot serve:
 // ahead of the true time, or of the clock's reading when that is ahead.
 bool Life::refused_for_no_transition_ahead(int status) const {
-  const std::int64_t now_second = utc_now() / second_ns;
+  const std::int64_t now_second = second_of(utc_now());
   const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
   const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds);
   // A running daemon that has not seen the file replaced yet still serves
@@ -728,12 +789,16 @@ void Life::exited(const ProgramEnd& end) {
   lose_process("ended");
 }
 
+void Life::give_rule(ParameterText& parameter, const std::string& text) const {
+  const char* words[] = {text.c_str()};
+  join_arguments(parameter, rule_from_tz_ ? 0 : 1, words, 0);
+}
+
 void Life::start_process() {
   if (process_) return;
   ++outcome_.starts;
   process_ = std::make_unique<Process>();
-  const char* words[] = {rule_.text.c_str()};
-  join_arguments(process_->parameter, 1, words, 0);
+  give_rule(process_->parameter, rule_.text);
   const bool had_record = platform_->state_files().count(step_record_file) != 0;
   reported_ = false;
   if (zone_missing_) expected_exit_ = 2;
@@ -743,8 +808,24 @@ void Life::start_process() {
   // as still ahead in a repeated hour): reported or not, until the next truth.
   if (record_stale_) {
     open_allowance(
+        Allowance::record_stale,
         "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
         "it was off or no daemon ran, or the record was not written)");
+  }
+  // A crash inside the start: before one of its first calls, or at one of
+  // its lasting effects (a step under way settled, a catch-up, a record
+  // set aside).
+  if (!armed_ && setup_random_.chance(0.15)) {
+    if (setup_random_.chance(0.5)) {
+      armed_ = fault_name(Fault::crash_at_call);
+      ++outcome_.faults[static_cast<std::size_t>(Fault::crash_at_call)];
+      platform_->crash_before_call(static_cast<int>(setup_random_.below(30)));
+    } else {
+      armed_ = fault_name(Fault::crash_at_effect);
+      ++outcome_.faults[static_cast<std::size_t>(Fault::crash_at_effect)];
+      platform_->crash_after_effects(static_cast<int>(setup_random_.below(3)));
+    }
+    note(std::string("a crash armed in the start: ") + *armed_);
   }
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
@@ -754,10 +835,10 @@ void Life::start_process() {
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had
   // no record to tell a missed transition by).
-  const std::int64_t off = clock_ahead() - offset_at(utc_now() / second_ns) * second_ns;
+  const std::int64_t off = clock_ahead() - offset_at(second_of(utc_now())) * second_ns;
   if (off != 0 && !allowance_ && !reported_) {
     if (!had_record) {
-      open_allowance("a transition passed without its step, and no record tells it");
+      open_allowance(Allowance::passed_without_record, "a transition passed without its step, and no record tells it");
     } else {
       fail("the clock is off by " + std::to_string(static_cast<double>(off) / 1e9) +
            " s after the start, and the daemon did not say why");
@@ -772,12 +853,28 @@ LifeOutcome Life::run() {
   outcome_.years = years;
   const std::int64_t start_year =
       1990 + static_cast<std::int64_t>(random_.below(static_cast<std::uint64_t>(110 - years)));
-  life_start_ = days_from_civil(start_year, 1, 1) * day + random_.below_i64(year_seconds);
-  life_end_ = life_start_ + static_cast<std::int64_t>(years * static_cast<double>(year_seconds));
+  const std::int64_t into_year = random_.below_i64(year_seconds);
+  const auto place_life = [&](std::int64_t year) {
+    life_start_ = days_from_civil(year, 1, 1) * day + into_year;
+    life_end_ = life_start_ + static_cast<std::int64_t>(years * static_cast<double>(year_seconds));
+  };
+  place_life(start_year);
   cursor_ = life_start_;
   // A rule the daemon refuses at start is drawn again: this is a life, not
   // a test of the refusals.
+  rule_from_tz_ = setup_random_.chance(0.3);
+  has_rtc_ = !setup_random_.chance(0.1);
+  const bool one_call_step = !setup_random_.chance(0.2);
   for (int tries = 0; tries < 100 && !serves(rule_); ++tries) rule_ = draw_rule();
+  // A fifth of the lives anywhere up to 2200 (the judge counts nanoseconds
+  // in 64 bits, up to 2262), from 1900 for a rule the judge walks itself,
+  // from 1970 for one the C library works out (its POSIX rules count from
+  // 1970, its zone files from their first change).
+  if (setup_random_.chance(0.2)) {
+    const std::int64_t first = rule_.judge.tz().empty() ? 1900 : 1970;
+    place_life(first + static_cast<std::int64_t>(setup_random_.below(
+                           static_cast<std::uint64_t>(2200 - first - 2 - static_cast<int>(years)))));
+  }
   judge_ = rule_.judge;
   outcome_.catch_up = random_.chance(0.5);
   outcome_.rule = rule_.text + " (" + rule_.form + ")";
@@ -794,11 +891,15 @@ LifeOutcome Life::run() {
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
   platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
   if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");
-  platform_->attach_rtc();
+  if (rule_from_tz_) platform_->set_environment("TZ", rule_.text);
+  if (has_rtc_) platform_->attach_rtc();
+  // A kernel without the one-call step (EOPNOTSUPP): the daemon reads and sets.
+  if (!one_call_step) platform_->fail_steps_with(EOPNOTSUPP);
   for (const auto& [name, bytes] : zones_.files) platform_->put_zone_file(name, bytes);
   platform_->drive_with(this);
   note("life of " + std::to_string(years) + " years, rule " + outcome_.rule +
-       (outcome_.catch_up ? ", SCD_CATCH_UP=1" : ""));
+       (outcome_.catch_up ? ", SCD_CATCH_UP=1" : "") + (rule_from_tz_ ? ", the rule in TZ" : "") +
+       (has_rtc_ ? "" : ", no RTC") + (one_call_step ? "" : ", no one-call step"));
 
   draw_faults();
   schedule(life_end_ * second_ns, Event::Kind::end);
@@ -860,6 +961,27 @@ const char* fault_name(Fault fault) {
     case Fault::second_daemon: return "second daemon";
     case Fault::crash_at_call: return "crash at a call";
     case Fault::count: break;
+  }
+  return "?";
+}
+
+const char* allowance_name(Allowance allowance) {
+  switch (allowance) {
+    case Allowance::clock_set_wrong: return "clock set wrong";
+    case Allowance::reported_missed: return "reported missed";
+    case Allowance::reported_cut_short: return "reported cut short";
+    case Allowance::reported_not_made: return "reported not made";
+    case Allowance::reported_unwritten: return "reported record unwritten";
+    case Allowance::reported_rtc: return "reported RTC not written";
+    case Allowance::reported_set_aside: return "reported record set aside";
+    case Allowance::reported_other_rule: return "reported record of another rule";
+    case Allowance::no_daemon: return "no daemon running";
+    case Allowance::zone_offset_differs: return "zone offset differs";
+    case Allowance::zone_near_transition: return "zone replaced near a transition";
+    case Allowance::record_stale: return "record stale";
+    case Allowance::record_ahead: return "record ahead of the clock";
+    case Allowance::passed_without_record: return "passed without a record";
+    case Allowance::count: break;
   }
   return "?";
 }

@@ -37,6 +37,28 @@ enum class Fault : std::uint8_t {
 const char* fault_name(Fault fault);
 constexpr std::size_t fault_kinds = static_cast<std::size_t>(Fault::count);
 
+// Why the judge lets the clock differ from the truth at a checkpoint: the
+// first reason given since the last truth, or no daemon running.
+enum class Allowance : std::uint8_t {
+  clock_set_wrong,        // another hand set the clock wrong
+  reported_missed,        // the daemon reported: a missed transition
+  reported_cut_short,     // ... a step cut short by a reboot
+  reported_not_made,      // ... a step not made
+  reported_unwritten,     // ... a record it could not write
+  reported_rtc,           // ... an RTC not written
+  reported_set_aside,     // ... a record set aside
+  reported_other_rule,    // ... a record of another rule
+  no_daemon,              // no daemon runs: the next start must put it right or say why
+  zone_offset_differs,    // the replaced zone's offset differs now
+  zone_near_transition,   // the zone replaced within a day of a transition
+  record_stale,           // the record no longer tells what the clock holds
+  record_ahead,           // a step made on a wrong clock left the record ahead of the truth
+  passed_without_record,  // a transition passed with no record to tell it
+  count,
+};
+const char* allowance_name(Allowance allowance);
+constexpr std::size_t allowance_kinds = static_cast<std::size_t>(Allowance::count);
+
 struct LifeOutcome {
   std::uint64_t seed = 0;
   double years = 0;
@@ -45,7 +67,8 @@ struct LifeOutcome {
   std::array<std::uint64_t, fault_kinds> faults{};
   std::uint64_t checkpoints = 0;          // judged
   std::uint64_t checkpoints_excused = 0;  // within a difference the daemon reported or the judge allows
-  std::int64_t seconds_unseen = 0;        // the machine off or asleep: no checkpoint then
+  std::array<std::uint64_t, allowance_kinds> excused_by_kind{};
+  std::int64_t seconds_unseen = 0;  // the machine off or asleep: no checkpoint then
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
   bool wrong = false;

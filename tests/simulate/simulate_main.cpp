@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   std::uint64_t starts = 0;
   std::uint64_t catch_up = 0;
   std::uint64_t faults[scd::simulate::fault_kinds] = {};
+  std::uint64_t excused_by_kind[scd::simulate::allowance_kinds] = {};
   std::optional<scd::simulate::LifeOutcome> wrong;
   for (std::uint64_t seed = first_seed; simulated < static_cast<double>(years); ++seed) {
     scd::simulate::LifeOutcome life = scd::simulate::simulate_life(seed, zones, options);
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     starts += life.starts;
     catch_up += life.catch_up ? 1 : 0;
     for (std::size_t kind = 0; kind < scd::simulate::fault_kinds; ++kind) faults[kind] += life.faults[kind];
+    for (std::size_t kind = 0; kind < scd::simulate::allowance_kinds; ++kind)
+      excused_by_kind[kind] += life.excused_by_kind[kind];
     if (life.wrong) {
       simulated += life.years_before_wrong - life.years;
       wrong = std::move(life);
@@ -119,6 +122,16 @@ int main(int argc, char** argv) {
   std::printf("checkpoints %" PRIu64 " judged right, %" PRIu64
               " within a reported or allowed difference; the machines off or asleep %.0f days in all\n",
               checkpoints, excused, static_cast<double>(unseen) / 86'400);
+  // The share of all checkpoints within an allowance, by its kind.
+  const double all_checkpoints = static_cast<double>(checkpoints + excused);
+  std::printf("within an allowance: %.3f %% of the checkpoints;",
+              all_checkpoints > 0 ? 100.0 * static_cast<double>(excused) / all_checkpoints : 0.0);
+  for (std::size_t kind = 0; kind < scd::simulate::allowance_kinds; ++kind) {
+    if (excused_by_kind[kind] == 0) continue;
+    std::printf(" %s %.3f %%", scd::simulate::allowance_name(static_cast<scd::simulate::Allowance>(kind)),
+                100.0 * static_cast<double>(excused_by_kind[kind]) / all_checkpoints);
+  }
+  std::printf("\n");
   std::printf("faults:");
   for (std::size_t kind = 0; kind < scd::simulate::fault_kinds; ++kind) {
     std::printf("%s %s %" PRIu64, kind == 0 ? "" : ",",
