@@ -5,6 +5,7 @@
 // (state directory unusable or in use, or, started as root, no user to run
 // as) or 70 (internal failure).
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -27,6 +28,9 @@
 #include "platform/linux_platform.hpp"
 #include "step/step_memory.hpp"
 #include "tzrule/items_left_out.hpp"
+#include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_form.hpp"
+#include "tzrule/text_refusal.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace {
@@ -111,6 +115,27 @@ void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform
   }
 }
 
+// A mistake of the command line is told first, before the user is looked up
+// or any file read: a parameter that begins as an option, or an option-like
+// word (`--x`, `-x`) among the rule's words. Native items such as `-1,` are
+// no options.
+void refuse_options(const scd::ParameterText& parameter, int argc, char** argv, scd::ZoneSource& zones) {
+  scd::TrimmedCopy trimmed;
+  scd::trim_parameter(parameter, trimmed);
+  const std::string_view text(trimmed.bytes.data(), trimmed.count);
+  if (!text.empty() && text.front() == '-') scd::refuse_rule(scd::refusal_of_text(text, scd::text_form_of(text), zones));
+  for (int word = 2; word < argc; ++word) {
+    const char* at = argv[word];
+    while (*at == ' ') ++at;
+    if (at[0] == '-' && (at[1] == '-' || std::isalpha(static_cast<unsigned char>(at[1])) != 0)) {
+      char quoted[96];
+      scd::quote_for_message(at, quoted);
+      scd::refuse_rule(scd::RuleFailure::formatted(
+          "%s: no such option; the rule text is the one parameter (seasonal-clock-daemon --help)", quoted));
+    }
+  }
+}
+
 // The parameter is given back once the rule's text is chosen: the rule in
 // force keeps its own copy of the text.
 [[noreturn]] void seasonal_clock_daemon(std::unique_ptr<scd::ParameterText> parameter, scd::LinuxPlatform& platform) {
@@ -158,6 +183,7 @@ int main(int argc, char** argv) {
     // Large: kept off the stack.
     auto parameter = std::make_unique<scd::ParameterText>();
     scd::join_arguments(*parameter, argc, argv, 1);
+    refuse_options(*parameter, argc, argv, platform);
     seasonal_clock_daemon(std::move(parameter), platform);
   } catch (const scd::ProgramEnd& end) {
     scd::end_program(program, end);

@@ -49,6 +49,17 @@ if [ "$(id -u)" -eq 0 ]; then
 SCD_USER naming no user|no-such-user-of-scd|no-such-user-of-scd that SCD_USER names, which this machine does not have: create it, or name another user with SCD_USER=NAME$
 SCD_USER naming root|root|root, which has uid 0: it never runs confined as root; name another user with SCD_USER=NAME$
 TABLE
+  # A mistake of the command line is told as such, before the user is looked
+  # up: an option, or an option-like word among the rule's words.
+  while IFS='|' read -r name pattern words; do
+    # shellcheck disable=SC2086 # the words are split on purpose
+    run_case "daemon as root, no user, $name" 2 "^seasonal-clock-daemon: $pattern" \
+      env SCD_USER=no-such-user-of-scd "${SAFE_DAEMON[@]}" $words
+  done <<TABLE
+an option|--bogus: no such option; a rule text does not begin with "-"$|--bogus
+an option before a rule|--help Europe/Berlin: no such option|--help Europe/Berlin
+an option after a rule|-v: no such option; the rule text is the one parameter|Europe/Berlin -v
+TABLE
   if ! getent passwd seasonal-clock-daemon >/dev/null; then
     run_case "daemon as root, no user seasonal-clock-daemon" 13 \
       "^seasonal-clock-daemon: started as root, it runs as the user seasonal-clock-daemon, which this machine does not have: create it with systemd-sysusers .* adduser --system .*; or name another user with SCD_USER=NAME$" \
