@@ -123,15 +123,19 @@ void refuse_options(const scd::ParameterText& parameter, int argc, char** argv, 
   scd::TrimmedCopy trimmed;
   scd::trim_parameter(parameter, trimmed);
   const std::string_view text(trimmed.bytes.data(), trimmed.count);
-  if (!text.empty() && text.front() == '-') scd::refuse_rule(scd::refusal_of_text(text, scd::text_form_of(text), zones));
+  if (!text.empty() && text.front() == '-') {
+    scd::refuse_rule(scd::refusal_of_text(text, scd::text_form_of(text), zones), "the parameter");
+  }
   for (int word = 2; word < argc; ++word) {
     const char* at = argv[word];
     while (*at == ' ') ++at;
     if (at[0] == '-' && (at[1] == '-' || std::isalpha(static_cast<unsigned char>(at[1])) != 0)) {
       char quoted[96];
       scd::quote_for_message(at, quoted);
-      scd::refuse_rule(scd::RuleFailure::formatted(
-          "%s: no such option; the rule text is the one parameter (seasonal-clock-daemon --help)", quoted));
+      scd::refuse_rule(
+          scd::RuleFailure::formatted(
+              "%s: no such option; the rule text is the one parameter (seasonal-clock-daemon --help)", quoted),
+          "the parameter");
     }
   }
 }

@@ -53,7 +53,7 @@ TABLE
   # up: an option, or an option-like word among the rule's words.
   while IFS='|' read -r name pattern words; do
     # shellcheck disable=SC2086 # the words are split on purpose
-    run_case "daemon as root, no user, $name" 2 "^seasonal-clock-daemon: $pattern" \
+    run_case "daemon as root, no user, $name" 2 "^seasonal-clock-daemon: in the parameter: $pattern" \
       env SCD_USER=no-such-user-of-scd "${SAFE_DAEMON[@]}" $words
   done <<TABLE
 an option|--bogus: no such option; a rule text does not begin with "-"$|--bogus

@@ -10,7 +10,10 @@
 # - A mount namespace of its own: its mounts end with the test, on every exit.
 # - The tests' own zones (TZDIR, tests/zones), an /etc/localtime that names
 #   UTC, as on a machine whose clock keeps local time, whatever this
-#   machine's says (the daemon's check of it stays on).
+#   machine's says (the daemon's check of it stays on). The zones are copied
+#   into a file system of the world's own, which every user can reach: the
+#   daemon, become its user, must read them from any checkout, one under
+#   /root (mode 700) too.
 # SCD_TEST_ZONEINFO names the test zones (set by the suite).
 if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   : "${SCD_TEST_ZONEINFO:?the suite sets SCD_TEST_ZONEINFO}"
@@ -24,7 +27,7 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   fi
   # The namespace is made first and its users mapped from here, outside it,
   # before the test runs in it (unshare -r maps one user only).
-  SCD_TEST_WORLD_DIR=$(mktemp -d)
+  SCD_TEST_WORLD_DIR=$(mktemp -d /tmp/scd-test-world-XXXXXX)
   mkfifo "$SCD_TEST_WORLD_DIR/made" "$SCD_TEST_WORLD_DIR/mapped"
   export SCD_TEST_WORLD_DIR
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
@@ -42,7 +45,10 @@ if [ "${SCD_TEST_WORLD:-}" != entered ]; then
   exit "$world_status"
 fi
 unset SCD_TEST_WORLD
-export TZDIR=$SCD_TEST_ZONEINFO
+mount -t tmpfs -o mode=0755,size=64m scd-test-world "$SCD_TEST_WORLD_DIR" &&
+  cp -R "$SCD_TEST_ZONEINFO" "$SCD_TEST_WORLD_DIR/zoneinfo" && chmod -R a+rX "$SCD_TEST_WORLD_DIR/zoneinfo" ||
+  { echo "cannot copy the test zones into the test's world: skipped"; exit 77; }
+export TZDIR=$SCD_TEST_WORLD_DIR/zoneinfo
 if [ -e /etc/localtime ]; then
   mount --bind "$TZDIR/Etc/UTC" /etc/localtime ||
     { echo "cannot mount the test zones' UTC over /etc/localtime: skipped"; exit 77; }
