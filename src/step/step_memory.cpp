@@ -8,6 +8,7 @@
 #include "base/program_end.hpp"
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "step/own_state_directory.hpp"
 #include "transition/next_transition.hpp"
 
 namespace scd {
@@ -98,19 +99,24 @@ std::string boot_id_of(StateDirectory& state, LogSink& log) {
 }
 }  // namespace
 
+std::string claim_state_directory(Environment& environment, StateDirectory& state) {
+  bool named = false;
+  const std::string path = state_directory_of(environment, named);
+  StateDirectoryFound found;
+  const int failure = state.open_state_directory(path.c_str(), found);
+  const bool closed_by_owner = failure == EACCES && found.owner != found.process_user;
+  if (failure == 0 || failure == EWOULDBLOCK || closed_by_owner) require_own_state_directory(path, found);
+  if (failure == EWOULDBLOCK) raise_state_directory_held(path, found);
+  if (failure == 0) return path;
+  if (!named && failure == ENOENT) return {};  // no state directory: no record, as before
+  raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
+}
+
 StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log,
                             WallTime reading) {
   StepMemory memory;
-  bool named = false;
-  const std::string path = state_directory_of(environment, named);
-  if (const int failure = state.open_state_directory(path.c_str()); failure != 0) {
-    if (failure == EWOULDBLOCK) {
-      raise_state_unusable("another seasonal-clock-daemon is running with the state directory %s", path.c_str());
-    }
-    if (!named && failure == ENOENT) return memory;  // no state directory: no record, as before
-    raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
-  }
-  memory.directory_ = path;
+  memory.directory_ = claim_state_directory(environment, state);
+  if (!memory.durable()) return memory;
   memory.boot_id_ = boot_id_of(state, log);
   memory.read_record(rule, state, log, reading);
   return memory;

@@ -22,6 +22,16 @@ constexpr const char* default_state_directory = "/var/lib/seasonal-clock-daemon"
 // (`named`), else the default one, which need not exist.
 std::string state_directory_of(Environment& environment, bool& named);
 
+// Opens and locks the state directory, once it is found to be the daemon's
+// own (own_state_directory.hpp): its path, or empty when there is none (no
+// $STATE_DIRECTORY, and no default directory). One that is not the
+// daemon's, that another process holds, or that $STATE_DIRECTORY names and
+// cannot be opened raises the unusable state directory (status 13). The
+// daemon claims it before it is confined, so that Landlock can leave it
+// reachable; StepMemory::open claims it again (the same directory, held
+// already) to read the record once confined.
+std::string claim_state_directory(Environment& environment, StateDirectory& state);
+
 class StepMemory {
  public:
   // Kept in memory only, as in seasonal-clock-plan.
