@@ -101,7 +101,7 @@ std::string boot_id_of(StateDirectory& state, LogSink& log) {
 
 std::string claim_state_directory(Environment& environment, StateDirectory& state) {
   bool named = false;
-  const std::string path = state_directory_of(environment, named);
+  std::string path = state_directory_of(environment, named);
   StateDirectoryFound found;
   const int failure = state.open_state_directory(path.c_str(), found);
   const bool closed_by_owner = failure == EACCES && found.owner != found.process_user;
