@@ -74,14 +74,15 @@ const char* step_far_from_clock(const TransitionAt& step, WallTime clock, char (
 }
 
 // A step under way not believed whose instant has passed: whether it was
-// made cannot be told, so it is reported as missed, never caught up.
+// made cannot be told, so it is reported as in doubt, never caught up (a
+// step made before a crash and caught up again would be made twice).
 void report_unbelieved_missed(const TransitionAt& step, WallTime clock, LogSink& log) {
   if (clock < WallTime{step.instant, 0}) return;
   const auto at = timestamp_text(WallTime{step.instant, 0});
   const std::int32_t size = step.shift < 0 ? -step.shift : step.shift;
   log_warning(log,
-              "missed transition: the %s at %.19s has passed, and the record set aside cannot say whether it was made; "
-              "the clock may be off by %d s: check it (it is not caught up)",
+              "transition in doubt: the %s at %.19s has passed, and the record set aside cannot say whether it was "
+              "made; the clock may be off by %d s: check it (it is not made at start, not even with SCD_CATCH_UP=1)",
               transition_name(step.transition), at.data(), size);
 }
 

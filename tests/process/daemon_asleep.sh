@@ -69,7 +69,8 @@ kill $!
 #    are used, and names the test zone with its names and offset.
 cases=$((cases + 1))
 run="$WORK/no-dates"
-mkdir -p "$WORK/state-no-dates" "$run"
+mkdir -p "$run"
+daemons_own "$WORK/state-no-dates"
 : >"$run/err"
 # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
 JOURNAL_STREAM=$(stat -c '%d:%i' "$run/err") STATE_DIRECTORY="$WORK/state-no-dates" \

@@ -126,8 +126,8 @@ under way $kind $date $time shift $shift_by boot $boot offset $offset"
     fail "the record $name: a step attempted: $(cat "$WORK/forged-$name.calls")"
   [ "$(cat "$state/step-record.set-aside" 2>/dev/null)" = "$record" ] || fail "the record $name is not kept aside"
   if [ "$name" = past ]; then
-    grep -qF "missed transition: the $kind at $date $time has passed, and the record set aside cannot say whether it was made" \
-      <<<"$err" || fail "the record past: not reported as missed: $err"
+    grep -qF "transition in doubt: the $kind at $date $time has passed, and the record set aside cannot say whether it was made" \
+      <<<"$err" || fail "the record past: not reported in doubt: $err"
   fi
 done
 

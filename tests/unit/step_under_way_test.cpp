@@ -321,7 +321,7 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
 // rule's own transition is believed only where the daemon could have left
 // it: the clock no earlier than the instant (less the shift for a step
 // back) and at most a day after it. Any other is set aside and moves
-// nothing; one whose instant passed is reported as missed, also with
+// nothing; one whose instant passed is reported in doubt, also with
 // SCD_CATCH_UP=1, since whether it was made cannot be told.
 TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
@@ -332,7 +332,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
     TransitionAt step;
     WallTime clock;
     bool believed;  // resumed: the clock moves by the step's shift
-    bool missed;    // set aside and reported as missed
+    bool in_doubt;  // set aside and reported in doubt
   };
   const Case cases[] = {
       {"a start 83 days ahead", spring_2027, test::at(2027, 1, 4, 10, 0, 0), false, false},
@@ -361,7 +361,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
       EXPECT_EQ(offset_of(platform).seconds - before.seconds, c.believed ? c.step.shift : 0) << what;
       EXPECT_EQ(logged(platform, "<6>step resumed: "), c.believed) << what;
       EXPECT_EQ(logged(platform, "<4>step record set aside: "), !c.believed) << what;
-      EXPECT_EQ(logged(platform, "<4>missed transition: "), c.missed) << what;
+      EXPECT_EQ(logged(platform, "<4>transition in doubt: "), c.in_doubt) << what;
       if (c.believed) continue;
       EXPECT_TRUE(platform.settings().empty()) << what;
       EXPECT_TRUE(platform.rtc_writes().empty()) << what;
@@ -384,9 +384,11 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
   start_daemon(rule, past);
   EXPECT_TRUE(
       logged(past, "while the clock reads 2027-01-04 10:00:00, more than a day after that step; it is kept as"));
-  EXPECT_TRUE(logged(past,
-                     "<4>missed transition: the end at 2026-10-25 03:00:00 has passed, and the record set aside cannot "
-                     "say whether it was made; the clock may be off by 3600 s: check it (it is not caught up)"));
+  EXPECT_TRUE(
+      logged(past,
+             "<4>transition in doubt: the end at 2026-10-25 03:00:00 has passed, and the record set aside cannot "
+             "say whether it was made; the clock may be off by 3600 s: check it (it is not made at start, not even "
+             "with SCD_CATCH_UP=1)"));
 }
 
 // A step whose RTC write failed stays under way, as the RTC still holds the
@@ -421,7 +423,7 @@ TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
       EXPECT_TRUE(platform.settings().empty());
       EXPECT_TRUE(logged(platform, "<4>step record set aside: ")) << platform.log()[0];
       EXPECT_TRUE(logged(platform,
-                         "<4>missed transition: the end at 2026-10-25 03:00:00 has passed, and the record "
+                         "<4>transition in doubt: the end at 2026-10-25 03:00:00 has passed, and the record "
                          "set aside cannot say whether it was made"));
     }
   }
