@@ -1,9 +1,11 @@
 #include "plan/plan_text.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/printable_byte.hpp"
@@ -119,6 +121,7 @@ void put_clock_after(OutputStream& out, WallTime before, WallTime after) {
   }
   put_clock(out, split_days(after.seconds).second_of_day, 2, true);
 }
+
 // "+3600 s", "-1800 s"
 std::string shift_words(std::int32_t shift) { return (shift < 0 ? "" : "+") + std::to_string(shift) + " s"; }
 
@@ -153,6 +156,28 @@ std::string last_step_words(const InstalledView& view) {
   if (!view.record_of_this_rule) words += ", by another rule";
   return words + "; record " + record;
 }
+
+// "the changes its file lists, up to 1995", on the clock at held_until (a
+// file that keeps one offset until then: "none up to 1995"), then what follows.
+void put_listed_line(OutputStream& out, const ListedChanges& listed) {
+  const std::int64_t held = held_until_on_clock(listed);
+  const auto year = static_cast<std::uint32_t>(civil_from_days(split_days(held).days).year);
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04u,", year);
+  std::vector<std::string> words =
+      words_of(listed.count == 0 ? "the changes its file lists: none up to" : "the changes its file lists, up to");
+  words.emplace_back(digits);
+  const char* then = listed.yearly_rule_follows ? "then each year:"
+                     : listed.future_told       ? "then none"
+                                                : "then none: the file tells nothing after";
+  for (std::string& word : words_of(then)) words.push_back(std::move(word));
+  if (!listed.future_told) {
+    const auto until = timestamp_text(WallTime{held, 0});
+    words.emplace_back(until.data(), 10);
+    words.emplace_back(until.data() + 11, 8);
+  }
+  put_wrapped(out, "Listed:   ", words);
+}
 }  // namespace
 
 void PlanText::installed(const InstalledView& view) {
@@ -168,34 +193,27 @@ void PlanText::installed(const InstalledView& view) {
 
 void PlanText::rule_read(const ShownRule& shown) {
   const TimeZoneRule& rule = shown.rule;
-  const bool listed = !rule.listed.changes.empty();
+  const ListedChanges& listed = rule.listed;
   put_rule_line(out_, shown);
   out_.put("Standard: ");
   put_quoted(out_, shown.std_name);
   out_.put(", ");
   put_utc_offset(out_, rule.std_utc_offset);
-  if (rule.listed.yearly_rule_follows) {
-    out_.put("\nDaylight: ");
+  out_.put('\n');
+  // A zone whose file tells nothing more still has its own daylight time.
+  if (listed.yearly_rule_follows || rule.shift != 0) {
+    out_.put("Daylight: ");
     put_quoted(out_, shown.dst_name);
     out_.put(", ");
     put_utc_offset(out_, rule.std_utc_offset + rule.shift);
     out_.put(", clocks ");
     put_shift_words(out_, rule.shift);
-    out_.put(" ahead");
+    out_.put(" ahead\n");
   }
-  if (listed) {
-    // The zone's own listed changes come before its yearly rule.
-    out_.put("\nListed:   the changes its file lists, up to ");
-    const std::int64_t last = rule.listed.changes.back().instant;
-    out_.put_digits(static_cast<std::uint32_t>(civil_from_days(split_days(last).days).year), 4);
-  }
-  if (!rule.listed.yearly_rule_follows) {
-    // After them the last offset holds for good: no yearly rule to show.
-    out_.put(", then none\n");
-    return;
-  }
-  if (listed) out_.put(", then each year:");
-  out_.put("\nStarts:   ");
+  // The zone's own listed changes come before its yearly rule.
+  if (listed.held_until) put_listed_line(out_, listed);
+  if (!listed.yearly_rule_follows) return;
+  out_.put("Starts:   ");
   out_.put(transition_in_words(rule, Transition::start));
   out_.put("\nEnds:     ");
   out_.put(transition_in_words(rule, Transition::end));

@@ -189,7 +189,7 @@ std::string step_rule_line(const TimeZoneRule& rule) {
                   rule.start.time, rule.end.month, rule.end.week, rule.end.day, rule.end.time, rule.shift);
   }
   char listed[64] = "";
-  if (rule.listed.count != 0) {
+  if (rule.listed.count != 0 || rule.listed.held_until) {
     std::snprintf(listed, sizeof listed, " listed %u %016llx", static_cast<unsigned>(rule.listed.count),
                   static_cast<unsigned long long>(rule.listed.digest));
   }

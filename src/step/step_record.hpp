@@ -15,12 +15,14 @@
 //
 //   made end 1996-10-27 02:00:00 shift -3600
 //
-// A rule read from a zone name whose file lists offset changes adds how
-// many it lists and their digest (listed_changes.hpp); "-" stands for the
-// nine items of a zone with no yearly rule after its changes:
+// A rule read from a zone name whose file holds offset changes before its
+// footer adds how many it holds and their digest, with the instant up to
+// which they hold (listed_changes.hpp): the same from the zone's fat file
+// and its slim one. "-" stands for the nine items of a zone with no yearly
+// rule after its changes:
 //
-//   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 143 8588932ce79ec292     Europe/Berlin (tz 2025b)
-//   rule - listed 196 207187d939440cfc                                  Africa/Casablanca (tz 2025b)
+//   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 59 0b627ab4a9eda32e      Europe/Berlin (tz 2025b)
+//   rule - listed 196 340db47772fd114e                                  Africa/Casablanca (tz 2025b)
 //
 //   rule  = "rule " items [" listed " count " " digest] "\n"
 //   items = "-" | nine integers separated by ","; digest = 16 hex digits, a-f

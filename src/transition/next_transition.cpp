@@ -1,7 +1,8 @@
 #include "transition/next_transition.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <cstddef>
+#include <vector>
 
 #include "base/checked_arithmetic.hpp"
 #include "calendar/civil_time.hpp"
@@ -23,10 +24,17 @@ std::int64_t passed_up_to(WallTime reading) { return reading.seconds; }
 
 std::int64_t year_of(std::int64_t seconds) { return civil_from_days(split_days(seconds).days).year; }
 
-std::int64_t last_listed_instant(const TimeZoneRule& rule) {
-  std::int64_t last = std::numeric_limits<std::int64_t>::min();
-  for (const ListedChange& change : rule.listed.changes) last = std::max(last, change.instant);
-  return last;
+// The latest instant of the yearly transition `which` that the zone's listed
+// changes still hold: its local time in the offset before it at held_until
+// (standard time before the start, daylight time before the end). Nothing
+// when the yearly rule holds throughout.
+std::optional<std::int64_t> held_for(const TimeZoneRule& rule, Transition which) {
+  const ListedChanges& listed = rule.listed;
+  if (!listed.held_until) return std::nullopt;
+  const std::int64_t offset_before =
+      rule.std_utc_offset + (which == Transition::end ? std::int64_t{rule.shift} : std::int64_t{0});
+  // held_until lies inside the years of the clock (zone_timeline.hpp).
+  return *listed.held_until + offset_before;
 }
 
 // How a search for the next transition ended without one.
@@ -65,16 +73,20 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
   return std::nullopt;
 }
 
-// The yearly rule's first transition after `after`, from the years of the
-// reading, the one before and the two after: the earlier of the start and
-// the end, on a tie the earlier year, then the end.
+// The yearly rule's first transition after `after` and after what the
+// listed changes hold, from the years of the reading, the one before and
+// the two after: the earlier of the start and the end, on a tie the earlier
+// year, then the end.
 std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
-  const std::int64_t base_year = year_of(after);
+  std::int64_t barred[2] = {after, after};
+  for (std::size_t k = 0; k < 2; ++k) barred[k] = std::max(after, held_for(rule, both[k]).value_or(after));
+  const std::int64_t base_year = year_of(std::min(barred[0], barred[1]));
   const std::int64_t first = std::max(base_year - 1, std::int64_t{first_clock_year});
   const std::int64_t last = std::min(base_year + 2, std::int64_t{last_clock_year});
   std::optional<YearlyCandidate> next;
-  for (const Transition which : both) {
-    const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, after, base_year, first, last);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const Transition which = both[k];
+    const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, barred[k], base_year, first, last);
     if (!candidate) continue;
     if (!next || candidate->at.instant < next->at.instant ||
         (candidate->at.instant == next->at.instant && candidate->year < next->year)) {
@@ -89,7 +101,7 @@ std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t 
 }
 
 // The rule's first transition after `after`: a listed change, else the
-// yearly rule's after the last of them.
+// yearly rule's after what they hold.
 std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
   none = NoneAfter::beyond_years_looked_at;
   std::optional<TransitionAt> next;
@@ -101,7 +113,7 @@ std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t a
     none = NoneAfter::no_change_left;
     return std::nullopt;
   }
-  return yearly_after(rule, std::max(after, last_listed_instant(rule)), none);
+  return yearly_after(rule, after, none);
 }
 }  // namespace
 
@@ -114,7 +126,8 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
     switch (none) {
       case NoneAfter::past_year_9999: raise_overflow("the year after 9999");
       case NoneAfter::no_change_left: {
-        const auto last = timestamp_text(WallTime{last_listed_instant(rule), 0});
+        const std::vector<ListedChange>& changes = rule.listed.changes;
+        const auto last = timestamp_text(WallTime{changes.empty() ? after : changes.back().instant, 0});
         raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do",
                            last.data());
       }

@@ -8,8 +8,8 @@
 // it has passed. The reading keeps its fraction; instants are whole seconds.
 //
 // A zone's listed changes come first, each with its own shift; the yearly
-// rule's transitions count only after the last of them (none follow when
-// the zone has no yearly rule). A zone with changes listed ahead, such as
+// rule's transitions count only after the UT instant up to which they hold
+// (listed_changes.hpp; none follow when the zone has no yearly rule). A zone with changes listed ahead, such as
 // Africa/Casablanca in tzdata 2025, at 2027-01-01 00:00: its listed change
 // at 2027-02-07 03:00:00 comes next, the end, shift -3600.
 //

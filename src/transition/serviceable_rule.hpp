@@ -17,7 +17,7 @@
 //
 // A zone's listed changes are judged alike, each with its own shift: those
 // after the reading, one after the other, and the last of them against the
-// yearly rule's first transition after it. Two listed steps the same way
+// yearly rule's first transition after it and after what they hold. Two listed steps the same way
 // (a zone that moves its standard offset) are no fault; changes before the
 // reading are history and are not judged.
 

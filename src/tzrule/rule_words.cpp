@@ -1,6 +1,5 @@
 #include "tzrule/rule_words.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "calendar/civil_time.hpp"
@@ -64,14 +63,13 @@ std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
   const std::string start = transition_in_words(rule, Transition::start);
   const std::string end = transition_in_words(rule, Transition::end);
   std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
-  const auto& changes = rule.listed.changes;
-  const auto last = std::max_element(changes.begin(), changes.end(), [](const ListedChange& a, const ListedChange& b) {
-    return a.instant < b.instant;
-  });
-  if (last == changes.end() || last->instant <= now) return yearly;
-  const auto until = timestamp_text(WallTime{last->instant, 0});
-  return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " +
-         (rule.listed.yearly_rule_follows ? yearly : std::string("no more"));
+  const ListedChanges& listed = rule.listed;
+  if (!listed.held_until || held_until_on_clock(listed) <= now) return yearly;
+  const auto until = timestamp_text(WallTime{held_until_on_clock(listed), 0});
+  const std::string then = listed.yearly_rule_follows ? yearly
+                           : listed.future_told       ? std::string("no more")
+                                                      : std::string("nothing: its file tells nothing later");
+  return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " + then;
 }
 
 }  // namespace scd

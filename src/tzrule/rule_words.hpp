@@ -12,6 +12,8 @@
 //   "daylight time from the last Sunday of March at 02:00:00 to the last
 //    Sunday of October at 03:00:00, shift 3600 s"
 //   "the changes the zone lists up to 2027-03-14 02:00:00, then no more"
+//   "the changes the zone lists up to 2026-06-28 02:00:00, then nothing: its
+//    file tells nothing later"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +28,8 @@ std::string transition_in_words(const TransitionDate& date);
 // The rule's own transition, so.
 std::string transition_in_words(const TimeZoneRule& rule, Transition which);
 
-// The zone's listed changes come first when some lie after `now` (seconds
-// of the clock).
+// The zone's listed changes come first while they hold after `now` (seconds
+// of the clock): up to held_until, on the clock (listed_changes.hpp).
 std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now);
 
 // The words those are made of, for any wording of a transition:

@@ -14,7 +14,8 @@
 //
 // A rule read from a zone name also carries the offset changes the zone's
 // file lists (listed_changes.hpp): those come first, and the other fields
-// hold the yearly rule that follows the last of them.
+// hold the yearly rule that follows what they hold (or, for a file that
+// tells nothing more, its own standard time and the shift to its daylight time).
 
 #include <array>
 #include <cstdint>

@@ -32,8 +32,8 @@
 // 183'598, never 0) and the seconds to the next (4 bytes, up to 400 days),
 // and whether the yearly rule follows the last of them (1 byte, odd: no).
 // The listed changes come first, each with its own shift, the rule's
-// instants only after the last of them; the expectation works them out the
-// same way on its own.
+// instants only after what they hold (the last one's UT instant); the
+// expectation works them out the same way on its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -126,15 +126,23 @@ Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Lis
       e.start = change.shift > 0;
     }
   }
-  // The rule's instants only after the last listed change, and none without the rule.
+  // The rule's instants only after what the listed changes hold, and none
+  // without the rule. They hold up to the UT instant of the last one in
+  // standard time (with_listed): the start's instants up to it, the end's,
+  // in daylight time, up to it plus the shift.
   if (!found && listed.yearly) {
-    for (const scd::ListedChange& change : listed.changes) after = std::max(after, change.instant);
-    const int year = scd::fuzz::year_of_day(scd::fuzz::floor_days(after));
+    std::int64_t start_after = after;
+    std::int64_t end_after = after;
+    if (!listed.changes.empty()) {
+      start_after = std::max(after, listed.changes.back().instant);
+      end_after = std::max(after, listed.changes.back().instant + shift);
+    }
+    const int year = scd::fuzz::year_of_day(scd::fuzz::floor_days(std::min(start_after, end_after)));
     for (int y = year - 1 < 1 ? 1 : year - 1; y <= year + 2; ++y) {
       if (y > 9999) break;
       for (const bool is_start : {false, true}) {
         const std::int64_t instant = scd::fuzz::transition_second(y, is_start ? start : end);
-        if (instant > after && (!found || instant < e.instant)) {
+        if (instant > (is_start ? start_after : end_after) && (!found || instant < e.instant)) {
           found = true;
           e.start = is_start;
           e.instant = instant;
@@ -172,6 +180,8 @@ scd::TimeZoneRule with_listed(scd::TimeZoneRule rule, const Listed& listed) {
   rule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
   rule.listed.digest = 1;
   rule.listed.yearly_rule_follows = listed.yearly;
+  // Held up to the last change's UT instant, as though standard time came before it.
+  if (!listed.changes.empty()) rule.listed.held_until = listed.changes.back().instant - rule.std_utc_offset;
   return rule;
 }
 

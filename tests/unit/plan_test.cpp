@@ -365,7 +365,8 @@ class PlanTextTest : public ::testing::Test {
     host_.put_zone_file("Australia/Lord_Howe", test::tzif_file('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
     // Zones whose headers are the widest of the tz database: the longest
     // rule string, and the longest words of a day. Their changes of 2027
-    // and 2028 are listed, as the database lists them up to 2037.
+    // and 2028 are listed, as the database lists them up to 2037: the
+    // footer gives them, so it holds from the first one on.
     host_.put_zone_file("Pacific/Chatham", test::tzif_zone({{45'900}, {49'500, true}},
                                                            {{1'806'760'800, 0}, {1'821'880'800, 1}, {1'838'210'400, 0}},
                                                            "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"));
@@ -422,7 +423,7 @@ TEST_F(PlanTextTest, ForAPerson) {
        "          its file's yearly rule: <+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45\n"
        "Standard: \"+1245\", UTC+12:45\n"
        "Daylight: \"+1345\", UTC+13:45, clocks 1 h ahead\n"
-       "Listed:   the changes its file lists, up to 2028, then each year:\n"
+       "Listed:   the changes its file lists: none up to 2027, then each year:\n"
        "Starts:   the last Sunday of September at 02:45:00\n"
        "Ends:     the first Sunday of April at 03:45:00\n"
        "\n"
@@ -433,7 +434,7 @@ TEST_F(PlanTextTest, ForAPerson) {
        "          its file's yearly rule: <-04>4<-03>,M9.1.6/24,M4.1.6/24\n"
        "Standard: \"-04\", UTC-04:00\n"
        "Daylight: \"-03\", UTC-03:00, clocks 1 h ahead\n"
-       "Listed:   the changes its file lists, up to 2028, then each year:\n"
+       "Listed:   the changes its file lists: none up to 2027, then each year:\n"
        "Starts:   the first Saturday of September at 00:00:00, 1 day later\n"
        "Ends:     the first Saturday of April at 00:00:00, 1 day later\n"
        "\n"

@@ -55,8 +55,7 @@ TEST(RuleInForce, AZoneFileReplacedDuringTheSleepGivesTheNextStep) {
   EXPECT_TRUE(followed.platform.settings().empty()) << "no step where the file changed";
   EXPECT_EQ(followed.platform.delays(), std::vector<std::int64_t>{3'600'000}) << "woken at the replacement, no pause";
   EXPECT_TRUE(logged(followed.platform,
-                     "<6>zone \"Test/Zone\" changed: the changes the zone lists up to 2037-10-25 02:00:00, then "
-                     "daylight time from the last Sunday of March at 01:00:00"));
+                     "<6>zone \"Test/Zone\" changed: daylight time from the last Sunday of March at 01:00:00"));
   EXPECT_TRUE(logged(followed.platform,
                      "next transition the start at 2027-03-28 01:00:00, was the start at 2027-03-28 02:00:00"));
   EXPECT_EQ(followed.next_step(), "2027-03-28 01:00:00.000 -> 2027-03-28 02:00:00.000");

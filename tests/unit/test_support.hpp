@@ -21,8 +21,12 @@
 
 namespace scd::test {
 
-// The tests' own tz database (tests/zones), compiled into the build tree.
+// The tests' own tz database (tests/zones), compiled into the build tree:
+// fat (the transitions up to 2037), slim, and cut off with -r at
+// 2033-05-18 03:33:20 UT.
 inline constexpr const char* test_zoneinfo = SCD_TEST_ZONEINFO;
+inline constexpr const char* test_zoneinfo_slim = SCD_TEST_ZONEINFO_SLIM;
+inline constexpr const char* test_zoneinfo_cut = SCD_TEST_ZONEINFO_CUT;
 
 // The bytes of one of its zone files ("Test/Berlin").
 inline std::vector<unsigned char> test_zone(const std::string& name) {
@@ -60,10 +64,16 @@ inline TimeZoneRule rule_of(const std::string& text) {
 }
 
 // The rule with changes listed ahead of its yearly part, as a zone's file
-// lists them; `yearly` false: no yearly rule after the last of them.
+// lists them; `yearly` false: no yearly rule after the last of them. They
+// hold up to the last one's UT instant, as though standard time came before
+// it (listed_changes.hpp).
 inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
   rule.listed.count = static_cast<std::uint32_t>(changes.size());
   rule.listed.digest = 0x5eed;
+  if (!changes.empty()) {
+    rule.listed.held_until = changes.back().instant - rule.std_utc_offset;
+    rule.listed.offset_before_held = rule.std_utc_offset;
+  }
   rule.listed.changes = std::move(changes);
   rule.listed.yearly_rule_follows = yearly;
   if (!yearly) rule.shift = 0;

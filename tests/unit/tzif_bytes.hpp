@@ -1,8 +1,8 @@
 #pragma once
-// Small TZif files for the tests: tzif_file, one transition, one local time
-// type, as many leap-second records as asked for (none by default), and the
-// footer; tzif_zone, the types and transitions of a zone that changes its
-// offset; write_file, to put them in a zoneinfo directory.
+// Small TZif files for the tests: tzif_file, one local time type and no
+// transition (so that its footer holds throughout), as many leap-second
+// records as asked for (none by default), and the footer; tzif_zone, the types and transitions of a zone that changes
+// its offset; write_file, to put them in a zoneinfo directory.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,18 +17,16 @@ inline void put_be(std::vector<unsigned char>& out, std::uint64_t value, int byt
 }
 
 // header = "TZif" version reserved(15) isutcnt isstdcnt leapcnt timecnt typecnt charcnt
-inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 1,
+inline void put_header(std::vector<unsigned char>& out, unsigned char version, std::uint32_t timecnt = 0,
                        std::uint32_t leapcnt = 0, std::uint32_t typecnt = 1) {
   out.insert(out.end(), {'T', 'Z', 'i', 'f', version});
   out.insert(out.end(), 15, 0);
   for (std::uint32_t count : {0u, 0u, leapcnt, timecnt, typecnt, 4u}) put_be(out, count, 4);
 }
 
-// data = times, type indices, one type (offset 0, no DST, abbreviation 0), "UTC\0",
+// data = one type (offset 0, no DST, abbreviation 0), "UTC\0",
 //        leap records (occurrence: time_size bytes, correction: 4 bytes)
 inline void put_data(std::vector<unsigned char>& out, int time_size, std::uint32_t leapcnt = 0) {
-  put_be(out, 1'000'000'000, time_size);
-  out.push_back(0);
   put_be(out, 0, 4);
   out.push_back(0);
   out.push_back(0);
@@ -46,10 +44,10 @@ inline void put_data(std::vector<unsigned char>& out, int time_size, std::uint32
 inline std::vector<unsigned char> tzif_file(unsigned char version, const std::string& footer,
                                             std::uint32_t leapcnt = 0) {
   std::vector<unsigned char> out;
-  put_header(out, version, 1, leapcnt);
+  put_header(out, version, 0, leapcnt);
   put_data(out, 4, leapcnt);
   if (version == 0) return out;
-  put_header(out, version, 1, leapcnt);
+  put_header(out, version, 0, leapcnt);
   put_data(out, 8, leapcnt);
   out.push_back('\n');
   out.insert(out.end(), footer.begin(), footer.end());
@@ -75,17 +73,17 @@ struct TzifLeap {
   std::int32_t correction;
 };
 
-// A version 2 zone file with the types and transitions in its 64-bit block
-// (each type named "ZZZ"), ending with "\n" footer "\n"; its version 1 block
-// holds one type and nothing else.
+// A zone file of the version (2 by default) with the types and transitions
+// in its 64-bit block (each type named "ZZZ"), ending with "\n" footer "\n";
+// its version 1 block holds one type and nothing else.
 inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
                                             const std::vector<TzifTransition>& transitions, const std::string& footer,
-                                            const std::vector<TzifLeap>& leaps = {}) {
+                                            const std::vector<TzifLeap>& leaps = {}, unsigned char version = '2') {
   std::vector<unsigned char> out;
-  put_header(out, '2', 0);
+  put_header(out, version, 0);
   out.insert(out.end(), {0, 0, 0, 0, 0, 0, 'Z', 'Z', 'Z', 0});
 
-  put_header(out, '2', static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
+  put_header(out, version, static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
              static_cast<std::uint32_t>(types.size()));
   for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 8);
   for (const TzifTransition& t : transitions) out.push_back(t.type);
@@ -103,6 +101,43 @@ inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
   out.insert(out.end(), footer.begin(), footer.end());
   out.push_back('\n');
   return out;
+}
+
+// A file of version 1 with those types and transitions, 4-byte times and
+// leap-second records of 4 + 4 bytes: one data block, no footer.
+inline std::vector<unsigned char> tzif_version_1(const std::vector<TzifType>& types,
+                                                 const std::vector<TzifTransition>& transitions,
+                                                 const std::vector<TzifLeap>& leaps = {}) {
+  std::vector<unsigned char> out;
+  put_header(out, 0, static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
+             static_cast<std::uint32_t>(types.size()));
+  for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 4);
+  for (const TzifTransition& t : transitions) out.push_back(t.type);
+  for (const TzifType& t : types) {
+    put_be(out, static_cast<std::uint32_t>(t.offset), 4);
+    out.push_back(t.dst ? 1 : 0);
+    out.push_back(0);
+  }
+  out.insert(out.end(), {'Z', 'Z', 'Z', 0});
+  for (const TzifLeap& leap : leaps) {
+    put_be(out, static_cast<std::uint64_t>(leap.occurrence), 4);
+    put_be(out, static_cast<std::uint32_t>(leap.correction), 4);
+  }
+  return out;
+}
+
+// The version 1 block at the head of a file of a later version (zic's, with
+// the transitions of 1901 to 2037), as a file of version 1 of its own.
+inline std::vector<unsigned char> version_1_block(std::vector<unsigned char> bytes) {
+  auto count = [&](int n) {
+    const unsigned char* at = bytes.data() + 20 + 4 * n;
+    return (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+  };
+  const std::size_t isut = count(0), isstd = count(1), leap = count(2), time = count(3), type = count(4);
+  const std::size_t chars = count(5);
+  bytes.resize(44 + time * 5 + type * 6 + chars + leap * 8 + isstd + isut);
+  bytes[4] = 0;
+  return bytes;
 }
 
 // Africa/Casablanca's Ramadan of 2027: +01, then +00 from 7 February, +01

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
@@ -27,9 +28,9 @@ TEST(TzifReader, ReadsTheTransitionsAndTheirOffsets) {
   EXPECT_EQ(file.tz, "<+01>-1");
   ASSERT_EQ(file.transition_count(), 2u);
   EXPECT_EQ(file.first_offset(), 3600);
-  EXPECT_EQ(file.transition_time(0), 1'801'965'600);
+  EXPECT_EQ(file.transition_times()[0], 1'801'965'600);
   EXPECT_EQ(file.offset_after(0), 0);
-  EXPECT_EQ(file.transition_time(1), 1'804'989'600);
+  EXPECT_EQ(file.transition_times()[1], 1'804'989'600);
   EXPECT_EQ(file.offset_after(1), 3600);
 }
 
@@ -41,14 +42,12 @@ TEST(TzifReader, LeapSecondsAreTakenOutOfTheTimes) {
   const std::vector<unsigned char> bytes = test::tzif_zone(casablanca_types, transitions, "<+01>-1", leaps);
   const TzifFile file = read_tzif_file(bytes);  // views into `bytes`
   ASSERT_FALSE(file.failure) << file.failure.reason.data();
-  EXPECT_EQ(file.transition_time(0), 78'796'800 - 1);
-  EXPECT_EQ(file.transition_time(1), 1'801'965'600);
+  EXPECT_EQ(file.transition_times(), (std::vector<std::int64_t>{78'796'800 - 1, 1'801'965'600}));
 }
 
-// All the times in one pass give what each time alone gives: the correction
-// of the last leap second at or before it, with leap seconds before, between,
-// at and after the transitions, and none.
-TEST(TzifReader, AllTheTimesInOnePassAreEachTimesOwn) {
+// Each time gets the correction of the last leap second at or before it,
+// with leap seconds before, between, at and after the transitions, and none.
+TEST(TzifReader, EachTimeGetsTheCorrectionOfItsLeapSecond) {
   const std::vector<test::TzifTransition> transitions = {{-100, 1},        {78'796'800, 0},    {78'796'801, 1},
                                                          {200'000'000, 0}, {1'483'228'826, 1}, {1'801'965'600, 0}};
   struct Case {
@@ -73,9 +72,6 @@ TEST(TzifReader, AllTheTimesInOnePassAreEachTimesOwn) {
     const TzifFile file = read_tzif_file(bytes);
     ASSERT_FALSE(file.failure) << c.what << ": " << file.failure.reason.data();
     EXPECT_EQ(file.transition_times(), c.expected) << c.what;
-    for (std::size_t i = 0; i < file.transition_count(); ++i) {
-      EXPECT_EQ(file.transition_time(i), c.expected[i]) << c.what << ", transition " << i;
-    }
   }
 }
 
@@ -135,6 +131,36 @@ TEST(TzifReader, ReadsTheFooterOfVersionTwoAndLater) {
   EXPECT_EQ(empty.tz, "");
 }
 
+// A file of version 1 is its one block: 4-byte times, leap-second records of
+// 4 + 4 bytes, no footer; zic's own version 1 block reads as the file.
+TEST(TzifReader, ReadsAFileOfVersion1) {
+  const std::vector<test::TzifLeap> leaps = {{78'796'800, 1}, {1'483'228'826, 27}};
+  const std::vector<test::TzifTransition> transitions = {{78'796'800, 1}, {1'801'965'600 + 27, 0}};
+  const std::vector<unsigned char> bytes = test::tzif_version_1(casablanca_types, transitions, leaps);
+  const TzifFile file = read_tzif_file(bytes);
+  ASSERT_FALSE(file.failure) << file.failure.reason.data();
+  EXPECT_TRUE(file.version_1);
+  EXPECT_EQ(file.tz, "");
+  EXPECT_EQ(file.transition_times(), (std::vector<std::int64_t>{78'796'800 - 1, 1'801'965'600}));
+  EXPECT_EQ(file.offset_after(0), 0);
+  EXPECT_EQ(file.type(1), (TzifType{0, true, "ZZZ"}));
+  EXPECT_EQ(read_tzif_file(test::tzif_file(0, "")).failure.reason[0], '\0');
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    const std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_FALSE(failure_of(cut).empty()) << size;
+  }
+
+  const std::vector<unsigned char> fat = test::test_zone("Test/Berlin");
+  const TzifFile whole = read_tzif_file(fat);
+  const std::vector<unsigned char> block = test::version_1_block(fat);
+  const TzifFile first = read_tzif_file(block);
+  ASSERT_FALSE(first.failure) << first.failure.reason.data();
+  EXPECT_TRUE(first.version_1);
+  ASSERT_EQ(first.transition_count(), whole.transition_count()) << "zic's transitions from 1981 to 2037 fit 32 bits";
+  EXPECT_EQ(first.transition_times(), whole.transition_times());
+  EXPECT_EQ(first.type(first.type_indices.back()).name, "CET");
+}
+
 TEST(TzifReader, RefusesWhatIsNoSuchFile) {
   struct Case {
     const char* what;
@@ -162,7 +188,6 @@ TEST(TzifReader, RefusesWhatIsNoSuchFile) {
       {"empty", {}, "its file is not a TZif file"},
       {"text", {text.begin(), text.end()}, "its file is not a TZif file"},
       {"wrong magic", wrong_magic, "its file is not a TZif file"},
-      {"version 1", test::tzif_file(0, ""), "its file is a TZif file of version 1, which has no rule for future years"},
       {"second header missing its magic", wrong_second_magic, "its TZif file has no second header"},
       {"counts beyond the file", huge_counts, "its TZif file is truncated"},
       {"second counts beyond the file", huge_second_counts, "its TZif file is truncated"},

@@ -161,7 +161,7 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
       {"Asia/Future", "zone \"Asia/Future\": has no rule for future years"},
       {"Day/Of_Year", "zone \"Day/Of_Year\": day-of-year dates are not supported (its rule is \"CET-1CEST,J60,J300\")"},
       {"Bad/Rule", "the two transitions must be separated by a comma (its rule is \"CET-1CEST,M3.5.0\")"},
-      {"Version/One", "its file is a TZif file of version 1, which has no rule for future years"},
+      {"Version/One", "zone \"Version/One\": has no rule for future years"},
       {"Not/TZif", "zone \"Not/TZif\": its file is not a TZif file"},
       {"Cut/Zone", "zone \"Cut/Zone\": its TZif file is truncated"},
       {"Big/Zone", "its file is larger than 1 MiB"},
@@ -206,13 +206,10 @@ TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
        3600},
       // A move of the standard offset for good: one step forward.
       {"Moves/East", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "+04", 14'400},
-      {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "   ", 14'400},
-      {"Listed/Berlin",
-       {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}, {test::at(2027, 10, 31, 3, 0, 0).seconds, -3600}},
-       2,
-       true,
-       "CET",
-       3600},
+      // Nothing told after it: the file's own standard time names it.
+      {"Moves/Unnamed", {{test::at(2028, 6, 1, 3, 0, 0).seconds, 3600}}, 1, false, "ZZZ", 14'400},
+      // Changes the footer's rule gives too: it holds from the first on.
+      {"Listed/Berlin", {}, 0, true, "CET", 3600},
   };
   for (const Case& c : cases) {
     const RuleReading read = read_at(c.text, new_year);
@@ -262,7 +259,8 @@ TEST_F(ZoneReader, RefusedOnlyWithNoChangeAfterTheReading) {
        R"(zone "Moves/East": keeps no daylight-saving time and lists no change after 2029-01-01 00:00:00 (its rule is )"
        R"("<+04>-4"))"},
       {"Moves/Unnamed", test::at(2029, 1, 1, 0, 0, 0),
-       R"(zone "Moves/Unnamed": has no rule for future years and lists no change after 2029-01-01 00:00:00)"},
+       R"(zone "Moves/Unnamed": its file tells nothing after 2028-06-01 03:00:00 and lists no change after )"
+       R"(2029-01-01 00:00:00)"},
       {"Listed/Berlin", test::at(2040, 1, 1, 0, 0, 0), ""},
       {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0),
        R"(zone "Flag/Only": keeps no daylight-saving time (its rule is "<+01>-1"))"},
@@ -294,19 +292,34 @@ TEST_F(ZoneReader, AMissingZoneinfoDirectoryIsNamed) {
       "in the parameter: zone \"Good/Zone\": the zoneinfo directory cannot be found: No such file or directory");
 }
 
-// Files as zic writes them, from the tests' own zones (tests/zones).
+// Files as zic writes them, from the tests' own zones (tests/zones), fat
+// (the changes from 1981 up to 2037) and slim: the changes the footer does
+// not give (the ends in September up to 1995), held up to where the footer's
+// own end of 1995 falls; the Irish rule is the footer's from its first start.
 TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
-  SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
-  platform.read_zone_files_with(read_zoneinfo_file);
-  platform.set_environment("TZDIR", test::test_zoneinfo);
-  for (const auto& [name, expected] : {std::pair{"Test/Berlin", berlin_rule}, std::pair{":Test/Dublin", dublin_rule},
-                                       std::pair{"Eire", dublin_rule}}) {
-    TimeZoneRule rule = test::rule_of(name, platform);
-    // zic lists the changes from 1981 up to 2037, then the same rule follows.
-    EXPECT_TRUE(rule.listed.yearly_rule_follows) << name;
-    EXPECT_GT(rule.listed.count, 100u) << name;
-    rule.listed = {};
-    EXPECT_EQ(rule, expected) << name;
+  struct Case {
+    const char* name;
+    TimeZoneRule yearly;
+    std::uint32_t count;
+    std::int64_t held_until;  // UT
+  };
+  const Case cases[] = {
+      {"Test/Berlin", berlin_rule, 30, test::at(1995, 10, 29, 1, 0, 0).seconds},
+      {":Test/Dublin", dublin_rule, 0, test::at(1981, 3, 29, 1, 0, 0).seconds},
+      {"Eire", dublin_rule, 0, test::at(1981, 3, 29, 1, 0, 0).seconds},
+  };
+  for (const char* zoneinfo : {test::test_zoneinfo, test::test_zoneinfo_slim}) {
+    SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
+    platform.read_zone_files_with(read_zoneinfo_file);
+    platform.set_environment("TZDIR", zoneinfo);
+    for (const Case& c : cases) {
+      TimeZoneRule rule = test::rule_of(c.name, platform);
+      EXPECT_TRUE(rule.listed.yearly_rule_follows) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(rule.listed.count, c.count) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(rule.listed.held_until, c.held_until) << c.name << " in " << zoneinfo;
+      rule.listed = {};
+      EXPECT_EQ(rule, c.yearly) << c.name << " in " << zoneinfo;
+    }
   }
 }
 

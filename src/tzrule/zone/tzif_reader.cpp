@@ -12,7 +12,6 @@ constexpr std::size_t header_size = 44;
 constexpr std::size_t version_at = 4;
 constexpr std::size_t counts_at = 20;
 constexpr std::size_t type_size = 6;
-constexpr std::size_t leap_size = 12;
 // RFC 8536: a UT offset is more than -25 hours and less than 26 hours.
 constexpr std::int64_t lowest_offset = -89'999;
 constexpr std::int64_t highest_offset = 93'599;
@@ -32,6 +31,11 @@ std::int32_t signed32(const unsigned char* at) {
 }
 
 std::int64_t signed64(const unsigned char* at) { return static_cast<std::int64_t>((be32(at) << 32) | be32(at + 4)); }
+
+// A time of the data block: 4 bytes in version 1's, 8 in the later one's.
+std::int64_t time_at(const unsigned char* at, std::size_t time_size) {
+  return time_size == 4 ? std::int64_t{signed32(at)} : signed64(at);
+}
 
 // The bytes still to read, taken from the front.
 class Reader {
@@ -82,13 +86,15 @@ TzifFile failed(const char* reason) {
   return file;
 }
 
-// The version 2+ data block, whose size has been checked: views into it.
-void take_data(Reader& reader, const Header& c, TzifFile& file) {
-  file.times = reader.take(c.time * 8);
+// A data block with times of `time_size` bytes, whose size has been
+// checked: views into it.
+void take_data(Reader& reader, const Header& c, std::size_t time_size, TzifFile& file) {
+  file.time_size = time_size;
+  file.times = reader.take(c.time * time_size);
   file.type_indices = reader.take(c.time);
   file.types = reader.take(c.type * type_size);
-  reader.skip(c.chars);
-  file.leaps = reader.take(c.leap * leap_size);
+  file.designations = reader.take(c.chars);
+  file.leaps = reader.take(c.leap * (time_size + 4));
   reader.skip(c.isstd + c.isut);
 }
 
@@ -105,7 +111,7 @@ const char* data_problem(const TzifFile& file) {
   for (std::size_t i = 0; i < file.transition_count(); ++i) {
     if (file.type_indices[i] >= type_count)
       return "its TZif file lists a transition to a local time type it does not have";
-    if (i > 0 && signed64(file.times.data() + i * 8) <= signed64(file.times.data() + (i - 1) * 8)) {
+    if (i > 0 && file.raw_time(i) <= file.raw_time(i - 1)) {
       return "its TZif file lists its transitions out of order";
     }
   }
@@ -120,13 +126,13 @@ namespace {
 // are read once for all the times together.
 class LeapCorrection {
  public:
-  explicit LeapCorrection(std::span<const unsigned char> leaps) : leaps_(leaps) {}
+  LeapCorrection(std::span<const unsigned char> leaps, std::size_t time_size) : leaps_(leaps), time_size_(time_size) {}
 
   // `time` at or after the one before.
   std::int64_t corrected(std::int64_t time) {
-    while (next_ < leaps_.size() && signed64(leaps_.data() + next_) <= time) {
-      correction_ = signed32(leaps_.data() + next_ + 8);
-      next_ += leap_size;
+    while (next_ < leaps_.size() && time_at(leaps_.data() + next_, time_size_) <= time) {
+      correction_ = signed32(leaps_.data() + next_ + time_size_);
+      next_ += time_size_ + 4;
     }
     // A time that far out lies beyond every year the clock reaches; only
     // times inside it are corrected, which keeps the subtraction in range.
@@ -136,46 +142,54 @@ class LeapCorrection {
 
  private:
   std::span<const unsigned char> leaps_;
+  std::size_t time_size_;
   std::size_t next_ = 0;  // the byte offset of the first record not read
   std::int64_t correction_ = 0;
 };
 }  // namespace
 
-std::int64_t TzifFile::transition_time(std::size_t i) const {
-  return LeapCorrection(leaps).corrected(signed64(times.data() + i * 8));
-}
+std::int64_t TzifFile::raw_time(std::size_t i) const { return time_at(times.data() + i * time_size, time_size); }
 
 std::vector<std::int64_t> TzifFile::transition_times() const {
   std::vector<std::int64_t> instants;
   instants.reserve(transition_count());
-  LeapCorrection correction(leaps);
-  for (std::size_t i = 0; i < transition_count(); ++i)
-    instants.push_back(correction.corrected(signed64(times.data() + i * 8)));
+  LeapCorrection correction(leaps, time_size);
+  for (std::size_t i = 0; i < transition_count(); ++i) instants.push_back(correction.corrected(raw_time(i)));
   return instants;
 }
 
 std::size_t TzifFile::type_count() const { return types.size() / type_size; }
 
-// type = utoff(4, signed, big-endian) isdst(1) designation index(1)
+// type = utoff(4, signed, big-endian) isdst(1) designation index(1); the
+// designation runs from its index to the next NUL (or the end of them).
 TzifType TzifFile::type(std::size_t index) const {
   const unsigned char* at = types.data() + index * type_size;
-  return {signed32(at), at[4] != 0};
+  const std::string_view chars(reinterpret_cast<const char*>(designations.data()), designations.size());
+  const std::string_view name = at[5] < chars.size() ? chars.substr(at[5]) : std::string_view{};
+  return {signed32(at), at[4] != 0, name.substr(0, name.find('\0'))};
 }
 
 std::int32_t TzifFile::offset_after(std::size_t i) const { return type(type_indices[i]).utc_offset; }
 
 std::int32_t TzifFile::first_offset() const { return type(0).utc_offset; }
 
-std::optional<TzifTransition> TzifFile::last_transition() const {
-  if (transition_count() == 0) return std::nullopt;
-  return TzifTransition{transition_time(transition_count() - 1), offset_after(transition_count() - 1)};
+namespace {
+// A version 1 file: its one data block, times of 4 bytes; nothing after it is read.
+TzifFile read_version_1(Reader& reader, const Header& header) {
+  if (data_size(header, 4) > reader.left()) return failed("its TZif file is truncated");
+  TzifFile file;
+  take_data(reader, header, 4, file);
+  if (const char* problem = data_problem(file)) return failed(problem);
+  file.version_1 = true;
+  return file;
 }
+}  // namespace
 
 TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
   Reader reader(bytes);
   const std::optional<Header> v1 = read_header(reader);
   if (!v1) return failed("its file is not a TZif file");
-  if (v1->version < '2') return failed("its file is a TZif file of version 1, which has no rule for future years");
+  if (v1->version < '2') return read_version_1(reader, *v1);
   if (!reader.skip(data_size(*v1, 4))) return failed("its TZif file is truncated");
 
   const std::optional<Header> v2 = read_header(reader);
@@ -184,7 +198,7 @@ TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
   }
   if (data_size(*v2, 8) > reader.left()) return failed("its TZif file is truncated");
   TzifFile file;
-  take_data(reader, *v2, file);
+  take_data(reader, *v2, 8, file);
 
   // footer = "\n" tz "\n", ending the file
   const std::size_t left = reader.left();
@@ -198,53 +212,6 @@ TzifFile read_tzif_file(std::span<const unsigned char> bytes) {
   if (const char* problem = data_problem(file)) return failed(problem);
   file.tz = tz;
   return file;
-}
-
-namespace {
-constexpr std::int64_t first_second = -62'135'596'800;  // 0001-01-01 00:00:00
-constexpr std::int64_t end_second = 253'402'300'800;    // 10000-01-01 00:00:00
-// UT instants this far beyond those years stay beyond them whatever the
-// offset (less than 26 hours) added to them.
-constexpr std::int64_t margin = std::int64_t{2} * 86'400;
-
-constexpr std::uint64_t fnv_offset_basis = 14'695'981'039'346'656'037ULL;
-constexpr std::uint64_t fnv_prime = 1'099'511'628'211ULL;
-
-// FNV-1a over the value's bytes, most significant first.
-std::uint64_t digest_bytes(std::uint64_t digest, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    digest ^= (value >> (8 * i)) & 0xFF;
-    digest *= fnv_prime;
-  }
-  return digest;
-}
-}  // namespace
-
-ListedChanges listed_changes_of(const TzifFile& file) {
-  ListedChanges listed;
-  if (file.transition_count() == 0) return listed;
-  listed.digest = fnv_offset_basis;
-  listed.changes.reserve(file.transition_count());
-  const std::vector<std::int64_t> instants = file.transition_times();
-  std::int32_t before = file.first_offset();
-  for (std::size_t i = 0; i < file.transition_count(); ++i) {
-    const std::int32_t after = file.offset_after(i);
-    if (after == before) continue;
-    const std::int64_t ut = instants[i];
-    ++listed.count;
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint64_t>(ut), 8);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(before), 4);
-    listed.digest = digest_bytes(listed.digest, static_cast<std::uint32_t>(after), 4);
-    if (ut > first_second - margin && ut < end_second + margin) {
-      // Within the margin, so neither sum leaves 64 bits.
-      const std::int64_t instant = ut + before;
-      if (instant >= first_second && instant < end_second) listed.changes.push_back({instant, after - before});
-    }
-    before = after;
-  }
-  if (listed.count == 0) listed.digest = 0;
-  listed.changes.shrink_to_fit();
-  return listed;
 }
 
 }  // namespace scd

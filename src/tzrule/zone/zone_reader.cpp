@@ -13,6 +13,7 @@
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
+#include "tzrule/zone/zone_timeline.hpp"
 
 namespace scd {
 
@@ -70,66 +71,57 @@ RuleFailure nothing_ahead(const char* reason, const ListedChanges& listed, const
   return RuleFailure::formatted("%s and lists no change after %.19s", reason, at.data());
 }
 
-// The UT offset (seconds east) that the yearly rule gives at UT instant
-// `ut`, for the rule filled from `tz`: its start leads from the lower offset
-// to the higher one, at a local time in the lower; its end back, at a local
-// time in the higher. Nothing for an instant whose years lie outside 2 .. 9998.
-std::optional<std::int32_t> yearly_offset_at(const TimeZoneRule& rule, const PosixTz& tz, std::int64_t ut) {
-  const std::int32_t low = std::min(-tz.std_offset, -tz.dst_offset);
-  const std::int32_t high = std::max(-tz.std_offset, -tz.dst_offset);
-  const std::int64_t year = civil_from_days(split_days(ut).days).year;
-  if (year < 2 || year > 9998) return std::nullopt;
-  std::optional<std::int64_t> latest;
-  std::int32_t offset = low;
-  for (auto y = static_cast<std::int32_t>(year - 1); y <= year + 1; ++y) {
-    const std::int64_t start = transition_instant(y, rule.start) - low;
-    const std::int64_t end = transition_instant(y, rule.end) - high;
-    for (const auto& [at, after] : {std::pair{start, high}, std::pair{end, low}}) {
-      if (at <= ut && (!latest || at > *latest)) {
-        latest = at;
-        offset = after;
-      }
-    }
-  }
-  return offset;
-}
-
-// The tz database writes the rule so that it agrees with the file's last
-// transition; a file where it does not would have the clock moved wrongly
-// after it. A file without changes has nothing to agree with.
-RuleFailure disagreement(const std::optional<TzifTransition>& last, const ListedChanges& listed,
-                         std::optional<std::int32_t> rule_offset) {
-  if (listed.count == 0 || !last || !rule_offset) return {};
-  if (last->offset_after == *rule_offset) return {};
-  return {"the offset its file lists last is not the one its rule gives at that time"};
+// Why a zone whose file tells nothing after its last transition cannot serve.
+RuleFailure nothing_ahead_untold(const ListedChanges& listed, const WallTime& reading) {
+  if (listed.count == 0) return {"has no rule for future years"};
+  const auto until = timestamp_text(WallTime{held_until_on_clock(listed), 0});
+  const auto at = timestamp_text(reading);
+  return RuleFailure::formatted("its file tells nothing after %.19s and lists no change after %.19s", until.data(),
+                                at.data());
 }
 
 // A zone whose rule keeps daylight-saving time: the rule, after the changes.
-RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, const ListedChanges& listed,
-                             const std::optional<TzifTransition>& last) {
+RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, ListedChanges& listed) {
   if (RuleFailure failure = rule_from_posix_tz(tz, read)) return failure;
   read.zone_rule = tzif.tz;
-  const std::optional<std::int32_t> offset = last ? yearly_offset_at(read.rule, tz, last->time) : std::nullopt;
-  return disagreement(last, listed, offset);
+  return zone_timeline(tzif, {ZoneFuture::Kind::yearly, read.rule}, listed);
+}
+
+// The names and offsets of a zone whose file tells nothing after its last
+// transition: its own standard and daylight types, as a footer would name them.
+void own_types(RuleReading& read, const TzifFile& tzif) {
+  const ZoneTypes types = zone_types(tzif);
+  TimeZoneRule& rule = read.rule;
+  const std::int64_t apart = types.daylight ? types.daylight->utc_offset - types.standard.utc_offset : 0;
+  constexpr std::int64_t largest_rule_shift = 32'767;  // what TimeZoneRule::shift holds
+  const bool daylight = apart > 0 && apart <= largest_rule_shift;
+  fit_names(rule, types.standard.name, daylight ? types.daylight->name : types.standard.name);
+  rule.std_utc_offset = types.standard.utc_offset;
+  rule.shift = daylight ? static_cast<std::uint16_t>(apart) : 0;
+  read.std_name = types.standard.name;
+  read.dst_name = daylight ? types.daylight->name : types.standard.name;
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
-// offset: the changes alone, then that offset for good.
-RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, const ListedChanges& listed,
-                         const std::optional<TzifTransition>& last, const WallTime& reading) {
+// offset, or which tells nothing after its last transition: the changes
+// alone, then that offset for good.
+RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, ListedChanges& listed,
+                         const WallTime& reading) {
   TimeZoneRule& rule = read.rule;
-  const char* no_dst = tzif.tz.empty() ? "has no rule for future years" : "keeps no daylight-saving time";
-  if (!has_change_after(listed, reading)) return nothing_ahead(no_dst, listed, reading);
-  if (tzif.tz.empty()) {
-    // Nothing names the times: the offset the last change leads to.
-    fit_names(rule, "", "");
-    rule.std_utc_offset = last->offset_after;  // a change lies ahead: the file lists one
-  } else {
-    if (RuleFailure failure = disagreement(last, listed, -tz.std_offset)) return failure;
-    // The string's standard time for good: <+01>-1 gives "+01" for both names and 3600.
-    fit_names(rule, tz.std_name, tz.std_name);
-    rule.std_utc_offset = -tz.std_offset;
+  const bool told = !tzif.tz.empty();
+  const ZoneFuture future{told ? ZoneFuture::Kind::one_offset : ZoneFuture::Kind::unknown, {}, -tz.std_offset};
+  if (RuleFailure failure = zone_timeline(tzif, future, listed)) return failure;
+  if (!has_change_after(listed, reading)) {
+    if (told) return nothing_ahead("keeps no daylight-saving time", listed, reading);
+    return nothing_ahead_untold(listed, reading);
   }
+  if (!told) {
+    own_types(read, tzif);
+    return {};
+  }
+  // The string's standard time for good: <+01>-1 gives "+01" for both names and 3600.
+  fit_names(rule, tz.std_name, tz.std_name);
+  rule.std_utc_offset = -tz.std_offset;
   rule.shift = 0;
   names_from_fields(read);
   if (tz.has_dst) {
@@ -144,21 +136,18 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, co
 // The rule of the zone read into `zone`.
 RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const WallTime& reading, RuleReading& read) {
   const TzifFile& tzif = zone.tzif;
-  ListedChanges listed = listed_changes_of(tzif);
-  const std::optional<TzifTransition> last = tzif.last_transition();
+  ListedChanges listed;
   PosixTz tz;
   RuleFailure failure;
   if (!tzif.tz.empty()) failure = read_posix_tz_grammar(tzif.tz, tz);
   const bool yearly = !failure && tz.has_dst && tz.std_offset != tz.dst_offset;
   if (!failure)
-    failure =
-        yearly ? yearly_zone_rule(read, tzif, tz, listed, last) : changes_only(read, tzif, tz, listed, last, reading);
+    failure = yearly ? yearly_zone_rule(read, tzif, tz, listed) : changes_only(read, tzif, tz, listed, reading);
   // The string is shown instead of a position in it, which means little to
   // the reader of the message.
   if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
   if (failure) return with_zone_subject(failure, name);
   read.form = RuleForm::zone_name;
-  listed.yearly_rule_follows = yearly;
   read.rule.listed = std::move(listed);
   return {};
 }

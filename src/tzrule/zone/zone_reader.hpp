@@ -2,12 +2,15 @@
 // Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
-// come first (listed_changes_of, tzif_reader.hpp); the POSIX TZ string at
-// its end, which the tz database writes for the years after the last of
-// them, is read as posix/posix_tz_reader.hpp describes and follows them.
+// come first, up to where the POSIX TZ string at its end takes over
+// (zone_timeline.hpp); the string, which the tz database writes for the
+// times after the file's last transition, is read as
+// posix/posix_tz_reader.hpp describes. A file that tells nothing after its
+// last transition (version 1, an empty string) gives its changes alone,
+// named by its own standard and daylight types.
 //
 // For example, as tzdata 2025b has them:
-//   Europe/Berlin       its changes up to 2037, then CET-1CEST,M3.5.0,M10.5.0/3
+//   Europe/Berlin       its changes up to 1995, then CET-1CEST,M3.5.0,M10.5.0/3
 //   Africa/Casablanca   its changes up to 2087 (Ramadan each year), then <+01>-1 for good
 //   Asia/Tokyo          refused: no change after 1951, and JST-9 keeps no daylight-saving time
 //   /usr/share/zoneinfo/Europe/Berlin   as Europe/Berlin; a path that resolves outside the
