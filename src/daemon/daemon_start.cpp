@@ -59,7 +59,7 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std:
   refuse_clock_that_keeps_utc(platform, platform, platform);
   check_clock_settable(platform);
   open_rtc(platform, platform);
-  StepMemory memory = StepMemory::open(rule, platform, platform, platform);
+  StepMemory memory = StepMemory::open(rule, platform, platform, platform, read_clock(platform));
   settle_step_under_way(rule, memory, platform);
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);

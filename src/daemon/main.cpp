@@ -23,9 +23,11 @@
 #include "daemon/rule_in_force.hpp"
 #include "daemon/rule_source.hpp"
 #include "platform/daemon_user.hpp"
+#include "platform/inherited_descriptors.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "platform/zoneinfo_directory.hpp"
 #include "step/step_memory.hpp"
 #include "tzrule/items_left_out.hpp"
 #include "tzrule/rule_failure.hpp"
@@ -71,7 +73,7 @@ void become_own_user(scd::LinuxPlatform& platform) {
   const char* user = other ? named : scd::daemon_user;
   bool state_named = false;
   const std::string state = scd::state_directory_of(platform, state_named);
-  const scd::UserChange change = scd::become_daemon_user(user, state.c_str());
+  const scd::UserChange change = scd::become_daemon_user(user, state.c_str(), scd::default_state_directory);
   switch (change.end) {
     case scd::UserChangeEnd::not_root:
     case scd::UserChangeEnd::changed: return;
@@ -97,10 +99,28 @@ void become_own_user(scd::LinuxPlatform& platform) {
   scd::raise_internal_failure("cannot %s %s: %s", change.step, user, std::strerror(change.system_errno));
 }
 
-void confine(const scd::RuleInForce& rule_in_force, scd::LinuxPlatform& platform) {
-  const scd::ConfinedFiles files{platform.state_directory_fd(),
-                                 rule_in_force.follows_zone() ? platform.zoneinfo_directory() : nullptr,
-                                 platform.rtc_path()};
+// The zoneinfo directory Landlock leaves readable: $TZDIR, checked, when
+// set; else the system's.
+std::string zoneinfo_to_read(scd::LinuxPlatform& platform) {
+  const char* named = platform.environment_value("TZDIR");
+  if (named == nullptr || named[0] == '\0') return scd::default_zoneinfo_directory;
+  std::string resolved;
+  if (const char* why = scd::unusable_zoneinfo_directory(named, resolved)) {
+    scd::raise_unusable_rule(
+        "TZDIR=%s cannot be the zoneinfo directory: %s; name an absolute directory of root's "
+        "such as /usr/share/zoneinfo, or unset TZDIR",
+        named, why);
+  }
+  return resolved;
+}
+
+// The paths Landlock leaves are all known here, before any of them is read.
+void confine(const std::string& zoneinfo, scd::LinuxPlatform& platform) {
+  if (const int failure = platform.prepare_for_confinement(); failure != 0) {
+    scd::raise_internal_failure("cannot create the clock's timer or the zone's watch: %s", std::strerror(failure));
+  }
+  const scd::ConfinedFiles files{platform.state_directory_fd(), zoneinfo.c_str(), platform.rtc_path(),
+                                 scd::local_time_path, scd::boot_id_path};
   const scd::ConfinedDescriptors descriptors{platform.notify_fd(), platform.syslog_fd(), platform.zone_watch_fd()};
   const scd::Confinement confinement = scd::confine_process(files, descriptors);
   if (confinement.failure) {
@@ -140,26 +160,22 @@ void refuse_options(const scd::ParameterText& parameter, int argc, char** argv, 
   }
 }
 
-// The parameter is given back once the rule's text is chosen: the rule in
-// force keeps its own copy of the text.
+// Confined before it reads any input: it becomes its user, claims its state
+// directory (opened and locked, not read) and confines itself; only then
+// does it read the rule, the zone, /etc/localtime, the boot's id and the
+// record. The parameter is given back once the rule's text is chosen: the
+// rule in force keeps its own copy of the text.
 [[noreturn]] void seasonal_clock_daemon(std::unique_ptr<scd::ParameterText> parameter, scd::LinuxPlatform& platform) {
   become_own_user(platform);
+  const std::string zoneinfo = zoneinfo_to_read(platform);
+  scd::claim_state_directory(platform, platform);
+  confine(zoneinfo, platform);
   scd::RuleAtEntry entry = scd::read_rule_at_entry(*parameter, platform, platform, scd::read_clock(platform));
   parameter.reset();
   const std::string note = scd::items_left_out_note(entry.text.text, entry.read, platform);
   scd::RuleInForce rule(std::move(entry.text), entry.read);
   rule.follow(platform);
   scd::StepMemory memory = scd::start_daemon(rule.rule(), platform, note);
-  // From here on the process holds only the right to set the clock.
-  if (const int failure = platform.prepare_for_confinement(); failure != 0) {
-    scd::raise_internal_failure("cannot create the clock's timer: %s", std::strerror(failure));
-  }
-  confine(rule, platform);
-  if (const int failure = platform.recheck_rtc(); failure != 0) {
-    scd::log_warning(platform,
-                     "cannot open the RTC %s once confined: %s; steps will not reach it, so a reboot undoes them",
-                     platform.rtc_path(), std::strerror(failure));
-  }
   scd::release_start_up_memory();
   scd::run_daemon_cycle(rule, platform, memory);
 }
@@ -167,6 +183,10 @@ void refuse_options(const scd::ParameterText& parameter, int argc, char** argv, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Nothing the starter left open reaches past the confinement.
+  if (const int failure = scd::close_inherited_descriptors(); failure != 0) {
+    scd::end_program(program, std::system_error(failure, std::generic_category(), "cannot close the inherited files"));
+  }
   scd::report_terminate_on_standard_error();
   // Signals keep their default action, whatever the starter ignored or
   // blocked (a shell's `&` ignores SIGINT and SIGQUIT); SIGPIPE stays

@@ -1,5 +1,6 @@
 #include "platform/daemon_user.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -8,11 +9,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace scd {
@@ -75,16 +78,69 @@ void empty_bounding_set() {
   }
 }
 
-// Root's directory becomes the user's; another user's is left alone. A
-// directory that cannot be opened or given away (read-only, say) is left
-// too: the daemon finds whether it may use it, as the user, and says so.
-void give_state_directory(const char* path, const UserIds& user) {
-  if (path == nullptr) return;
-  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Whether an open directory is root's and only root may write it.
+bool root_alone_writes(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && status.st_uid == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether the open directory holds nothing but "." and "..".
+bool is_empty_directory(int fd) {
+  DIR* directory = fdopendir(dup(fd));
+  if (directory == nullptr) return false;
+  bool empty = true;
+  while (const dirent* entry = readdir(directory)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) empty = false;
+  }
+  closedir(directory);
+  return empty;
+}
+
+// The directory `path` names, opened one component at a time from "/"
+// without following any link, when every directory above it is root's and
+// only root may write it (so that no one else could have put it or a link
+// there); `canonical` is the path so walked. -1 otherwise.
+int open_under_root_chain(const char* path, std::string& canonical) {
+  if (path == nullptr || path[0] != '/') return -1;
+  int parent = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::string_view rest(path);
+  while (parent >= 0) {
+    if (!root_alone_writes(parent)) break;
+    const std::size_t start = rest.find_first_not_of('/');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find('/'), rest.size());
+    const std::string component(rest.substr(0, end));
+    rest.remove_prefix(end);
+    if (component == "." || component == "..") break;
+    canonical += "/" + component;
+    const bool last = rest.find_first_not_of('/') == std::string_view::npos;
+    const int child =
+        openat(parent, component.c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(parent);
+    if (last) return child;
+    parent = child;
+  }
+  if (parent >= 0) close(parent);
+  return -1;
+}
+
+// Root's state directory becomes the user's, mode 0700, only when no one
+// but root can have made it or anything in it: the package's own
+// directory, or an empty one, under directories that only root may write,
+// reached without a link. Any other is left as it is (never given away:
+// its files, or a link's target, could be anything of root's); the daemon
+// then finds, as the user, that it is not its own and says how to make it so.
+void give_state_directory(const char* path, const char* package_directory, const UserIds& user) {
+  std::string canonical;
+  const int directory = open_under_root_chain(path, canonical);
   if (directory < 0) return;
   struct stat status {};
-  if (fstat(directory, &status) == 0 && status.st_uid == 0) {
-    [[maybe_unused]] const int given = fchown(directory, user.uid, user.gid);
+  const bool roots = fstat(directory, &status) == 0 && status.st_uid == 0;
+  if (roots && (canonical == package_directory || is_empty_directory(directory))) {
+    if (fchown(directory, user.uid, user.gid) == 0) {
+      [[maybe_unused]] const int made_private = fchmod(directory, 0700);
+    }
   }
   close(directory);
 }
@@ -116,7 +172,7 @@ bool holds_cap_sys_time() {
   return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
 }
 
-UserChange become_daemon_user(const char* user_name, const char* state_directory) {
+UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory) {
   uid_t real = 0;
   uid_t effective = 0;
   uid_t saved = 0;
@@ -126,7 +182,7 @@ UserChange become_daemon_user(const char* user_name, const char* state_directory
   if (!user) return {UserChangeEnd::no_such_user};
   if (user->uid == 0) return {UserChangeEnd::user_is_root};
   empty_bounding_set();
-  give_state_directory(state_directory, *user);
+  give_state_directory(state_directory, package_directory, *user);
   return change_ids(*user);
 }
 

@@ -6,9 +6,13 @@
 //   1. the user: `seasonal-clock-daemon`, or the one SCD_USER names, looked
 //      up in /etc/passwd; none, or one of uid 0, and it does not start;
 //   2. the bounding set loses everything but CAP_SYS_TIME;
-//   3. the state directory, when it exists and root owns it, passes to the
-//      user (nothing in it is read as root); a directory of another user, or
-//      one that cannot change hands (read-only), is left as it is;
+//   3. the state directory passes to the user, mode 0700, only when it is
+//      root's and no one but root can have made it or put anything in it:
+//      the package's own directory (/var/lib/seasonal-clock-daemon), or an
+//      empty one, under directories that only root may write, walked from
+//      "/" without following a link (nothing in it is read as root); any
+//      other is never given away, and the daemon, as the user, refuses a
+//      directory that is not its own (step/own_state_directory.hpp);
 //   4. no supplementary groups, the user's group and uid, and of the
 //      capabilities only CAP_SYS_TIME, where root held it.
 //
@@ -59,7 +63,7 @@ std::optional<UserIds> ids_in_passwd_line(std::string_view line, std::string_vie
 bool holds_cap_sys_time();
 
 // `user_name`: the user to become; `state_directory`: the path of the state
-// directory, or nullptr.
-UserChange become_daemon_user(const char* user_name, const char* state_directory);
+// directory, or nullptr; `package_directory`: the package's own.
+UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory);
 
 }  // namespace scd

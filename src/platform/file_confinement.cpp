@@ -69,6 +69,13 @@ int add_rules(int ruleset, const ConfinedFiles& files, std::uint64_t handled) {
       failure != 0) {
     return failure;
   }
+  if (const int failure = add_rule_at(ruleset, files.local_time, 0, LANDLOCK_ACCESS_FS_READ_FILE, handled);
+      failure != 0) {
+    return failure;
+  }
+  if (const int failure = add_rule_at(ruleset, files.boot_id, 0, LANDLOCK_ACCESS_FS_READ_FILE, handled); failure != 0) {
+    return failure;
+  }
   return add_rule_at(ruleset, files.rtc_path, 0, rtc_rights, handled);
 }
 }  // namespace

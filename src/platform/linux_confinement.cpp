@@ -94,6 +94,7 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(renameat),          // the record replaced whole
     SCMP_SYS(renameat2),         // the same, where the C library uses it
     SCMP_SYS(close),             // the record's file; the RTC after its setting; a zone's file
+    SCMP_SYS(capget),            // the check at start that the process may set the clock
     SCMP_SYS(brk),               // memory for a log line, a record or a message
     SCMP_SYS(munmap),
     SCMP_SYS(mremap),

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <sys/timex.h>
@@ -20,6 +21,7 @@
 #include "platform/atomic_file.hpp"
 #include "platform/file_descriptor.hpp"
 #include "platform/inherited_signals.hpp"
+#include "platform/lock_holder.hpp"
 #include "platform/program_pages.hpp"
 #include "platform/zoneinfo_file.hpp"
 
@@ -102,7 +104,7 @@ int LinuxPlatform::prepare_for_confinement() {
     timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     if (timer_fd_ < 0) return errno;
   }
-  return 0;
+  return zone_watch_.open();
 }
 
 int LinuxPlatform::check_clock_settable() {
@@ -246,14 +248,6 @@ int open_rtc_at(const char* path, int& fd) {
 
 int LinuxPlatform::open_rtc() {
   int fd = -1;
-  rtc_at_start_ = open_rtc_at(paths_.rtc, fd);
-  close_if_open(fd);
-  return rtc_at_start_;
-}
-
-int LinuxPlatform::recheck_rtc() const {
-  if (rtc_at_start_ != 0) return 0;
-  int fd = -1;
   const int failure = open_rtc_at(paths_.rtc, fd);
   close_if_open(fd);
   return failure;
@@ -283,16 +277,43 @@ int LinuxPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   return failure;
 }
 
-int LinuxPlatform::open_state_directory(const char* path) {
+int LinuxPlatform::open_state_directory(const char* path, StateDirectoryFound& found) {
+  if (state_directory_fd_ >= 0 && state_directory_path_ == path) {
+    found = state_directory_found_;
+    return 0;
+  }
   const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    // Another user's directory closed to this one: whose it is, all the same.
+    const int failure = errno;
+    struct stat status {};
+    if (failure == EACCES && stat(path, &status) == 0) {
+      found = {status.st_uid, status.st_mode & 07777U, geteuid(), false, 0, 0};
+    }
+    return failure;
+  }
+  struct stat status {};
+  struct statvfs file_system {};
+  if (fstat(fd, &status) != 0 || fstatvfs(fd, &file_system) != 0) {
+    const int failure = errno;
+    close(fd);
+    return failure;
+  }
+  found = {status.st_uid, status.st_mode & 07777U, geteuid(), (file_system.f_flag & ST_RDONLY) != 0, 0, 0};
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int failure = errno;
+    if (failure == EWOULDBLOCK) {
+      const LockHolder holder = flock_holder_of(fd);
+      found.holder_pid = holder.pid;
+      found.holder_user = holder.user;
+    }
     close(fd);
     return failure;
   }
   close_if_open(state_directory_fd_);
   state_directory_fd_ = fd;
+  state_directory_path_ = path;
+  state_directory_found_ = found;
   return 0;
 }
 
@@ -332,7 +353,7 @@ int LinuxPlatform::read_clock_offset(ClockOffset& offset) { return realtime_minu
 
 // The file holds the id, a UUID, and a newline.
 int LinuxPlatform::boot_id(std::string& id) {
-  const FileDescriptor file(open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(open(boot_id_path, O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return errno;
   char text[80];
   std::size_t got = 0;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "platform/log_sinks.hpp"
 #include "platform/platform.hpp"
@@ -21,6 +22,9 @@
 #include "platform/zoneinfo_file.hpp"
 
 namespace scd {
+
+// The file of the boot's id.
+constexpr const char* boot_id_path = "/proc/sys/kernel/random/boot_id";
 
 // The devices it uses; the confinement probe points them elsewhere.
 struct DevicePaths {
@@ -49,7 +53,7 @@ class LinuxPlatform final : public Platform {
   int watch_zone_file(const char* directory, std::string_view name) override;
   int open_rtc() override;
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
-  int open_state_directory(const char* path) override;
+  int open_state_directory(const char* path, StateDirectoryFound& found) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
@@ -59,18 +63,15 @@ class LinuxPlatform final : public Platform {
   ZoneFile zoneinfo_file(const char* directory, std::string_view name) override;
   LocalTimeFile local_time_file() override { return read_local_time_file(local_time_path); }
 
-  // Opens now what the waits and the log need later, before the
-  // system-call filter (linux_confinement.hpp) forbids opening it; 0 or the
-  // errno.
+  // Opens now what the waits, the zone's watch and the log need later,
+  // before the system-call filter (linux_confinement.hpp) forbids opening
+  // it; 0 or the errno.
   int prepare_for_confinement();
   int state_directory_fd() const { return state_directory_fd_; }
   int notify_fd() const { return notifier_.fd(); }
   int syslog_fd() const { return sinks_.syslog_fd(); }
   int zone_watch_fd() const { return zone_watch_.fd(); }
   const char* rtc_path() const { return paths_.rtc; }
-  // Once confined: the errno when the RTC opened at start but no longer
-  // does, else 0.
-  int recheck_rtc() const;
 
  private:
   // Whether the clock was set since the last reading of it (false when no
@@ -89,8 +90,9 @@ class LinuxPlatform final : public Platform {
   ClockOffset offset_at_read_;
   DevicePaths paths_;
   int timer_fd_ = -1;
-  int rtc_at_start_ = ENOENT;  // open_rtc's answer
   int state_directory_fd_ = -1;
+  std::string state_directory_path_;
+  StateDirectoryFound state_directory_found_;
   LogSinks sinks_;
   bool notifier_opened_ = false;
   ServiceNotifier notifier_;

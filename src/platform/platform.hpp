@@ -111,6 +111,19 @@ class Rtc {
   virtual int write_rtc_at(std::int64_t second, const RtcTime& time) = 0;
 };
 
+// What the state directory was found to be when it was opened: whose it
+// is and who may write it, for the daemon to judge whether it is its own.
+struct StateDirectoryFound {
+  std::uint32_t owner = 0;         // the directory's owner (uid)
+  std::uint32_t mode = 0;          // its permission bits, with the sticky bit (07777)
+  std::uint32_t process_user = 0;  // the process's own (effective) uid
+  bool read_only = false;          // on a file system mounted read-only
+  // The process holding the lock when it is not this one: its pid and uid,
+  // where the system says (pid 0: not known).
+  std::int64_t holder_pid = 0;
+  std::uint32_t holder_user = 0;
+};
+
 // The daemon's state directory and its small files, and the boot's id that
 // tells whether a file was written in this boot.
 class StateDirectory {
@@ -118,8 +131,10 @@ class StateDirectory {
   virtual ~StateDirectory() = default;
 
   // Opens and locks the directory for this process alone (EWOULDBLOCK when
-  // another process holds it).
-  virtual int open_state_directory(const char* path) = 0;
+  // another process holds it), and says what it found (`found` is filled
+  // on success and on EWOULDBLOCK; on EACCES, where whose it is is known). Opening the path the process holds
+  // already gives 0, and what it is now.
+  virtual int open_state_directory(const char* path, StateDirectoryFound& found) = 0;
   // ENOENT for a file that is not there.
   virtual int read_state_file(const char* name, std::string& content) = 0;
   // Replaces a file whole, so that a crash at any moment leaves either the
@@ -130,7 +145,7 @@ class StateDirectory {
 
   // This boot's id, which no other boot of the machine shares (on Linux
   // /proc/sys/kernel/random/boot_id); the caller checks it with is_boot_id.
-  // Read at start, before the process is confined.
+  // Read at start, once the process is confined.
   virtual int boot_id(std::string& id) = 0;
 };
 

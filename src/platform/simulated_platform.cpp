@@ -272,8 +272,9 @@ void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
   calls_before_crash_.reset();
 }
 
-int SimulatedPlatform::open_state_directory(const char* path) {
+int SimulatedPlatform::open_state_directory(const char* path, StateDirectoryFound& found) {
   before_call();
+  if (state_directory_errno_ == 0 || state_directory_errno_ == EWOULDBLOCK) found = state_directory_found_;
   if (state_directory_errno_ != 0) return state_directory_errno_;
   state_directory_ = path;
   return 0;

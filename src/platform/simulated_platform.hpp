@@ -73,7 +73,7 @@ class SimulatedPlatform final : public Platform {
     return rtc_open_errno_;
   }
   int write_rtc_at(std::int64_t second, const RtcTime& time) override;
-  int open_state_directory(const char* path) override;
+  int open_state_directory(const char* path, StateDirectoryFound& found) override;
   int read_state_file(const char* name, std::string& content) override;
   int replace_state_file(const char* name, std::string_view content) override;
   int set_aside_state_file(const char* name, const char* new_name) override;
@@ -110,6 +110,9 @@ class SimulatedPlatform final : public Platform {
   void fail_rtc_open_with(int system_errno) { rtc_open_errno_ = system_errno; }
   void fail_rtc_writes_with(int system_errno) { rtc_write_errno_ = system_errno; }
   void fail_state_directory_with(int system_errno) { state_directory_errno_ = system_errno; }
+  // What the state directory is found to be; by default the daemon's own
+  // (uid 101, mode 0700).
+  void find_state_directory(const StateDirectoryFound& found) { state_directory_found_ = found; }
   void fail_state_writes_with(int system_errno) { state_write_errno_ = system_errno; }
   // Someone else sets the clock to `to` when it reads `at`, during a later
   // wait for the clock (one setting; each call adds one).
@@ -238,6 +241,7 @@ class SimulatedPlatform final : public Platform {
   int rtc_open_errno_ = ENOENT;
   int rtc_write_errno_ = 0;
   int state_directory_errno_ = 0;
+  StateDirectoryFound state_directory_found_{101, 0700, 101, false, 0, 0};
   int state_write_errno_ = 0;
   int reads_ = 0;
   bool reports_wanted_ = true;

@@ -34,11 +34,16 @@ int ZoneFileWatch::watch_entry(const std::string& path, std::vector<Watched>& wa
   return 0;
 }
 
-int ZoneFileWatch::watch(const char* directory, std::string_view name) {
+int ZoneFileWatch::open() {
   if (fd_ < 0) {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return errno;
   }
+  return 0;
+}
+
+int ZoneFileWatch::watch(const char* directory, std::string_view name) {
+  if (const int failure = open(); failure != 0) return failure;
   std::string real_directory;
   std::string path;
   if (const int failure = zone_path_in(directory, name, real_directory, path); failure != 0) return failure;

@@ -40,12 +40,15 @@ class ZoneFileWatch {
   ZoneFileWatch& operator=(ZoneFileWatch&&) = delete;
   ~ZoneFileWatch();
 
+  // Makes the descriptor, before the process is confined (the filter lets
+  // watches be added to it, not a descriptor be made). 0, else the errno.
+  int open();
   // Watches the file that `name` (a zone name, or an absolute path) names
   // in `directory`, and the one its links lead to, in place of what was
   // watched before; the descriptor is made at the first call. 0, else the
   // errno.
   int watch(const char* directory, std::string_view name);
-  // -1 until watch() succeeded once.
+  // -1 until open() or watch() succeeded once.
   int fd() const { return fd_; }
   // Reads the events waiting on the descriptor, without blocking: whether
   // one of them counts. 0, else the errno.

@@ -6,7 +6,9 @@
 
 #include "base/operator_log.hpp"
 #include "base/program_end.hpp"
+#include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
+#include "step/own_state_directory.hpp"
 #include "transition/next_transition.hpp"
 
 namespace scd {
@@ -50,6 +52,40 @@ const char* step_not_the_rules(const TimeZoneRule& rule, const TransitionAt& ste
   return why;
 }
 
+// Why a step under way cannot be one this daemon began, else nullptr: it
+// records a step as the clock reads the step's instant, and a restart finds
+// the clock no earlier than that (less the shift, when the step went back)
+// and at most one pause after the step (after the instant and the shift,
+// when it went forward). A record further ahead of the clock, or
+// older, was not written by its step: its boot's id and its offset are
+// anyone's to read.
+const char* step_far_from_clock(const TransitionAt& step, WallTime clock, char (&why)[192]) {
+  const std::int64_t back = step.shift < 0 ? -std::int64_t{step.shift} : 0;
+  const std::int64_t forward = step.shift > 0 ? std::int64_t{step.shift} : 0;
+  const bool ahead = clock < WallTime{step.instant - back, 0};
+  const bool older = clock > WallTime{step.instant + forward + seconds_per_day, 0};
+  if (!ahead && !older) return nullptr;
+  const auto at = timestamp_text(WallTime{step.instant, 0});
+  const auto now = timestamp_text(clock);
+  std::snprintf(why, sizeof why, "under way for the %s at %.19s while the clock reads %.19s, %s",
+                transition_name(step.transition), at.data(), now.data(),
+                ahead ? "before that step could be made" : "more than a day after that step");
+  return why;
+}
+
+// A step under way not believed whose instant has passed: whether it was
+// made cannot be told, so it is reported as in doubt, never caught up (a
+// step made before a crash and caught up again would be made twice).
+void report_unbelieved_missed(const TransitionAt& step, WallTime clock, LogSink& log) {
+  if (clock < WallTime{step.instant, 0}) return;
+  const auto at = timestamp_text(WallTime{step.instant, 0});
+  const std::int32_t size = step.shift < 0 ? -step.shift : step.shift;
+  log_warning(log,
+              "transition in doubt: the %s at %.19s has passed, and the record set aside cannot say whether it was "
+              "made; the clock may be off by %d s: check it (it is not made at start, not even with SCD_CATCH_UP=1)",
+              transition_name(step.transition), at.data(), size);
+}
+
 std::string boot_id_of(StateDirectory& state, LogSink& log) {
   std::string id;
   int failure = state.boot_id(id);
@@ -64,24 +100,30 @@ std::string boot_id_of(StateDirectory& state, LogSink& log) {
 }
 }  // namespace
 
-StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log) {
-  StepMemory memory;
+std::string claim_state_directory(Environment& environment, StateDirectory& state) {
   bool named = false;
-  const std::string path = state_directory_of(environment, named);
-  if (const int failure = state.open_state_directory(path.c_str()); failure != 0) {
-    if (failure == EWOULDBLOCK) {
-      raise_state_unusable("another seasonal-clock-daemon is running with the state directory %s", path.c_str());
-    }
-    if (!named && failure == ENOENT) return memory;  // no state directory: no record, as before
-    raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
-  }
-  memory.directory_ = path;
+  std::string path = state_directory_of(environment, named);
+  StateDirectoryFound found;
+  const int failure = state.open_state_directory(path.c_str(), found);
+  const bool closed_by_owner = failure == EACCES && found.owner != found.process_user;
+  if (failure == 0 || failure == EWOULDBLOCK || closed_by_owner) require_own_state_directory(path, found);
+  if (failure == EWOULDBLOCK) raise_state_directory_held(path, found);
+  if (failure == 0) return path;
+  if (!named && failure == ENOENT) return {};  // no state directory: no record, as before
+  raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
+}
+
+StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log,
+                            WallTime reading) {
+  StepMemory memory;
+  memory.directory_ = claim_state_directory(environment, state);
+  if (!memory.durable()) return memory;
   memory.boot_id_ = boot_id_of(state, log);
-  memory.read_record(rule, state, log);
+  memory.read_record(rule, state, log, reading);
   return memory;
 }
 
-void StepMemory::read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log) {
+void StepMemory::read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log, WallTime clock) {
   std::string text;
   const int failure = state.read_state_file(step_record_file, text);
   if (failure == ENOENT) return;
@@ -98,6 +140,11 @@ void StepMemory::read_record(const TimeZoneRule& rule, StateDirectory& state, Lo
     char why[192];
     if (const char* not_the_rules = step_not_the_rules(rule, reading.record.step, why)) {
       set_aside(state, log, directory_, not_the_rules);
+      return;
+    }
+    if (const char* far = step_far_from_clock(reading.record.step, clock, why)) {
+      set_aside(state, log, directory_, far);
+      report_unbelieved_missed(reading.record.step, clock, log);
       return;
     }
   }

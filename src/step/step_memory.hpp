@@ -22,6 +22,16 @@ constexpr const char* default_state_directory = "/var/lib/seasonal-clock-daemon"
 // (`named`), else the default one, which need not exist.
 std::string state_directory_of(Environment& environment, bool& named);
 
+// Opens and locks the state directory, once it is found to be the daemon's
+// own (own_state_directory.hpp): its path, or empty when there is none (no
+// $STATE_DIRECTORY, and no default directory). One that is not the
+// daemon's, that another process holds, or that $STATE_DIRECTORY names and
+// cannot be opened raises the unusable state directory (status 13). The
+// daemon claims it before it is confined, so that Landlock can leave it
+// reachable; StepMemory::open claims it again (the same directory, held
+// already) to read the record once confined.
+std::string claim_state_directory(Environment& environment, StateDirectory& state);
+
 class StepMemory {
  public:
   // Kept in memory only, as in seasonal-clock-plan.
@@ -33,10 +43,16 @@ class StepMemory {
   // reported, never trusted, and so is one whose step under way is not
   // this rule's own transition at its instant with its own shift (nothing
   // else may move the clock at a restart; a catch-up of listed changes
-  // whose shifts add up to another cut short is among them). A directory named by $STATE_DIRECTORY that
+  // whose shifts add up to another cut short is among them), or whose
+  // instant is more than its shift ahead of `reading` (the clock now) or
+  // more than a day behind it (no step of this daemon's leaves such a
+  // record: its boot id and offset are anyone's to read); such a step, when
+  // its instant has passed, is reported as missed, never caught up. A
+  // directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // unusable state directory (status 13).
-  static StepMemory open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log);
+  static StepMemory open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log,
+                         WallTime reading);
 
   // The last step begun: made, or only under way (cut short when the daemon
   // last stopped, or its RTC not written: complete_step in step.hpp). No
@@ -81,7 +97,7 @@ class StepMemory {
 
  private:
   // The record in the open state directory: taken, set aside, or none.
-  void read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log);
+  void read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log, WallTime clock);
   void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) const;
 
   std::string directory_;  // empty: no durable record

@@ -66,7 +66,9 @@ in_state() { [ "$(state_of)" = "$1" ]; }
 err_has() { grep -qF -- "$1" "$WORK/err"; }
 out_has() { grep -qxF -- "$1" "$WORK/out"; }
 
-mkdir -p "$WORK/state"
+# The daemon's user's alone, as the daemon takes only a state directory of
+# its own.
+mkdir -p "$WORK/state" && chown nobody: "$WORK/state" && chmod 0700 "$WORK/state"
 
 # What a pass does, but the setting of the clock; then a call off the list.
 probe "a pass, then a forbidden call" pass "$WORK/state"
@@ -81,8 +83,7 @@ last_line_is "seasonal-clock-daemon: internal failure: forbidden system call 41"
 
 # Its files: Landlock leaves the zoneinfo tree to read and the state
 # directory, and refuses the rest, also what the user's own rights allow
-# (/etc/passwd, a file in /tmp). The state directory, root's, passed to the
-# user.
+# (/etc/passwd, a file in /tmp).
 probe "the files of the confined daemon" files "$WORK/state"
 ends 0
 if grep -qx 'landlock: in force' "$WORK/out"; then
@@ -97,7 +98,6 @@ if grep -qx 'landlock: in force' "$WORK/out"; then
 else
   echo "no Landlock on this kernel ($(grep '^landlock' "$WORK/out")): its rows are not tried"
 fi
-[ "$(stat -c %U "$WORK/state")" = nobody ] || fail "the state directory is $(stat -c %U "$WORK/state")'s, not the user's"
 ls /tmp/scd-probe-* 2>/dev/null && fail "a file was made in /tmp"
 
 # The calls the filter refuses by their arguments: each ends the probe with
@@ -120,12 +120,12 @@ record_refused() {
   has "$WORK/err" "probe: cannot write the step record: $3"
 }
 mkdir -p "$WORK/read-only" "$WORK/full"
-if mount -t tmpfs -o ro,size=64k,uid=65534,gid=65534 none "$WORK/read-only" 2>/dev/null; then
+if mount -t tmpfs -o ro,size=64k,mode=0700,uid=65534,gid=65534 none "$WORK/read-only" 2>/dev/null; then
   record_refused "a read-only state directory" "$WORK/read-only" "Read-only file system"
 else
   echo "cannot mount a tmpfs here: the read-only state directory is not tried"
 fi
-if mount -t tmpfs -o size=4k,uid=65534,gid=65534 none "$WORK/full" 2>/dev/null; then
+if mount -t tmpfs -o size=4k,mode=0700,uid=65534,gid=65534 none "$WORK/full" 2>/dev/null; then
   head -c 4096 /dev/zero >"$WORK/full/filler" 2>/dev/null
   record_refused "a full state directory" "$WORK/full" "No space left on device"
 else

@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
   }
   // The listener stays root's; the probe becomes the user as the daemon does.
   const char* user = std::getenv("SCD_USER") != nullptr ? std::getenv("SCD_USER") : scd::daemon_user;
-  if (const scd::UserChange change = scd::become_daemon_user(user, state.c_str());
+  if (const scd::UserChange change = scd::become_daemon_user(user, state.c_str(), "/var/lib/seasonal-clock-daemon");
       change.end != scd::UserChangeEnd::not_root && change.end != scd::UserChangeEnd::changed) {
     std::fprintf(stderr, "probe: cannot become the user %s: %s\n", user,
                  change.step != nullptr ? change.step : "no such user, or of uid 0");
@@ -327,7 +327,8 @@ int main(int argc, char** argv) {
   if (sink == "journal-gone" || sink == "standard-error-gone") break_standard_error(sink == "journal-gone");
   const std::string syslog_path = work + "/log";
   scd::LinuxPlatform platform(scd::DevicePaths{rtc.c_str(), syslog_path.c_str()});
-  if (platform.open_state_directory(state.c_str()) != 0 || platform.prepare_for_confinement() != 0) return 3;
+  scd::StateDirectoryFound found;
+  if (platform.open_state_directory(state.c_str(), found) != 0 || platform.prepare_for_confinement() != 0) return 3;
   const bool follows_zone = access(zone.c_str(), F_OK) == 0;
   if (follows_zone && platform.watch_zone_file(zoneinfo.c_str(), "Test/Zone") != 0) return 3;
   scd::WallTime now;

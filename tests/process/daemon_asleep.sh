@@ -16,7 +16,8 @@ rule="AAA0BBB,$start_month,0,1,7200,$end_month,0,1,7200,3600"
 for variant in "parameter" "tz"; do
   cases=$((cases + 1))
   run="$WORK/asleep-$variant"
-  mkdir -p "$WORK/state-$variant" "$run"
+  mkdir -p "$run"
+  daemons_own "$WORK/state-$variant"
   if [ "$variant" = parameter ]; then
     env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$WORK/state-$variant" "$DAEMON" "$rule" >"$run/out" 2>"$run/err" &
   else
@@ -37,13 +38,12 @@ for variant in "parameter" "tz"; do
   echo "daemon asleep (rule $rule, $variant): state $state, VmRSS $rss kB, voluntary switches $switches_before -> $switches_after over 2 s"
   [ "$state" = S ] || fail "$variant: state $state, expected S"
   # Confined: the user it became (nobody, SCD_USER), only CAP_SYS_TIME, no
-  # new privileges, its own filter; the state directory passed to the user.
+  # new privileges, its own filter.
   cases=$((cases + 1))
   confinement=$(awk '$1 ~ /^(Uid|CapEff|CapPrm|CapInh|CapAmb|NoNewPrivs|Seccomp):$/ {printf "%s%s ", $1, $2}' "/proc/$pid/status")
   echo "daemon confined ($variant): $confinement"
   [ "$confinement" = "Uid:65534 CapInh:0000000000000000 CapPrm:0000000002000000 CapEff:0000000002000000 CapAmb:0000000000000000 NoNewPrivs:1 Seccomp:2 " ] ||
     fail "$variant: not confined to CAP_SYS_TIME as nobody: $confinement"
-  [ "$(stat -c %U "$WORK/state-$variant")" = nobody ] || fail "$variant: the state directory did not pass to the user"
   [ "$switches_after" = "$switches_before" ] || fail "$variant: the daemon woke up while asleep"
   # A second daemon on the same state directory ends at once.
   cases=$((cases + 1))
@@ -69,7 +69,8 @@ kill $!
 #    are used, and names the test zone with its names and offset.
 cases=$((cases + 1))
 run="$WORK/no-dates"
-mkdir -p "$WORK/state-no-dates" "$run"
+mkdir -p "$run"
+daemons_own "$WORK/state-no-dates"
 : >"$run/err"
 # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
 JOURNAL_STREAM=$(stat -c '%d:%i' "$run/err") STATE_DIRECTORY="$WORK/state-no-dates" \

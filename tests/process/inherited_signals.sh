@@ -24,7 +24,7 @@ start_ignoring() {
   pid=$!
 }
 
-mkdir -p "$WORK/state"
+daemons_own "$WORK/state"
 start_daemon() { start_ignoring env STATE_DIRECTORY="$WORK/state" "$DAEMON" "$rule"; }
 
 # The start itself leaves SIGINT and SIGQUIT ignored (bits 1 and 2), read

@@ -171,6 +171,7 @@ EOF2
 # CAP_SYS_TIME only in the test's user namespace (test_world.sh).
 running=$(fixture running "TZ=$rule
 ")
+daemons_own "$running/state"  # the daemon takes only a state directory of its own
 env -u TZ -u SCD_CATCH_UP STATE_DIRECTORY="$running/state" "$DAEMON" "$rule" >"$WORK/daemon-out" 2>"$WORK/daemon-err" &
 daemon=$!
 if asleep "$daemon"; then

@@ -22,6 +22,10 @@ export SCD_USER=nobody
 # shellcheck disable=SC2034 # the scripts that source this file use it
 SAFE_DAEMON=(setpriv --bounding-set=-sys_time --inh-caps=-all --ambient-caps=-all -- "$DAEMON")
 
+# daemons_own DIR...: directories of the daemon's user alone (nobody's, mode
+# 0700): the daemon uses only a state directory that is its own.
+daemons_own() { mkdir -p "$@" && chown nobody: "$@" && chmod 0700 "$@"; }
+
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status" 2>/dev/null; }
 
 # asleep PID [PROGRAM]: waits up to 20 s for the process to run PROGRAM (the

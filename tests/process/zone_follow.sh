@@ -46,7 +46,7 @@ make_zone "$WORK/fixed" Test/Zone fixed
 start_daemon() {
   local name=$1
   shift
-  mkdir -p "$WORK/state-$name"
+  daemons_own "$WORK/state-$name"
   : >"$WORK/$name.err"
   # shellcheck disable=SC2094 # the log's identity, read before the daemon writes it
   JOURNAL_STREAM=$(stat -c '%d:%i' "$WORK/$name.err") TZDIR=$zoneinfo STATE_DIRECTORY="$WORK/state-$name" \

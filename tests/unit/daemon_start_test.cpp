@@ -28,35 +28,86 @@ using test::text_of;
 
 TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
+  const StateDirectoryFound own{101, 0700, 101, false, 0, 0};
+  const auto found = [&](std::uint32_t owner, std::uint32_t mode, bool read_only = false) {
+    return StateDirectoryFound{owner, mode, 101, read_only, 0, 0};
+  };
+  const auto held_by = [&](std::int64_t pid, std::uint32_t user) {
+    return StateDirectoryFound{101, 0700, 101, false, pid, user};
+  };
   struct Case {
     const char* what;
     int settable_errno;
     int directory_errno;
+    StateDirectoryFound found;
     bool named;
     int status;
     const char* message;
   };
+  const char* const fix =
+      "and the daemon runs as uid 101; make it the daemon's alone: chown 101 /var/lib/seasonal-clock-daemon && chmod "
+      "0700 /var/lib/seasonal-clock-daemon";
+  const std::string others =
+      "the state directory /var/lib/seasonal-clock-daemon is writable by others than the "
+      "daemon, who could forge its step record: it is uid ";
+  const std::string not_own = "the state directory /var/lib/seasonal-clock-daemon is not the daemon's own: it is uid ";
+  const std::string root_open = not_own + "0's with mode 0777, " + fix;
+  const std::string own_open = others + "101's with mode 0777, " + fix;
+  const std::string own_sticky = others + "101's with mode 1777, " + fix;
+  const std::string group = others + "101's with mode 0770, " + fix;
+  const std::string roots = not_own + "0's with mode 0700, " + fix;
+  const std::string other_user = not_own + "1000's with mode 0700, " + fix;
+  const std::string read_only =
+      "the state directory /var/lib/seasonal-clock-daemon is not writable by the daemon: it is uid 101's with mode "
+      "0500, " +
+      std::string(fix);
   const Case cases[] = {
-      {"no CAP_SYS_TIME", EPERM, 0, true, 11,
+      {"no CAP_SYS_TIME", EPERM, 0, own, true, 11,
        "cannot set the clock: Operation not permitted (the process lacks CAP_SYS_TIME)"},
-      {"another daemon holds the directory", 0, EWOULDBLOCK, true, 13,
+      {"another daemon holds the directory", 0, EWOULDBLOCK, held_by(4685, 101), true, 13,
+       "another seasonal-clock-daemon is running with the state directory /var/lib/seasonal-clock-daemon (process "
+       "4685)"},
+      {"a holder not known", 0, EWOULDBLOCK, own, true, 13,
        "another seasonal-clock-daemon is running with the state directory /var/lib/seasonal-clock-daemon"},
-      {"the named directory is missing", 0, ENOENT, true, 13,
+      {"another user holds the lock", 0, EWOULDBLOCK, held_by(4685, 1000), true, 13,
+       "the state directory /var/lib/seasonal-clock-daemon is locked by process 4685 of uid 1000, not by a "
+       "seasonal-clock-daemon of this user (uid 101): end that process, and keep the directory the daemon's alone "
+       "(chmod 0700 /var/lib/seasonal-clock-daemon)"},
+      {"root's, 0777", 0, 0, found(0, 0777), true, 13, root_open.c_str()},
+      {"its own, 0777", 0, 0, found(101, 0777), true, 13, own_open.c_str()},
+      {"its own, 1777", 0, 0, found(101, 01777), true, 13, own_sticky.c_str()},
+      {"its own, group-writable", 0, 0, found(101, 0770), true, 13, group.c_str()},
+      {"root's, 0700", 0, 0, found(0, 0700), true, 13, roots.c_str()},
+      {"another user's, locked by no one", 0, 0, found(1000, 0700), true, 13, other_user.c_str()},
+      {"another user's and held: its owner is named first",
+       0,
+       EWOULDBLOCK,
+       {1000, 0700, 101, false, 4685, 1000},
+       true,
+       13,
+       other_user.c_str()},
+      {"its own, not writable", 0, 0, found(101, 0500), true, 13, read_only.c_str()},
+      {"its own, on a read-only file system", 0, 0, found(101, 0700, true), true, 13,
+       "the state directory /var/lib/seasonal-clock-daemon is on a file system mounted read-only, so the daemon "
+       "cannot keep its step record there: mount it writable, or name another directory with STATE_DIRECTORY"},
+      {"the named directory is missing", 0, ENOENT, own, true, 13,
        "cannot use the state directory /var/lib/seasonal-clock-daemon: No such file or directory"},
-      {"the named directory is not readable", 0, EACCES, true, 13,
+      {"the named directory is not readable", 0, EACCES, own, true, 13,
        "cannot use the state directory /var/lib/seasonal-clock-daemon: Permission denied"},
-      {"no STATE_DIRECTORY and no default directory: no record, as before", 0, ENOENT, false, 0, ""},
+      {"its own, 0755: others may read, not write", 0, 0, found(101, 0755), true, 0, ""},
+      {"no STATE_DIRECTORY and no default directory: no record, as before", 0, ENOENT, own, false, 0, ""},
   };
   for (const Case& c : cases) {
     SimulatedPlatform platform = machine(test::at(2026, 12, 20, 12, 0, 0));
     if (!c.named) platform.set_environment("STATE_DIRECTORY", "");
     platform.fail_settable_check_with(c.settable_errno);
     platform.fail_state_directory_with(c.directory_errno);
+    platform.find_state_directory(c.found);
     StepMemory memory;
     const auto end = test::end_of([&] { memory = start_daemon(rule, platform); });
     if (c.status == 0) {
       EXPECT_FALSE(end) << c.what;
-      EXPECT_FALSE(memory.durable()) << c.what;
+      EXPECT_EQ(memory.durable(), c.named) << c.what;
       continue;
     }
     ASSERT_TRUE(end) << c.what;

@@ -105,7 +105,8 @@ TEST(SimulatedWorld, ADelayLastsItsBootTimeAcrossSettings) {
 // the process's end drops its lock and its watch.
 TEST(SimulatedWorld, ACrashJustAfterAnEffectAndTheProcessEnd) {
   SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
-  ASSERT_EQ(platform.open_state_directory("/var/lib/seasonal-clock-daemon"), 0);
+  StateDirectoryFound found;
+  ASSERT_EQ(platform.open_state_directory("/var/lib/seasonal-clock-daemon", found), 0);
   ASSERT_EQ(platform.replace_state_file("record", "old"), 0);
   platform.crash_after_effect_made(0);
   EXPECT_THROW(platform.replace_state_file("record", "new"), SimulatedCrash);

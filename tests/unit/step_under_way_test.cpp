@@ -317,12 +317,87 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
   }
 }
 
+// A record of this boot with this offset (both anyone's to read) and the
+// rule's own transition is believed only where the daemon could have left
+// it: the clock no earlier than the instant (less the shift for a step
+// back) and at most a day after it. Any other is set aside and moves
+// nothing; one whose instant passed is reported in doubt, also with
+// SCD_CATCH_UP=1, since whether it was made cannot be told.
+TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  const TransitionAt spring_2027{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600};
+  const TransitionAt spring_2035{Transition::start, test::at(2035, 3, 25, 2, 0, 0).seconds, 3600};
+  struct Case {
+    const char* what;
+    TransitionAt step;
+    WallTime clock;
+    bool believed;  // resumed: the clock moves by the step's shift
+    bool in_doubt;  // set aside and reported in doubt
+  };
+  const Case cases[] = {
+      {"a start 83 days ahead", spring_2027, test::at(2027, 1, 4, 10, 0, 0), false, false},
+      {"a start 8 years ahead", spring_2035, test::at(2027, 1, 4, 10, 0, 0), false, false},
+      {"an end 71 days past", fall_back_2026, test::at(2027, 1, 4, 10, 0, 0), false, true},
+      {"a start a second before its instant", spring_2026, WallTime{spring_2026.instant - 1, 0}, false, false},
+      {"a start at its instant", spring_2026, WallTime{spring_2026.instant, 0}, true, false},
+      {"an end its shift before its instant", fall_back_2026, WallTime{fall_back_2026.instant - 3600, 0}, true, false},
+      {"an end more than its shift before", fall_back_2026, WallTime{fall_back_2026.instant - 3601, 0}, false, false},
+      {"an end a day after", fall_back_2026, WallTime{fall_back_2026.instant + 86'400, 0}, true, false},
+      {"an end a day and a second after", fall_back_2026, WallTime{fall_back_2026.instant + 86'401, 0}, false, true},
+      {"a start a day after it was made", spring_2026, WallTime{spring_2026.instant + 3600 + 86'400, 0}, true, false},
+      {"a start a day and a second after", spring_2026, WallTime{spring_2026.instant + 3600 + 86'401, 0}, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool catch_up : {false, true}) {
+      const std::string what = std::string(c.what) + (catch_up ? ", SCD_CATCH_UP=1" : "");
+      SimulatedPlatform platform = machine(c.clock);
+      platform.attach_rtc();
+      if (catch_up) platform.set_environment("SCD_CATCH_UP", "1");
+      const ClockOffset before = offset_of(platform);
+      const std::string record =
+          step_record_text(rule, {StepRecord::Phase::under_way, c.step, "simulated-boot-1", before});
+      platform.put_state_file(step_record_file, record);
+      const StepMemory memory = start_daemon(rule, platform);
+      EXPECT_EQ(offset_of(platform).seconds - before.seconds, c.believed ? c.step.shift : 0) << what;
+      EXPECT_EQ(logged(platform, "<6>step resumed: "), c.believed) << what;
+      EXPECT_EQ(logged(platform, "<4>step record set aside: "), !c.believed) << what;
+      EXPECT_EQ(logged(platform, "<4>transition in doubt: "), c.in_doubt) << what;
+      if (c.believed) continue;
+      EXPECT_TRUE(platform.settings().empty()) << what;
+      EXPECT_TRUE(platform.rtc_writes().empty()) << what;
+      EXPECT_FALSE(memory.last_step()) << what;
+      EXPECT_EQ(platform.state_files().at(set_aside_record_file), record) << what;
+    }
+  }
+  // What the operator reads, for the start months ahead and the end months past.
+  SimulatedPlatform ahead = machine(test::at(2027, 1, 4, 10, 0, 0));
+  ahead.put_state_file(step_record_file, step_record_text(rule, {StepRecord::Phase::under_way, spring_2027,
+                                                                 "simulated-boot-1", offset_of(ahead)}));
+  start_daemon(rule, ahead);
+  EXPECT_TRUE(logged(ahead,
+                     "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was under way for the "
+                     "start at 2027-03-28 02:00:00 while the clock reads 2027-01-04 10:00:00, before that step could "
+                     "be made; it is kept as step-record.set-aside and no step is trusted to it"));
+  SimulatedPlatform past = machine(test::at(2027, 1, 4, 10, 0, 0));
+  past.put_state_file(step_record_file, step_record_text(rule, {StepRecord::Phase::under_way, fall_back_2026,
+                                                                "simulated-boot-1", offset_of(past)}));
+  start_daemon(rule, past);
+  EXPECT_TRUE(
+      logged(past, "while the clock reads 2027-01-04 10:00:00, more than a day after that step; it is kept as"));
+  EXPECT_TRUE(
+      logged(past,
+             "<4>transition in doubt: the end at 2026-10-25 03:00:00 has passed, and the record set aside cannot "
+             "say whether it was made; the clock may be off by 3600 s: check it (it is not made at start, not even "
+             "with SCD_CATCH_UP=1)"));
+}
+
 // A step whose RTC write failed stays under way, as the RTC still holds the
 // time before it: a restart in this boot completes it and writes the RTC;
-// after a reboot (the clock from the RTC, an hour ahead) it is reported as
-// cut short, never taken as made (found by seasonal-clock-simulate --seed
-// 64, where the power went right after the record and took the step's log
-// line with it).
+// after a reboot (the clock from the RTC, an hour ahead, past the day after
+// the step in which the daemon could have left that record) it is set
+// aside and reported, never taken as made (found by seasonal-clock-simulate
+// --seed 64, where the power went right after the record and took the
+// step's log line with it).
 TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   for (const bool same_boot : {true, false}) {
@@ -346,7 +421,10 @@ TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
       platform.reboot("simulated-boot-2", 60);
       start_daemon(rule, platform);
       EXPECT_TRUE(platform.settings().empty());
-      EXPECT_TRUE(logged(platform, "<4>step cut short: the end at 2026-10-25 03:00:00")) << platform.log()[0];
+      EXPECT_TRUE(logged(platform, "<4>step record set aside: ")) << platform.log()[0];
+      EXPECT_TRUE(logged(platform,
+                         "<4>transition in doubt: the end at 2026-10-25 03:00:00 has passed, and the record "
+                         "set aside cannot say whether it was made"));
     }
   }
 }

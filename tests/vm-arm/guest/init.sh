@@ -70,7 +70,10 @@ pass_if rtc "/dev/rtc0 is the PL031 ($rtc_name) and reads $rtc_seconds, the cloc
 # clock one hour on at 02:00:00.
 # (Made now: on armhf, busybox's mkdir -p cannot stat /tmp once it is
 # changed past 2038.)
+# The daemon's user's alone: the daemon takes only a state directory of its own.
 mkdir -p /tmp/state /tmp/state-probe
+chown seasonal-clock-daemon: /tmp/state /tmp/state-probe
+chmod 0700 /tmp/state /tmp/state-probe
 "$CLOCK" "$BEFORE_START"
 STATE_DIRECTORY=/tmp/state TZ='' "$DAEMON" Test/Berlin 2>/tmp/daemon.err &
 pid=$!

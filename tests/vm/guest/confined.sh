@@ -65,7 +65,7 @@ make_state_read_only() { mount -o remount,ro $READ_ONLY_STATE; }
 record_not_written() {
   local name=record-read-only
   mkdir -p $READ_ONLY_STATE
-  mount -t tmpfs -o size=64k tmpfs $READ_ONLY_STATE
+  mount -t tmpfs -o size=64k,mode=0700 tmpfs $READ_ONLY_STATE && chown seasonal-clock-daemon: $READ_ONLY_STATE
   changed_while_asleep $name make_state_read_only STATE_DIRECTORY=$READ_ONLY_STATE $DAEMON
   pass_if $name "the state directory was read-only at the step" grep -q " $READ_ONLY_STATE tmpfs ro[, ]" /proc/mounts
   check_one_step $name /tmp/$name.watch 3600 "2024-04-07 01:00:00"

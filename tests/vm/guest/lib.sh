@@ -136,8 +136,13 @@ until_asleep() {
   return 1
 }
 
+# daemons_own DIR...: directories of the daemon's user alone (mode 0700):
+# the daemon uses only a state directory that is its own, and gives away
+# none under /tmp, which anyone may write.
+daemons_own() { mkdir -p "$@" && chown seasonal-clock-daemon: "$@" && chmod 0700 "$@"; }
+
 # make_state_directory NAME: an empty state directory /tmp/state-NAME.
-make_state_directory() { rm -rf "/tmp/state-$1" && mkdir -p "/tmp/state-$1"; }
+make_state_directory() { rm -rf "/tmp/state-$1" && daemons_own "/tmp/state-$1"; }
 
 # write_record DIRECTORY RULE_FIELDS MADE [FORMAT]: a step record as the
 # daemon writes it, of the first format unless FORMAT says 2 (MADE then ends

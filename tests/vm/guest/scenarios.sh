@@ -170,8 +170,8 @@ asleep() {
   start_logged asleep-recorded STATE_DIRECTORY=$state $DAEMON
   pid=$DAEMON_PID
   until_asleep asleep-recorded $pid
-  pass_if asleep-recorded "the state directory, root's, passed to the daemon's user (uid $(stat -c %u $state))" \
-    test "$(stat -c %u $state)" = "$DAEMON_UID"
+  pass_if asleep-recorded "the state directory stays the daemon's user's alone ($(stat -c '%u %a' $state))" \
+    test "$(stat -c '%u %a' $state)" = "$DAEMON_UID 700"
   check_confined asleep-recorded $pid
   measure_asleep asleep-recorded $pid /tmp/asleep-recorded.log
   check_hwclock asleep-recorded
@@ -202,7 +202,7 @@ just_before_the_instant() {
 # judged.
 forbidden_call() {
   SCENARIOS=$((SCENARIOS + 1))
-  mkdir -p /tmp/state-probe
+  daemons_own /tmp/state-probe
   check_ends_at_once forbidden-call 70 "internal failure: forbidden system call $SOCKET_CALL\$" \
     sh -c '/bin/scd-confinement-probe pass /tmp/state-probe 2>/tmp/probe.err; s=$?; tail -n 1 /tmp/probe.err >&2; exit $s'
 }
@@ -215,7 +215,7 @@ forbidden_call() {
 confined_files() {
   local name=confined-files work=/tmp/probe-files line
   SCENARIOS=$((SCENARIOS + 1))
-  rm -rf $work && mkdir -p $work/state $work/zoneinfo/Test && echo "a zone" >$work/zoneinfo/Test/Zone
+  rm -rf $work && mkdir -p $work/zoneinfo/Test && echo "a zone" >$work/zoneinfo/Test/Zone && daemons_own $work/state
   /bin/scd-confinement-probe files $work $work/state >/tmp/$name.out 2>/tmp/$name.err
   echo "SCD-FIGURE $name status=$? $(tr '\n' ';' </tmp/$name.out)"
   for line in "landlock: in force" "/etc/shadow, read: refused: Permission denied" \
