@@ -92,6 +92,7 @@ const char plan_usage[] =
     "      --until=TIME  show the passes whose transition is before TIME\n"
     "      --year=Y      show the passes whose transition falls in year Y\n"
     "      --json        print one JSON document\n"
+    "      --installed   show what the installed daemon will do (see below)\n"
     "  -h, --help        print this help and exit\n"
     "  -V, --version     print the version and exit\n"
     "\n"

@@ -81,6 +81,13 @@ vm_cpio() {
 VM_ZONEINFO=/usr/share/zoneinfo
 VM_HWCLOCK=/sbin/hwclock
 [ "$VM_ARCH" = amd64 ] || VM_HWCLOCK=
+# What the package's init script runs on a Debian machine without systemd:
+# sysvinit-utils' /lib/lsb/init-functions and dpkg's start-stop-daemon, the
+# host's (amd64 only, like hwclock), with the init script itself.
+VM_INIT_FUNCTIONS=/lib/lsb
+VM_START_STOP_DAEMON=/sbin/start-stop-daemon
+[ "$VM_ARCH" = amd64 ] || VM_START_STOP_DAEMON=
+VM_INIT_SCRIPT=$VM_DIR/../../packaging/sysvinit/seasonal-clock-daemon
 
 # vm_add_program ROOT PROGRAM: PROGRAM and the shared libraries it loads
 # (as ldd names them), each at its own path under ROOT.
@@ -110,6 +117,20 @@ vm_user_files() {
   ln -s ../usr/share/zoneinfo/Etc/UTC "$root/etc/localtime"
   vm_add_daemon_user "$root" || return 1
   [ -z "$VM_HWCLOCK" ] || vm_add_program "$root" "$VM_HWCLOCK"
+  [ -z "$VM_START_STOP_DAEMON" ] || vm_add_init_system "$root"
+}
+
+# vm_add_init_system ROOT: the init script and what it runs (see above).
+vm_add_init_system() {
+  local root=$1
+  if [ ! -e "$VM_INIT_FUNCTIONS/init-functions" ] || [ ! -x "$VM_START_STOP_DAEMON" ]; then
+    echo "the machine needs $VM_INIT_FUNCTIONS/init-functions (sysvinit-utils) and $VM_START_STOP_DAEMON (dpkg)" >&2
+    return 1
+  fi
+  mkdir -p "$root/lib" "$root/etc/init.d" "$root/etc/default" || return 1
+  cp -a "$VM_INIT_FUNCTIONS" "$root/lib/" || return 1
+  vm_add_program "$root" "$VM_START_STOP_DAEMON" || return 1
+  install -m 0755 "$VM_INIT_SCRIPT" "$root/etc/init.d/seasonal-clock-daemon"
 }
 
 # vm_initramfs OUTPUT DAEMON HELPER...: writes the initramfs (vm_cpio). Each

@@ -111,6 +111,25 @@ check_step_from() {
   [ -n "$from" ] && [[ ! "$from" < "$2" ]]
   result "$1" $? "the step at $2 moved the clock from ${from:-no step line}"
 }
+# check_installed NAME [COMMAND_PREFIX...] <<< "PATTERN...": what
+# seasonal-clock-plan --installed prints of the installed daemon (its next
+# step only), its lines joined by blanks, holds each fixed-string pattern,
+# one a line. A prefix runs it as another user. The output goes to the
+# console, for the record.
+check_installed() {
+  local name=$1 out status pattern missing=
+  shift
+  out=$("$@" seasonal-clock-plan --installed --count 1 2>&1); status=$?
+  say "INFO $name: seasonal-clock-plan --installed (status $status):"
+  while IFS= read -r line; do say "INFO   $line"; done <<<"$out"
+  out=$(tr -s ' \n' '  ' <<<"$out")
+  while IFS= read -r pattern; do
+    [ -z "$pattern" ] || grep -qF -- "$pattern" <<<"$out" || missing="$missing [$pattern]"
+  done
+  [ "$status" -eq 0 ] && [ -z "$missing" ]
+  result "$name" $? "status $status${missing:+, lacks$missing}"
+}
+
 clock_set_lines() { unit_journal | grep -c 'clock set by someone else'; }
 clock_set_lines_above() { [ "$(clock_set_lines)" -gt "$1" ]; }
 voluntary_switches() { proc_field voluntary_ctxt_switches "$1"; }
@@ -323,6 +342,18 @@ owner=$(stat -c %U "$state_dir" 2>&1)
   [ "$owner" = seasonal-clock-daemon ]
 result step_record_kept $? "$state_dir (owner $owner): $record"
 say "INFO status after the step: $(property StatusText)"
+check_installed installed_after_step <<EOF
+Rule: $european (native form, from TZ of the rule file $rule_file)
+Daemon: running, pid $(property MainPID) (it holds $state_dir)
+Catch-up: off
+Last: the start at 2027-03-28 02:00:00 (+3600 s), made; record $state_dir/step-record
+Sun 2027-10-31 03:00:00 -> 02:00:00 end -1 h in
+EOF
+check_installed installed_as_user setpriv --reuid=nobody --regid=nogroup --clear-groups -- <<EOF
+Daemon: running, pid $(property MainPID)
+Last: not known: cannot read $state_dir/step-record: Permission denied (root can read it)
+Sun 2027-10-31 03:00:00 -> 02:00:00 end -1 h in
+EOF
 [ "$(property ActiveState)/$(property SubState)" = active/running ]
 result pausing_after_shift $? "$(property ActiveState)/$(property SubState)"
 check_hwclock hwclock_beside_daemon
@@ -348,6 +379,12 @@ offset=$(awk -v r="$realtime" -v u="$uptime" 'BEGIN { printf "%.9f", r - u }')
 printf 'seasonal-clock-daemon step record 2\nrule 3,-1,0,7200,10,-1,0,10800,3600\nunder way end 2027-10-31 03:00:00 shift -3600 boot %s offset %s\n' \
   "$(cat /proc/sys/kernel/random/boot_id)" "$offset" > "$state_dir/step-record"
 chown seasonal-clock-daemon: "$state_dir/step-record"
+check_installed installed_step_cut_short <<EOF
+Daemon: not running (nothing holds $state_dir)
+Last: the end at 2027-10-31 03:00:00 (-3600 s), under way: cut short when the daemon stopped
+At start: step resumed: the end at 2027-10-31 03:00:00 was under way when the daemon stopped, and the clock has not moved since: making it now
+Sun 2028-03-26 02:00:00 -> 03:00:00 start +1 h in
+EOF
 warnings_before=$(warning_lines)
 systemctl start "$unit"
 resumed='^step resumed: the end at 2027-10-31 03:00:00 was under way when the daemon stopped, and the clock has not moved since: making it now$'
@@ -363,6 +400,16 @@ sleep 2
   [ "$(step_lines_at "2027-10-31 03:00:00")" -eq 1 ]
 result step_cut_short_once $? "record $record; restarted: $(unit_journal | grep -F 'started: ' | tail -n 1)"
 systemctl stop "$unit"
+
+# A machine off at a transition: stopped across the start of 2028, the
+# daemon's record shows the end of 2027.
+date -s '2028-04-02 12:00:00' >/dev/null
+check_installed installed_missed_transition <<EOF
+Daemon: not running
+Last: the end at 2027-10-31 03:00:00 (-3600 s), made
+At start: missed transition: the start at 2028-03-26 02:00:00 passed while the daemon was not running (its last step was the end at 2027-10-31 03:00:00); the clock stays off by 3600 s
+Sun 2028-10-29 03:00:00 -> 02:00:00 end -1 h in 209 d 15:00:00
+EOF
 
 # A bad rule: exit status 2, the message in the journal, no restart.
 set_rule 'CET-1CES,13,-1,0,7200,10,-1,0,10800,3600'

@@ -11,6 +11,7 @@
 . /guest/localtime.sh
 . /guest/y2038.sh
 . /guest/zone_update.sh
+. /guest/init_script.sh
 
 # shift_scenario NAME SET_TEXT TRANSITION_TEXT SHIFT ARG...: the daemon
 # (`env -i ARG...`, logged) makes one step of SHIFT seconds at the
@@ -263,6 +264,7 @@ all_scenarios() {
   localtime_guard
   zone_updates
   confined_paths
+  init_script_status
 }
 
 # The ARM machines' share, under software emulation: the zone-name rule's
