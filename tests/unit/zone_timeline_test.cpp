@@ -132,7 +132,7 @@ TEST(ZoneTimeline, EveryTestZonePlansAlikeFromItsFatSlimAndVersion1Files) {
 // of zic write, against the fat file's steps.
 TEST(ZoneTimeline, TheFooterHoldsOnlyAfterTheLastTransition) {
   const std::string riga_rule = "EET-2EEST,M3.5.0/3,M10.5.0/4";
-  // A slim file of Test/Riga as a later zic writes it: its changes up to
+  // A slim file of Footer/Riga as a later zic writes it: its changes up to
   // October 1999, then only a renaming transition at 2001-01-01 22:00 UT.
   const std::vector<unsigned char> riga =
       test::tzif_zone({{7200}, {10'800, true}}, {{922'582'800, 1}, {941'331'600, 0}, {978'386'400, 0}}, riga_rule);
@@ -148,32 +148,32 @@ TEST(ZoneTimeline, TheFooterHoldsOnlyAfterTheLastTransition) {
   };
   const Case cases[] = {
       {"no daylight time in 2000",
-       "Test/Riga",
+       "Footer/Riga",
        "2000-01-01",
        {},
        {"2001-03-25 03:00:00 -> 2001-03-25 04:00:00", "2001-10-28 04:00:00 -> 2001-10-28 03:00:00"}},
       {"no daylight time in 2000, its last transition renaming",
-       "Test/Riga",
+       "Footer/Riga",
        "2000-01-01",
        riga,
        {"2001-03-25 03:00:00 -> 2001-03-25 04:00:00", "2001-10-28 04:00:00 -> 2001-10-28 03:00:00"}},
       {"CDT to EST, both UTC-05:00: no step on 2007-11-04",
-       "Test/Petersburg",
+       "Footer/Petersburg",
        "2007-06-01",
        {},
        {"2008-03-09 02:00:00 -> 2008-03-09 03:00:00", "2008-11-02 02:00:00 -> 2008-11-02 01:00:00"}},
       {"standard time renamed in 2038, daylight time only after it",
-       "Test/Later",
+       "Footer/Later",
        "2000-01-01",
        {},
        {"2038-03-28 02:00:00 -> 2038-03-28 03:00:00", "2038-10-31 03:00:00 -> 2038-10-31 02:00:00"}},
       {"one transition in 2038, of version 3",
-       "Test/Later",
+       "Footer/Later",
        "2000-01-01",
        later,
        {"2038-03-28 02:00:00 -> 2038-03-28 03:00:00", "2038-10-31 03:00:00 -> 2038-10-31 02:00:00"}},
       {"a listed move east and the footer's start on one night",
-       "Test/Nuuk",
+       "Footer/Nuuk",
        "2023-01-01",
        {},
        {"2023-03-25 22:00:00 -> 2023-03-25 23:00:00", "2024-03-30 23:00:00 -> 2024-03-31 00:00:00"}},
