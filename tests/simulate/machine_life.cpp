@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -150,7 +151,10 @@ class Life final : public SimulatedPlatform::World {
     fire(event);
   }
   void clock_moving(const WallTime& from, const WallTime& to) override;
-  void rtc_written() override { rtc_due_.reset(); }
+  void rtc_written() override {
+    rtc_due_.reset();
+    rtc_error_ns_ = error_ns_;
+  }
   void logged(std::string_view line) override;
 
  private:
@@ -165,6 +169,24 @@ class Life final : public SimulatedPlatform::World {
   std::int64_t utc_now() const { return boot_utc_ + platform_->boot_clock(); }
   // The clock minus the true UTC, nanoseconds.
   std::int64_t clock_ahead() const { return ns_of(platform_->clock()) - utc_now(); }
+  // The clock minus what it must read at the UTC nanosecond `utc`: the
+  // local time of UTC moved by another hand's settings (error_ns_).
+  std::int64_t deviation_at(std::int64_t utc) const {
+    return clock_ahead() - error_ns_ - offset_at(second_of(utc + error_ns_)) * second_ns;
+  }
+  bool clock_set_wrong() const { return error_ns_ != 0 || crossed_shifts_ != 0; }
+  // A deviation within the shifts of the transitions that another hand's
+  // settings crossed: the daemon takes a transition set past as passed, and
+  // one set back over as to come; the clock off by that shift then reaches
+  // the next transition that far early or late, off by one more until the
+  // true one comes.
+  bool within_crossed_shifts(std::int64_t off) const {
+    return crossed_shifts_ != 0 && off >= -2 * crossed_shifts_ * second_ns && off <= 2 * crossed_shifts_ * second_ns;
+  }
+  // Another hand sets the clock by `by` nanoseconds.
+  void set_clock_wrong_by(std::int64_t by);
+  // The sizes of the shifts of the transitions between two UTC seconds.
+  std::int64_t shifts_between(std::int64_t from_second, std::int64_t until_second) const;
   // Local time as it must be now.
   WallTime truth_now() const {
     const std::int64_t now = utc_now();
@@ -219,6 +241,13 @@ class Life final : public SimulatedPlatform::World {
   std::int64_t cursor_ = 0;               // the next second to judge from
   std::size_t transition_index_ = 0;      // the first transition whose checkpoints may lie ahead
   std::optional<std::string> allowance_;  // why the clock may differ until the next truth
+  // Another hand's settings since the last truth: the clock must read the
+  // local time of UTC moved by this, exactly, but for the shifts of the
+  // transitions the settings crossed (crossed_shifts_, seconds).
+  std::int64_t error_ns_ = 0;
+  std::int64_t crossed_shifts_ = 0;
+  std::int64_t rtc_error_ns_ = 0;           // the error the RTC holds, from its last write
+  std::optional<std::int64_t> pause_ends_;  // UTC ns: the end of the day's pause after the daemon's last step
   Allowance allowance_kind_ = Allowance::clock_set_wrong;
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
@@ -388,10 +417,41 @@ bool Life::transition_between(std::int64_t from_second, std::int64_t until_secon
   return first != transitions_.end() && first->utc <= until_second;
 }
 
+std::int64_t Life::shifts_between(std::int64_t from_second, std::int64_t until_second) const {
+  if (until_second < from_second) std::swap(from_second, until_second);
+  const bool in_table = from_second > life_start_ - year_seconds && until_second < life_end_ + year_seconds;
+  std::int64_t shifts = 0;
+  for (const TrueTransition& t : in_table ? transitions_ : judge_.transitions(from_second, until_second + 1)) {
+    if (t.utc > from_second && t.utc <= until_second) shifts += std::abs(t.offset_after - t.offset_before);
+  }
+  return shifts;
+}
+
+void Life::set_clock_wrong_by(std::int64_t by) {
+  const std::int64_t before = second_of(utc_now() + error_ns_);
+  error_ns_ += by;
+  const std::int64_t after = second_of(utc_now() + error_ns_);
+  crossed_shifts_ += shifts_between(before, after);
+  // In the day's pause after a step the daemon looks at no clock: the
+  // transitions the clock set wrong passes by its end are passed for it.
+  if (pause_ends_ && *pause_ends_ > utc_now())
+    crossed_shifts_ += shifts_between(after, after + second_of(*pause_ends_ - utc_now()) + 1);
+  world_setting_ = true;
+  platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + by));
+  world_setting_ = false;
+  schedule_truth();
+}
+
 void Life::judge_checkpoint(std::int64_t second) {
-  const std::int64_t off = clock_ahead() - offset_at(second) * second_ns;
+  const std::int64_t off = deviation_at(second * second_ns);
   if (off == 0) {
     ++outcome_.checkpoints;
+    if (error_ns_ != 0) ++outcome_.checkpoints_on_wrong_clock;
+    return;
+  }
+  if (within_crossed_shifts(off)) {
+    ++outcome_.checkpoints_excused;
+    ++outcome_.excused_by_kind[static_cast<std::size_t>(Allowance::clock_set_wrong)];
     return;
   }
   // With no daemon running the clock waits for the next start, which must
@@ -402,10 +462,12 @@ void Life::judge_checkpoint(std::int64_t second) {
     return;
   }
   char what[160];
-  std::snprintf(what, sizeof what, "the clock is off by %.9f s at the checkpoint %s UTC (it reads %s, must read %s)",
-                static_cast<double>(off) / 1e9, text_of_second(second).c_str(),
-                text_of_ns(second * second_ns + clock_ahead()).c_str(),
-                text_of_second(second + offset_at(second)).c_str());
+  std::snprintf(
+      what, sizeof what, "the clock is off by %.9f s at the checkpoint %s UTC (it reads %s, must read %s)",
+      static_cast<double>(off) / 1e9, text_of_second(second).c_str(),
+      text_of_ns(second * second_ns + clock_ahead()).c_str(),
+      text_of_ns(second * second_ns + error_ns_ + offset_at(second_of(second * second_ns + error_ns_)) * second_ns)
+          .c_str());
   fail(what);
 }
 
@@ -456,7 +518,7 @@ void Life::logged(std::string_view line) {
   }
   for (std::string_view under_way : {"step cut short", "step not made"}) {
     const std::optional<std::int64_t> at = instant_after(line, under_way);
-    if (at && allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
+    if (at && (allowance_ || clock_set_wrong())) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
   }
   if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
@@ -488,6 +550,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   const std::int64_t shift_ns = ns_of(to) - ns_of(from);
   const std::int64_t now = utc_now();
   if (has_rtc_) rtc_due_ = now + second_ns;
+  pause_ends_ = now + day * second_ns;
   std::int64_t instant = from.seconds;
   const bool at_an_instant = from.nanoseconds == 0 && [&] {
     // A clock set far enough ahead or back reads beyond the table of the life.
@@ -509,7 +572,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     const std::optional<std::int64_t> unstepped = unstepped_instant(shift_ns);
     if (unstepped) {
       instant = *unstepped;
-    } else if (away_step_ && allowance_) {
+    } else if (away_step_ && (allowance_ || clock_set_wrong())) {
       instant = *away_step_;  // on a clock the judge cannot follow, the daemon's own word
     } else if (resumed_from_suspend_ && *resumed_from_suspend_ == now) {
       instant = -1;  // a step at resume, for the instant the machine slept through
@@ -522,11 +585,12 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   if (at_an_instant && !record_failing_) record_stale_ = false;
   if (instant < 0) return;
   const auto made = stepped_.find(instant);
-  if (made != stepped_.end() && !made->second && !allowance_) {
+  const bool excused = allowance_ || clock_set_wrong();
+  if (made != stepped_.end() && !made->second && !excused) {
     fail("a second step for the transition at " + text_of_second(instant) + " (local)");
   }
-  stepped_[instant] = allowance_.has_value();
-  if (allowance_) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(instant), instant);
+  stepped_[instant] = excused;
+  if (excused) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(instant), instant);
 }
 
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
@@ -557,6 +621,9 @@ void Life::fire(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       platform_->set_rtc_from_clock();
+      error_ns_ = 0;
+      crossed_shifts_ = 0;
+      rtc_error_ns_ = 0;
       if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
         // A step made on a wrong clock left the record ahead of the true
         // time: within a shift of it the record bars its transition (the
@@ -659,19 +726,25 @@ void Life::fire_fault(const Event& event) {
       note("resumed after " + std::to_string(event.value / second_ns) + " s asleep");
       return;
     }
-    case Fault::clock_set_right:
+    case Fault::clock_set_right: {
+      // Set right from a wrong clock across a transition (into a repeated
+      // hour the daemon has not stepped back from, say), it is as any
+      // setting across one.
+      const std::int64_t before = second_of(utc_now() + error_ns_);
       world_setting_ = true;
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
+      error_ns_ = 0;
+      crossed_shifts_ += shifts_between(before, second_of(utc_now()));
       return;
+    }
     case Fault::clock_set_seconds:
     case Fault::clock_set_hours:
     case Fault::clock_set_months:
-      world_setting_ = true;
-      platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + event.value));
-      world_setting_ = false;
-      note("the clock set by " + std::to_string(static_cast<double>(event.value) / 1e9) + " s");
-      open_allowance(Allowance::clock_set_wrong, "another hand set the clock wrong");
+      set_clock_wrong_by(event.value);
+      note("the clock set by " + std::to_string(static_cast<double>(event.value) / 1e9) + " s; it must read the time " +
+           std::to_string(static_cast<double>(error_ns_) / 1e9) + " s from the true one" +
+           (crossed_shifts_ != 0 ? ", or within " + std::to_string(crossed_shifts_) + " s of it" : ""));
       return;
     case Fault::zone_replaced: {
       if (zone_missing_) return;
@@ -688,11 +761,15 @@ void Life::fire_fault(const Event& event) {
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      if (offset_at(now_second) != before)
+      // The clock keeps the old zone's time (with a step of it not yet made,
+      // perhaps), which the new zone may not share.
+      if (offset_at(now_second) != before || deviation_at(utc_now()) != 0)
         open_allowance(Allowance::zone_offset_differs, "the new zone's offset differs now");
       // Within a day of the new zone's transition a reading may fall in its
       // repeated hour, where no clock that keeps local time tells the sides.
-      if (transition_between(now_second - day, now_second + day))
+      const std::int64_t read_second = second_of(utc_now() + error_ns_);
+      if (transition_between(now_second - day, now_second + day) ||
+          transition_between(read_second - day, read_second + day))
         open_allowance(Allowance::zone_near_transition,
                        "the zone replaced within a day of a transition of the new zone");
       if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
@@ -741,7 +818,11 @@ void Life::reboot_machine(std::int64_t down_seconds) {
   }
   platform_->end_process();
   // With no RTC the boot takes the time the machine saved as it went down.
-  if (!has_rtc_) platform_->set_rtc_from_clock();
+  if (!has_rtc_) {
+    platform_->set_rtc_from_clock();
+    rtc_error_ns_ = error_ns_;
+  }
+  error_ns_ = rtc_error_ns_;
   ++boots_;
   platform_->reboot("simulated-boot-" + std::to_string(boots_), down_seconds);
   // The machine was off: the new boot's clock counts from its start.
@@ -835,8 +916,8 @@ void Life::start_process() {
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had
   // no record to tell a missed transition by).
-  const std::int64_t off = clock_ahead() - offset_at(second_of(utc_now())) * second_ns;
-  if (off != 0 && !allowance_ && !reported_) {
+  const std::int64_t off = deviation_at(utc_now());
+  if (off != 0 && !within_crossed_shifts(off) && !allowance_ && !reported_) {
     if (!had_record) {
       open_allowance(Allowance::passed_without_record, "a transition passed without its step, and no record tells it");
     } else {

@@ -65,8 +65,9 @@ struct LifeOutcome {
   std::string rule;  // the rule text, with its form
   bool catch_up = false;
   std::array<std::uint64_t, fault_kinds> faults{};
-  std::uint64_t checkpoints = 0;          // judged
-  std::uint64_t checkpoints_excused = 0;  // within a difference the daemon reported or the judge allows
+  std::uint64_t checkpoints = 0;                 // judged right
+  std::uint64_t checkpoints_on_wrong_clock = 0;  // of those, on a clock another hand set wrong, by just that
+  std::uint64_t checkpoints_excused = 0;         // within a difference the daemon reported or the judge allows
   std::array<std::uint64_t, allowance_kinds> excused_by_kind{};
   std::int64_t seconds_unseen = 0;  // the machine off or asleep: no checkpoint then
   std::uint64_t steps = 0;

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   std::uint64_t lives = 0;
   std::uint64_t checkpoints = 0;
   std::uint64_t excused = 0;
+  std::uint64_t on_wrong_clock = 0;
   std::int64_t unseen = 0;
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     simulated += life.years;
     checkpoints += life.checkpoints;
     excused += life.checkpoints_excused;
+    on_wrong_clock += life.checkpoints_on_wrong_clock;
     unseen += life.seconds_unseen;
     steps += life.steps;
     starts += life.starts;
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
   std::printf("checkpoints %" PRIu64 " judged right, %" PRIu64
               " within a reported or allowed difference; the machines off or asleep %.0f days in all\n",
               checkpoints, excused, static_cast<double>(unseen) / 86'400);
+  std::printf("of those judged right, %" PRIu64 " on a clock another hand set wrong, reading just that far off\n",
+              on_wrong_clock);
   // The share of all checkpoints within an allowance, by its kind.
   const double all_checkpoints = static_cast<double>(checkpoints + excused);
   std::printf("within an allowance: %.3f %% of the checkpoints;",
