@@ -246,6 +246,8 @@ class Life final : public SimulatedPlatform::World {
   // transitions the settings crossed (crossed_shifts_, seconds).
   std::int64_t error_ns_ = 0;
   std::int64_t crossed_shifts_ = 0;
+  std::int64_t largest_shift_ = 0;          // seconds: of the transitions of every zone judged in the life
+  std::uint64_t faults_since_truth_ = 0;    // faults drawn (and crashes in the start) since the last truth
   std::int64_t rtc_error_ns_ = 0;           // the error the RTC holds, from its last write
   std::optional<std::int64_t> pause_ends_;  // UTC ns: the end of the day's pause after the daemon's last step
   Allowance allowance_kind_ = Allowance::clock_set_wrong;
@@ -398,6 +400,8 @@ void Life::schedule_truth(std::int64_t not_before) {
 void Life::set_judge(JudgeClock judge) {
   judge_ = std::move(judge);
   transitions_ = judge_.transitions(life_start_ - year_seconds, life_end_ + year_seconds);
+  for (const TrueTransition& t : transitions_)
+    largest_shift_ = std::max(largest_shift_, std::abs(t.offset_after - t.offset_before));
   transition_index_ = 0;
   while (transition_index_ < transitions_.size() && transitions_[transition_index_].utc + around < cursor_)
     ++transition_index_;
@@ -456,7 +460,14 @@ void Life::judge_checkpoint(std::int64_t second) {
   }
   // With no daemon running the clock waits for the next start, which must
   // put it right or say why (start_process).
-  if (allowance_ || down_since_) {
+  // Each such difference is made of steps missed or made twice, at most
+  // one for each fault since the last truth (a crash, a failed write, a
+  // zone replaced, ...), and one more while the clock that far off reaches
+  // the next transition early or late, over a clock another hand may have
+  // set across transitions.
+  const std::int64_t bound =
+      ((1 + static_cast<std::int64_t>(faults_since_truth_)) * largest_shift_ + 2 * crossed_shifts_) * second_ns;
+  if ((allowance_ || down_since_) && off >= -bound && off <= bound) {
     ++outcome_.checkpoints_excused;
     ++outcome_.excused_by_kind[static_cast<std::size_t>(allowance_ ? allowance_kind_ : Allowance::no_daemon)];
     return;
@@ -624,6 +635,7 @@ void Life::fire(const Event& event) {
       error_ns_ = 0;
       crossed_shifts_ = 0;
       rtc_error_ns_ = 0;
+      faults_since_truth_ = 0;
       if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
         // A step made on a wrong clock left the record ahead of the true
         // time: within a shift of it the record bars its transition (the
@@ -670,6 +682,7 @@ void Life::fire_fault(const Event& event) {
   const Fault fault = event.fault;
   const bool running = process_ != nullptr;
   ++outcome_.faults[static_cast<std::size_t>(fault)];
+  ++faults_since_truth_;
   note(std::string("fault: ") + fault_name(fault) + (running ? "" : " (no daemon running)"));
   switch (fault) {
     case Fault::crash:
@@ -755,16 +768,31 @@ void Life::fire_fault(const Event& event) {
           random_.chance(0.85) ? zones_.serving[random_.below(zones_.serving.size())] : other_file->first;
       const std::vector<unsigned char>& bytes = zones_.files.at(other);
       const std::int64_t now_second = second_of(utc_now());
-      const std::int64_t before = offset_at(now_second);
+      const std::int64_t read_before = second_of(utc_now() + error_ns_);
+      const std::int64_t before = offset_at(read_before);
       if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      // The clock keeps the old zone's time (with a step of it not yet made,
-      // perhaps), which the new zone may not share.
-      if (offset_at(now_second) != before || deviation_at(utc_now()) != 0)
-        open_allowance(Allowance::zone_offset_differs, "the new zone's offset differs now");
+      // The clock keeps the old zone's time, which no clock that keeps local
+      // time can tell from the new zone's: it must read the new zone's time
+      // moved by the difference of their offsets now, as if another hand had
+      // set it so (crossing the new zone's transitions in between).
+      if (const std::int64_t moved = (before - offset_at(read_before)) * second_ns; moved != 0) {
+        error_ns_ += moved;
+        rtc_error_ns_ += moved;
+        crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
+        note("the new zone's offset differs by " + std::to_string(moved / second_ns) + " s now");
+        // The record's last step may be of a zone followed before the one
+        // in between: the next start may take that zone's transitions since
+        // as missed, and catch them up.
+        record_stale_ = true;
+        schedule_truth();
+      }
+      // A step of the old zone not yet made, say.
+      if (const std::int64_t off = deviation_at(utc_now()); off != 0 && !within_crossed_shifts(off))
+        open_allowance(Allowance::zone_offset_differs, "the clock differs from the new zone's time");
       // Within a day of the new zone's transition a reading may fall in its
       // repeated hour, where no clock that keeps local time tells the sides.
       const std::int64_t read_second = second_of(utc_now() + error_ns_);
@@ -836,6 +864,7 @@ void Life::reboot_machine(std::int64_t down_seconds) {
 }
 
 void Life::lose_process(const char* how) {
+  ++faults_since_truth_;  // a crash armed long before comes now
   process_.reset();
   unnoticed_zone_.reset();
   platform_->end_process();
@@ -906,6 +935,7 @@ void Life::start_process() {
       ++outcome_.faults[static_cast<std::size_t>(Fault::crash_at_effect)];
       platform_->crash_after_effects(static_cast<int>(setup_random_.below(3)));
     }
+    ++faults_since_truth_;
     note(std::string("a crash armed in the start: ") + *armed_);
   }
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
