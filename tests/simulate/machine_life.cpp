@@ -165,7 +165,7 @@ class Life final : public SimulatedPlatform::World {
     events_.push({utc, next_order_++, kind, fault, value});
   }
   // A moment for a fault: mostly within seconds of a transition.
-  std::int64_t fault_moment();
+  std::int64_t fault_moment(Random& random);
   std::int64_t utc_now() const { return boot_utc_ + platform_->boot_clock(); }
   // The clock minus the true UTC, nanoseconds.
   std::int64_t clock_ahead() const { return ns_of(platform_->clock()) - utc_now(); }
@@ -197,6 +197,12 @@ class Life final : public SimulatedPlatform::World {
   void fire(const Event& event);
   void fire_fault(const Event& event);
   void start_process();
+  void clear_clock_failures() {
+    platform_->fail_reads_with(0);
+    platform_->fail_sets_with(0);
+    platform_->fail_delays_with(0);
+    clock_failing_ = false;
+  }
   // The rule as the daemon is given it: its parameter, or none (TZ).
   void give_rule(ParameterText& parameter, const std::string& text) const;
   void lose_process(const char* how);
@@ -277,6 +283,16 @@ class Life final : public SimulatedPlatform::World {
   // clock holds, so a transition missed later may go untold, until the
   // daemon's next step recorded.
   bool record_stale_ = false;
+  bool clock_failing_ = false;
+  bool watch_fails_ = false;
+  bool unfollowed_zone_ = false;
+  // The daemon's last step as its record holds it: the local instant and
+  // the shift (ns); and a step that must be made again (the clock set back
+  // more than its shift before it).
+  std::optional<std::pair<std::int64_t, std::int64_t>> last_step_;
+  std::optional<std::pair<std::int64_t, std::int64_t>>
+      expected_again_;  // the running daemon serves a zone whose file was replaced unwatched  // a clock call set to
+                        // fail at its next call
   // The life's set-up.
   bool rule_from_tz_ = false;  // the rule in TZ, no parameter
   bool has_rtc_ = true;
@@ -303,28 +319,31 @@ DrawnRule Life::draw_rule() {
   return draw_zone(random_, zones_);
 }
 
-std::int64_t Life::fault_moment() {
+std::int64_t Life::fault_moment(Random& random) {
   const std::int64_t span = (life_end_ - life_start_) * second_ns;
-  if (transitions_.empty() || random_.chance(0.3)) return life_start_ * second_ns + random_.below_i64(span);
-  const TrueTransition& near = transitions_[random_.below(transitions_.size())];
+  if (transitions_.empty() || random.chance(0.3)) return life_start_ * second_ns + random.below_i64(span);
+  const TrueTransition& near = transitions_[random.below(transitions_.size())];
   // Within three seconds either side, a third of them within a millisecond.
-  const std::int64_t width = random_.chance(0.33) ? 2'000'000 : 6 * second_ns;
-  return near.utc * second_ns - width / 2 + random_.below_i64(width);
+  const std::int64_t width = random.chance(0.33) ? 2'000'000 : 6 * second_ns;
+  return near.utc * second_ns - width / 2 + random.below_i64(width);
 }
 
 void Life::draw_faults() {
   const double years = outcome_.years;
   // Faults a year, by kind: several a year in all, most around the instants.
-  constexpr std::array<double, fault_kinds> per_year{1.0, 0.6, 0.4,  0.5, 0.3, 0.15, 0.1, 0.15, 0.2,
-                                                     0.2, 0.2, 0.15, 0.1, 0.3, 0.1,  0.1, 0.6};
+  constexpr std::array<double, fault_kinds> per_year{1.0, 0.6,  0.4, 0.5, 0.3, 0.15, 0.1, 0.15, 0.2, 0.2,
+                                                     0.2, 0.15, 0.1, 0.3, 0.1, 0.1,  0.6, 0.3,  0.1};
   for (std::size_t kind = 0; kind < fault_kinds; ++kind) {
     const auto fault = static_cast<Fault>(kind);
+    // The kinds added later draw from their own stream: the lives before
+    // keep their draws.
+    Random& random_ = fault > Fault::crash_at_call ? setup_random_ : this->random_;
     if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
     const double expected = per_year[kind] * years;
     auto count = static_cast<std::uint64_t>(expected);
     if (random_.unit() < expected - static_cast<double>(count)) ++count;
     for (std::uint64_t i = 0; i < count; ++i) {
-      std::int64_t at = fault_moment();
+      std::int64_t at = fault_moment(random_);
       std::int64_t value = 0;
       switch (fault) {
         case Fault::crash_at_effect:
@@ -336,6 +355,11 @@ void Life::draw_faults() {
           at -= random_.below_i64(10 * second_ns);
           value = static_cast<std::int64_t>(random_.below(24));
           break;
+        case Fault::clock_call_fails:
+          at -= random_.below_i64(10 * second_ns);
+          value = static_cast<std::int64_t>(random_.below(4));  // which: read, set, wait (twice as often)
+          break;
+        case Fault::record_torn: value = static_cast<std::int64_t>(random_.below(3)); break;
         case Fault::suspend:
           at -= random_.below_i64(2 * hour * second_ns);
           value = (2 * hour + static_cast<std::int64_t>(random_.below(4 * hour))) * second_ns;
@@ -444,9 +468,34 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + by));
   world_setting_ = false;
   schedule_truth();
+  // Set back more than its shift before the daemon's last step, with its
+  // record sound and nothing else open, the clock must get that step again
+  // when it reads its instant: the record bars no step so far from it.
+  expected_again_.reset();
+  if (last_step_ && process_ && !allowance_ && !record_stale_ && !record_failing_ &&
+      platform_->clock().seconds < last_step_->first - std::abs(last_step_->second) / second_ns &&
+      // ... and it reads it after the day's pause, when the daemon looks again
+      (!pause_ends_ || platform_->clock().seconds + second_of(*pause_ends_ - utc_now()) < last_step_->first)) {
+    // ... an instant of the rule in force (not of a zone replaced since).
+    const std::vector<TrueTransition> near =
+        judge_.transitions(last_step_->first - 2 * day, last_step_->first + 2 * day);
+    if (std::none_of(near.begin(), near.end(), [&](const TrueTransition& t) {
+          return t.utc + t.offset_before == last_step_->first &&
+                 (t.offset_after - t.offset_before) * second_ns == last_step_->second;
+        }))
+      return;
+    expected_again_ = last_step_;
+    note("the step at " + text_of_second(last_step_->first) + " must be made again when the clock reads it");
+  }
 }
 
 void Life::judge_checkpoint(std::int64_t second) {
+  if (expected_again_ && second_of(second * second_ns + clock_ahead()) > expected_again_->first + 2) {
+    if (!allowance_ && !down_since_ && !unfollowed_zone_ && process_)
+      fail("the clock set back more than a shift before the daemon's last step read that step's instant, " +
+           text_of_second(expected_again_->first) + ", and the daemon did not make it again");
+    expected_again_.reset();
+  }
   const std::int64_t off = deviation_at(second * second_ns);
   if (off == 0) {
     ++outcome_.checkpoints;
@@ -464,11 +513,18 @@ void Life::judge_checkpoint(std::int64_t second) {
   // one for each fault since the last truth (a crash, a failed write, a
   // zone replaced, ...), and one more while the clock that far off reaches
   // the next transition early or late, over a clock another hand may have
-  // set across transitions.
+  // set across transitions. A zone not followed adds its own steps to those
+  // of the zone that replaced it, which it misses.
   const std::int64_t bound =
-      ((1 + static_cast<std::int64_t>(faults_since_truth_)) * largest_shift_ + 2 * crossed_shifts_) * second_ns;
-  if ((allowance_ || down_since_) && off >= -bound && off <= bound) {
+      ((1 + static_cast<std::int64_t>(faults_since_truth_) + (unfollowed_zone_ ? 2 : 0)) * largest_shift_ +
+       2 * crossed_shifts_) *
+      second_ns;
+  if ((allowance_ || down_since_ || unfollowed_zone_) && off >= -bound && off <= bound) {
     ++outcome_.checkpoints_excused;
+    if (!allowance_ && !down_since_) {
+      ++outcome_.excused_by_kind[static_cast<std::size_t>(Allowance::zone_unfollowed)];
+      return;
+    }
     ++outcome_.excused_by_kind[static_cast<std::size_t>(allowance_ ? allowance_kind_ : Allowance::no_daemon)];
     return;
   }
@@ -573,7 +629,13 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
         return true;
       if (t.utc > from.seconds + 2 * day) break;
     }
-    return false;
+    // A daemon that has not seen its zone's file replaced serves the zone before.
+    if (!unnoticed_zone_) return false;
+    const std::vector<TrueTransition> served =
+        unnoticed_zone_->transitions(from.seconds - 2 * day, from.seconds + 2 * day);
+    return std::any_of(served.begin(), served.end(), [&](const TrueTransition& t) {
+      return t.utc + t.offset_before == from.seconds && (t.offset_after - t.offset_before) * second_ns == shift_ns;
+    });
   }();
   if (trace_) note("step " + text_of_ns(ns_of(from)) + " -> " + text_of_ns(ns_of(to)));
   if (!at_an_instant) {
@@ -594,7 +656,10 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   }
   away_step_.reset();
   if (at_an_instant && !record_failing_) record_stale_ = false;
+  if (expected_again_ && at_an_instant && from.seconds == expected_again_->first) expected_again_.reset();
+  last_step_.reset();
   if (instant < 0) return;
+  last_step_ = std::pair{instant, shift_ns};
   const auto made = stepped_.find(instant);
   const bool excused = allowance_ || clock_set_wrong();
   if (made != stepped_.end() && !made->second && !excused) {
@@ -636,6 +701,7 @@ void Life::fire(const Event& event) {
       crossed_shifts_ = 0;
       rtc_error_ns_ = 0;
       faults_since_truth_ = 0;
+      expected_again_.reset();
       if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
         // A step made on a wrong clock left the record ahead of the true
         // time: within a shift of it the record bars its transition (the
@@ -749,6 +815,7 @@ void Life::fire_fault(const Event& event) {
       world_setting_ = false;
       error_ns_ = 0;
       crossed_shifts_ += shifts_between(before, second_of(utc_now()));
+      expected_again_.reset();
       return;
     }
     case Fault::clock_set_seconds:
@@ -771,6 +838,13 @@ void Life::fire_fault(const Event& event) {
       const std::int64_t read_before = second_of(utc_now() + error_ns_);
       const std::int64_t before = offset_at(read_before);
       if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
+      expected_again_.reset();
+      if (running && watch_fails_) {
+        note(
+            "the zone's file replaced while the daemon cannot watch it: it serves the zone before until its next "
+            "start");
+        unfollowed_zone_ = true;
+      }
       platform_->replace_zone_file_now(*rule_.zone, bytes);
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
@@ -833,6 +907,26 @@ void Life::fire_fault(const Event& event) {
         fail("the second daemon did not end with status 13");
       return;
     }
+    case Fault::clock_call_fails: {
+      if (!running) return;
+      const int failure = event.value % 2 == 0 ? EIO : EINVAL;
+      if (event.value == 0) platform_->fail_reads_with(failure);
+      if (event.value == 1) platform_->fail_sets_with(failure);
+      if (event.value >= 2) platform_->fail_delays_with(failure);  // a wait for the clock, or a delay
+      clock_failing_ = true;
+      return;
+    }
+    case Fault::record_torn: {
+      const auto kept = platform_->state_files().find(step_record_file);
+      if (kept == platform_->state_files().end()) return;
+      std::string torn = kept->second;
+      if (event.value == 0) torn.resize(torn.size() / 2);                        // cut short
+      if (event.value == 1) torn.assign(torn.size(), '\0');                      // zeros where the blocks were lost
+      if (event.value == 2) torn = "seasonal-clock-daemon step record 2\nmade";  // a line torn off
+      platform_->put_state_file(step_record_file, torn);
+      record_stale_ = true;
+      return;
+    }
     case Fault::count: return;
   }
 }
@@ -865,6 +959,8 @@ void Life::reboot_machine(std::int64_t down_seconds) {
 
 void Life::lose_process(const char* how) {
   ++faults_since_truth_;  // a crash armed long before comes now
+  if (clock_failing_) clear_clock_failures();
+  expected_again_.reset();
   process_.reset();
   unnoticed_zone_.reset();
   platform_->end_process();
@@ -892,6 +988,13 @@ void Life::exited(const ProgramEnd& end) {
   const std::optional<int> expected = expected_exit_;
   expected_exit_.reset();
   const bool cannot_serve = refused_for_no_transition_ahead(end.exit_status());
+  if (clock_failing_ && end.exit_status() == 11) {
+    // A clock that failed once: the service manager starts the daemon again.
+    clear_clock_failures();
+    lose_process("ended");
+    schedule(utc_now() + (1 + static_cast<std::int64_t>(setup_random_.below(10))) * second_ns, Event::Kind::start);
+    return;
+  }
   if (!cannot_serve && (!expected || *expected != end.exit_status())) {
     fail("the daemon ended with status " + std::to_string(end.exit_status()) + " (" + end.message() + "), expected " +
          (expected ? std::to_string(*expected) : std::string("none")));
@@ -906,6 +1009,7 @@ void Life::give_rule(ParameterText& parameter, const std::string& text) const {
 
 void Life::start_process() {
   if (process_) return;
+  unfollowed_zone_ = false;
   ++outcome_.starts;
   process_ = std::make_unique<Process>();
   give_rule(process_->parameter, rule_.text);
@@ -1004,13 +1108,26 @@ LifeOutcome Life::run() {
   if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");
   if (rule_from_tz_) platform_->set_environment("TZ", rule_.text);
   if (has_rtc_) platform_->attach_rtc();
+  // An RTC the daemon may not open (its permission taken away): as none
+  // for the daemon, while the machine keeps its time across boots.
+  if (has_rtc_ && setup_random_.chance(0.05)) {
+    platform_->fail_rtc_open_with(EACCES);
+    has_rtc_ = false;
+  }
+  // A zone's file the daemon cannot watch (no inotify watches left).
+  watch_fails_ = rule_.zone && setup_random_.chance(0.1);
+  if (watch_fails_) platform_->fail_zone_watches_with(ENOSPC);
+  // A boot's id the daemon cannot read: it cannot tell boots apart.
+  const bool boot_id_unreadable = setup_random_.chance(0.05);
+  if (boot_id_unreadable) platform_->fail_boot_id_with(EACCES);
   // A kernel without the one-call step (EOPNOTSUPP): the daemon reads and sets.
   if (!one_call_step) platform_->fail_steps_with(EOPNOTSUPP);
   for (const auto& [name, bytes] : zones_.files) platform_->put_zone_file(name, bytes);
   platform_->drive_with(this);
   note("life of " + std::to_string(years) + " years, rule " + outcome_.rule +
        (outcome_.catch_up ? ", SCD_CATCH_UP=1" : "") + (rule_from_tz_ ? ", the rule in TZ" : "") +
-       (has_rtc_ ? "" : ", no RTC") + (one_call_step ? "" : ", no one-call step"));
+       (has_rtc_ ? "" : ", no RTC") + (one_call_step ? "" : ", no one-call step") +
+       (watch_fails_ ? ", the zone not watched" : "") + (boot_id_unreadable ? ", no boot id" : ""));
 
   draw_faults();
   schedule(life_end_ * second_ns, Event::Kind::end);
@@ -1071,6 +1188,8 @@ const char* fault_name(Fault fault) {
     case Fault::zone_removed: return "zone removed";
     case Fault::second_daemon: return "second daemon";
     case Fault::crash_at_call: return "crash at a call";
+    case Fault::clock_call_fails: return "clock call fails";
+    case Fault::record_torn: return "record torn";
     case Fault::count: break;
   }
   return "?";
@@ -1092,6 +1211,7 @@ const char* allowance_name(Allowance allowance) {
     case Allowance::record_stale: return "record stale";
     case Allowance::record_ahead: return "record ahead of the clock";
     case Allowance::passed_without_record: return "passed without a record";
+    case Allowance::zone_unfollowed: return "zone not followed";
     case Allowance::count: break;
   }
   return "?";

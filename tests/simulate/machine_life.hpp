@@ -32,6 +32,8 @@ enum class Fault : std::uint8_t {
   zone_removed,       // ... removed, and put back later
   second_daemon,      // a second daemon started beside the running one
   crash_at_call,      // killed just before its k-th call of the platform (any: a reading, a log line) from a moment on
+  clock_call_fails,   // the next reading, setting or wait of the clock fails (EIO, EINVAL): the daemon ends, restarted
+  record_torn,        // the record's file torn or garbage (a disk that kept part of a write)
   count,
 };
 const char* fault_name(Fault fault);
@@ -54,6 +56,7 @@ enum class Allowance : std::uint8_t {
   record_stale,           // the record no longer tells what the clock holds
   record_ahead,           // a step made on a wrong clock left the record ahead of the truth
   passed_without_record,  // a transition passed with no record to tell it
+  zone_unfollowed,        // the zone's file replaced while the daemon could not watch it (it said so at start)
   count,
 };
 const char* allowance_name(Allowance allowance);
