@@ -1,5 +1,7 @@
 #include "daemon/daemon_cycle.hpp"
 
+#include <algorithm>
+
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "clock/clock.hpp"
@@ -14,22 +16,39 @@ void report_clock_set_by_another(LogSink& log, const TransitionAt& aimed_at) {
                   "clock set by someone else while asleep toward the %s of daylight time at %.19s: computing afresh",
                   transition_name(aimed_at.transition), at.data());
 }
+// The day's pause after a step, waking to write an unwritten record again:
+// a restart in the repeated hour must find the step made.
+void pause_after_step(Platform& platform, StepMemory& memory) {
+  std::int64_t left = post_shift_pause;
+  while (left > 0 && memory.record_unwritten()) {
+    const std::int64_t part = std::min<std::int64_t>(left, memory.retry_in() * 1000);
+    delay(platform, static_cast<std::int32_t>(part));
+    left -= part;
+    memory.write_again(platform, platform);
+  }
+  if (left > 0) delay(platform, static_cast<std::int32_t>(left));
+}
 }  // namespace
 
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
+  memory.write_again(platform, platform);
   outcome.reading = read_clock(platform);
   memory.report_set_back(outcome.reading, platform);
   outcome.next = next_transition(rule, outcome.reading, memory.barred_up_to(outcome.reading));
   tell_status(platform, outcome.next, memory);
-  const WaitEnd end = wait_for_clock(platform, {outcome.next.instant, 0});
+  WallTime deadline{outcome.next.instant, 0};
+  const bool retry = memory.record_unwritten() && outcome.next.instant - outcome.reading.seconds > memory.retry_in();
+  if (retry) deadline = {outcome.reading.seconds + memory.retry_in(), outcome.reading.nanoseconds};
+  const WaitEnd end = wait_for_clock(platform, deadline);
   outcome.zone_replaced = end == WaitEnd::zone_replaced;
   outcome.clock_set_by_another = end == WaitEnd::clock_set;
+  outcome.woke_to_write_record = retry && end == WaitEnd::reached;
   if (outcome.clock_set_by_another) report_clock_set_by_another(platform, outcome.next);
   if (!outcome.shifted()) return outcome;
   make_step(rule, outcome.next, memory, platform);
   tell_status_after_step(rule, platform, platform, memory);
-  delay(platform, post_shift_pause);
+  pause_after_step(platform, memory);
   return outcome;
 }
 

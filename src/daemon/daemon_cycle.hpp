@@ -22,13 +22,16 @@ struct PassOutcome {
   TransitionAt next;          // the transition the pass aimed at
   bool clock_set_by_another;  // someone else set the clock during the sleep: no step, no pause
   bool zone_replaced;         // the zone's file changed during the sleep: no step, no pause
+  bool woke_to_write_record;  // the sleep ended early to write an unwritten record again: no step, no pause
 
   // Otherwise the clock was moved by next.shift when it read next.instant.
-  bool shifted() const { return !clock_set_by_another && !zone_replaced; }
+  bool shifted() const { return !clock_set_by_another && !zone_replaced && !woke_to_write_record; }
 };
 
 // One pass: read the clock, find the next transition, wait until the clock
-// reads its instant (one absolute wait, however far), step, pause. A pass
+// reads its instant (one absolute wait, however far), step, pause. While the
+// step record could not be written, the sleep and the pause wake to write
+// it again (StepMemory::retry_in). A pass
 // whose sleep is cut short by someone else setting the clock, or by a change
 // of the zone's file, makes no step and no pause: the next pass starts
 // afresh from the new reading, so the clock never moves at a moment the rule

@@ -1,5 +1,6 @@
 #include "step/step_memory.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,13 @@
 #include "transition/next_transition.hpp"
 
 namespace scd {
+
+namespace {
+// An unwritten record is tried again a minute after the failure, then
+// after twice as long each time, up to a day.
+constexpr std::int64_t first_retry_seconds = 60;
+constexpr std::int64_t last_retry_seconds = 86'400;
+}  // namespace
 
 // $STATE_DIRECTORY may name several directories, separated by colons.
 std::string state_directory_of(Environment& environment, bool& named) {
@@ -198,13 +206,27 @@ void StepMemory::finish_step(StateDirectory& state, LogSink& log) {
         state, log);
 }
 
-void StepMemory::write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) const {
+void StepMemory::write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) {
   if (!durable()) return;
-  if (const int failure = state.replace_state_file(step_record_file, step_record_text(rule_line_, record));
-      failure != 0) {
-    log_warning(log, "cannot write the step record in %s: %s; %s", directory_.c_str(), std::strerror(failure),
-                failure_note);
+  std::string text = step_record_text(rule_line_, record);
+  if (const int failure = state.replace_state_file(step_record_file, text); failure != 0) {
+    log_warning(log, "cannot write the step record in %s: %s; %s; it is written again once it can be",
+                directory_.c_str(), std::strerror(failure), failure_note);
+    unwritten_ = std::move(text);
+    retry_seconds_ = first_retry_seconds;
+    return;
   }
+  unwritten_.clear();
+}
+
+void StepMemory::write_again(StateDirectory& state, LogSink& log) {
+  if (unwritten_.empty()) return;
+  if (state.replace_state_file(step_record_file, unwritten_) == 0) {
+    unwritten_.clear();
+    log_information(log, "step record written in %s, now that it can be", directory_.c_str());
+    return;
+  }
+  retry_seconds_ = std::min(retry_seconds_ * 2, last_retry_seconds);
 }
 
 }  // namespace scd

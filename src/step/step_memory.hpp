@@ -95,10 +95,20 @@ class StepMemory {
   // rule it was made by.
   void finish_step(StateDirectory& state, LogSink& log);
 
+  // A record that could not be written (a full or read-only disk) is
+  // written again until it is, so that a restart once the disk is back
+  // does not take the step for one to come, or for one missed.
+  bool record_unwritten() const { return !unwritten_.empty(); }
+  // The seconds to wait before the next try: a minute after the failure,
+  // doubling with each try up to a day.
+  std::int64_t retry_in() const { return retry_seconds_; }
+  // Tries again, when unwritten; reported once written.
+  void write_again(StateDirectory& state, LogSink& log);
+
  private:
   // The record in the open state directory: taken, set aside, or none.
   void read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log, WallTime clock);
-  void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) const;
+  void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log);
 
   std::string directory_;  // empty: no durable record
   std::string boot_id_;
@@ -108,6 +118,8 @@ class StepMemory {
   bool of_this_rule_ = true;
   bool set_back_reported_ = false;
   const char* doubt_ = nullptr;
+  std::string unwritten_;  // the record's text not written yet, or empty
+  std::int64_t retry_seconds_ = 0;
 };
 
 }  // namespace scd

@@ -283,6 +283,9 @@ class Life final : public SimulatedPlatform::World {
   // clock holds, so a transition missed later may go untold, until the
   // daemon's next step recorded.
   bool record_stale_ = false;
+  // A record the daemon could not write, until it says it wrote it (or
+  // makes a step the record then holds).
+  bool record_unwritten_ = false;
   bool clock_failing_ = false;
   bool watch_fails_ = false;
   bool unfollowed_zone_ = false;
@@ -337,45 +340,45 @@ void Life::draw_faults() {
     const auto fault = static_cast<Fault>(kind);
     // The kinds added later draw from their own stream: the lives before
     // keep their draws.
-    Random& random_ = fault > Fault::crash_at_call ? setup_random_ : this->random_;
+    Random& draw = fault > Fault::crash_at_call ? setup_random_ : random_;
     if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
     const double expected = per_year[kind] * years;
     auto count = static_cast<std::uint64_t>(expected);
-    if (random_.unit() < expected - static_cast<double>(count)) ++count;
+    if (draw.unit() < expected - static_cast<double>(count)) ++count;
     for (std::uint64_t i = 0; i < count; ++i) {
-      std::int64_t at = fault_moment(random_);
+      std::int64_t at = fault_moment(draw);
       std::int64_t value = 0;
       switch (fault) {
         case Fault::crash_at_effect:
         case Fault::power_loss:
-          at -= random_.below_i64(10 * second_ns);  // armed shortly before
-          value = static_cast<std::int64_t>(random_.below(4));
+          at -= draw.below_i64(10 * second_ns);  // armed shortly before
+          value = static_cast<std::int64_t>(draw.below(4));
           break;
         case Fault::crash_at_call:
-          at -= random_.below_i64(10 * second_ns);
-          value = static_cast<std::int64_t>(random_.below(24));
+          at -= draw.below_i64(10 * second_ns);
+          value = static_cast<std::int64_t>(draw.below(24));
           break;
         case Fault::clock_call_fails:
-          at -= random_.below_i64(10 * second_ns);
-          value = static_cast<std::int64_t>(random_.below(4));  // which: read, set, wait (twice as often)
+          at -= draw.below_i64(10 * second_ns);
+          value = static_cast<std::int64_t>(draw.below(4));  // which: read, set, wait (twice as often)
           break;
-        case Fault::record_torn: value = static_cast<std::int64_t>(random_.below(3)); break;
+        case Fault::record_torn: value = static_cast<std::int64_t>(draw.below(3)); break;
         case Fault::suspend:
-          at -= random_.below_i64(2 * hour * second_ns);
-          value = (2 * hour + static_cast<std::int64_t>(random_.below(4 * hour))) * second_ns;
+          at -= draw.below_i64(2 * hour * second_ns);
+          value = (2 * hour + static_cast<std::int64_t>(draw.below(4 * hour))) * second_ns;
           break;
         case Fault::clock_set_seconds:
-          value = (1 + static_cast<std::int64_t>(random_.below(59))) * second_ns + random_.below_i64(second_ns);
+          value = (1 + static_cast<std::int64_t>(draw.below(59))) * second_ns + draw.below_i64(second_ns);
           break;
         case Fault::clock_set_hours:
-          value = (1 + static_cast<std::int64_t>(random_.below(12))) * hour * second_ns + random_.below_i64(second_ns);
+          value = (1 + static_cast<std::int64_t>(draw.below(12))) * hour * second_ns + draw.below_i64(second_ns);
           break;
         case Fault::clock_set_months:
-          value = (30 + static_cast<std::int64_t>(random_.below(170))) * day * second_ns;
+          value = (30 + static_cast<std::int64_t>(draw.below(170))) * day * second_ns;
           break;
         default: break;
       }
-      if (value != 0 && random_.chance(0.5) && fault >= Fault::clock_set_seconds) value = -value;
+      if (value != 0 && draw.chance(0.5) && fault >= Fault::clock_set_seconds) value = -value;
       if (at > life_start_ * second_ns && at < life_end_ * second_ns) schedule(at, Event::Kind::fault, fault, value);
     }
   }
@@ -472,7 +475,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   // record sound and nothing else open, the clock must get that step again
   // when it reads its instant: the record bars no step so far from it.
   expected_again_.reset();
-  if (last_step_ && process_ && !allowance_ && !record_stale_ && !record_failing_ &&
+  if (last_step_ && process_ && !allowance_ && !record_stale_ && !record_unwritten_ && !record_failing_ &&
       platform_->clock().seconds < last_step_->first - std::abs(last_step_->second) / second_ns &&
       // ... and it reads it after the day's pause, when the daemon looks again
       (!pause_ends_ || platform_->clock().seconds + second_of(*pause_ends_ - utc_now()) < last_step_->first)) {
@@ -578,7 +581,7 @@ void Life::logged(std::string_view line) {
     if (holds(line, report)) {
       reported_ = true;
       if (report == "RTC not written") rtc_due_.reset();
-      if (report == "cannot write the step record") record_stale_ = true;
+      if (report == "cannot write the step record") record_unwritten_ = true;
       open_allowance(static_cast<Allowance>(static_cast<std::size_t>(Allowance::reported_missed) + kind),
                      "the daemon reported: " + std::string(line.substr(0, 120)));
     }
@@ -588,6 +591,7 @@ void Life::logged(std::string_view line) {
     if (at && (allowance_ || clock_set_wrong())) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
   }
   if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
+  if (holds(line, "step record written")) record_unwritten_ = false;
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
 }
@@ -655,7 +659,10 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     }
   }
   away_step_.reset();
-  if (at_an_instant && !record_failing_) record_stale_ = false;
+  if (at_an_instant && !record_failing_) {
+    record_stale_ = false;
+    record_unwritten_ = false;
+  }
   if (expected_again_ && at_an_instant && from.seconds == expected_again_->first) expected_again_.reset();
   last_step_.reset();
   if (instant < 0) return;
@@ -1020,7 +1027,7 @@ void Life::start_process() {
   if (trace_ && had_record) note("the step record: " + platform_->state_files().at(step_record_file));
   // A record made stale misleads the start (a transition taken as missed, or
   // as still ahead in a repeated hour): reported or not, until the next truth.
-  if (record_stale_) {
+  if (record_stale_ || record_unwritten_) {
     open_allowance(
         Allowance::record_stale,
         "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "daemon/daemon_cycle.hpp"
@@ -210,6 +213,49 @@ TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
   EXPECT_EQ(platform.settings().size(), 1u);
   EXPECT_TRUE(
       logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
+}
+
+// The disk full at the step, writable again ten minutes later (or a day
+// and a half later, past the pause): the record is written once it can be,
+// so that a restart finds the step made, never the step before it.
+TEST(DaemonStart, ARecordThatCouldNotBeWrittenIsWrittenOnceItCanBe) {
+  struct DiskBack final : SimulatedPlatform::World {
+    SimulatedPlatform* platform = nullptr;
+    std::optional<std::int64_t> at;
+    std::optional<std::int64_t> next_event() override { return at; }
+    void event_due() override {
+      at.reset();
+      platform->fail_state_writes_with(0);
+    }
+    void clock_moving(const WallTime&, const WallTime&) override {}
+    void rtc_written() override {}
+    void logged(std::string_view) override {}
+  };
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  for (const std::int64_t back_after : {std::int64_t{600}, std::int64_t{129'600}}) {
+    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+    StepMemory memory = start_daemon(rule, platform);
+    platform.fail_state_writes_with(ENOSPC);
+    DiskBack world;
+    world.platform = &platform;
+    world.at = platform.boot_clock() + (2 + back_after) * 1'000'000'000;
+    platform.drive_with(&world);
+    run_daemon_pass(rule, platform, memory);  // the step, and the day's pause
+    if (back_after > 86'400) {
+      // Past the pause, the next pass wakes from its sleep to try again
+      // (not at the next instant), and the pass after it writes it first.
+      const PassOutcome woke = run_daemon_pass(rule, platform, memory);
+      EXPECT_TRUE(woke.woke_to_write_record);
+      EXPECT_FALSE(woke.shifted());
+      memory.write_again(platform, platform);
+    }
+    platform.drive_with(nullptr);
+    EXPECT_EQ(platform.state_files().at(step_record_file), made_record(rule, fall_back_2026)) << back_after;
+    EXPECT_TRUE(logged(platform, "<6>step record written in /var/lib/seasonal-clock-daemon, now that it can be"))
+        << back_after;
+    EXPECT_FALSE(memory.record_unwritten()) << back_after;
+    EXPECT_EQ(platform.settings().size(), 1u) << back_after;
+  }
 }
 
 // Missed listed changes count together: two steps east while the daemon
