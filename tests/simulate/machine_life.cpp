@@ -621,6 +621,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   const std::int64_t shift_ns = ns_of(to) - ns_of(from);
   const std::int64_t now = utc_now();
   if (has_rtc_) rtc_due_ = now + second_ns;
+  if (unfollowed_zone_) ++faults_since_truth_;  // a step of a zone no longer in force: its effect outlives a truth
   pause_ends_ = now + day * second_ns;
   std::int64_t instant = from.seconds;
   const bool at_an_instant = from.nanoseconds == 0 && [&] {
@@ -896,9 +897,9 @@ void Life::fire_fault(const Event& event) {
       return;
     }
     case Fault::second_daemon: {
-      // Not while a crash is planned for the running one: the platform
-      // would count the second's calls as its.
-      if (!running || zone_missing_ || armed_) return;
+      // Not while a crash or a failing clock call is planned for the
+      // running one: the platform would count the second's calls as its.
+      if (!running || zone_missing_ || armed_ || clock_failing_) return;
       auto second = std::make_unique<Process>();
       give_rule(second->parameter, rule_.text);
       platform_->fail_state_directory_with(EWOULDBLOCK);
