@@ -16,8 +16,11 @@
 #include "plan/plan_text.hpp"
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
+#include "step/step_record.hpp"
 #include "test_support.hpp"
+#include "transition/next_transition.hpp"
 #include "tzif_bytes.hpp"
+#include "tzrule/rule_words.hpp"
 
 namespace scd {
 namespace {
@@ -117,6 +120,22 @@ TEST(ZoneTimeline, EveryTestZonePlansAlikeFromItsFatSlimAndVersion1Files) {
     const PlanRun from_fat = plan_of({"--from", "1970-01-01", "--until", "2101-01-01", "--", text.c_str()}, fat);
     const PlanRun from_slim = plan_of({"--from", "1970-01-01", "--until", "2101-01-01", "--", text.c_str()}, slim);
     EXPECT_EQ(first_difference(from_fat.text, from_slim.text), "") << name;
+    // The rule's identity in the step record, its words and the steps a
+    // daemon stopped all that time missed.
+    if (from_fat.plan.rule && from_slim.plan.rule) {
+      const TimeZoneRule& fat_rule = from_fat.plan.rule->rule;
+      const TimeZoneRule& slim_rule = from_slim.plan.rule->rule;
+      EXPECT_EQ(step_rule_line(fat_rule), step_rule_line(slim_rule)) << name;
+      for (const std::int64_t year : {1970, 2000, 2030}) {
+        const std::int64_t now = test::at(year, 1, 1, 0, 0, 0).seconds;
+        EXPECT_EQ(rule_in_brief(fat_rule, now), rule_in_brief(slim_rule, now)) << name << " in " << year;
+      }
+      const WallTime end = test::at(2100, 12, 31, 0, 0, 0);
+      const MissedSteps fat_missed = missed_steps(fat_rule, test::at(1970, 1, 1, 0, 0, 0).seconds, end);
+      const MissedSteps slim_missed = missed_steps(slim_rule, test::at(1970, 1, 1, 0, 0, 0).seconds, end);
+      EXPECT_EQ(fat_missed.last, slim_missed.last) << name;
+      EXPECT_EQ(fat_missed.shift, slim_missed.shift) << name;
+    }
 
     SimulatedPlatform one = host_of("");
     one.put_zone_file(name, test::version_1_block(file_bytes(std::string(test::test_zoneinfo) + "/" + name)));
