@@ -221,12 +221,23 @@ def tzif_zone(offsets, transitions, footer, leaps=()):
     return v1 + header + data + b"\n" + footer + b"\n"
 
 
+def tzif_version_1(offsets, transitions):
+    """A file of version 1 alone: 4-byte times, no footer."""
+    header = b"TZif\0" + bytes(15) + struct.pack(">6I", 0, 0, 0, len(transitions), len(offsets), 4)
+    data = b"".join(struct.pack(">i", t) for t, _ in transitions) + bytes(i for _, i in transitions)
+    return header + data + b"".join(struct.pack(">iBB", o, 0, 0) for o in offsets) + b"ZZZ\0"
+
+
 TZIF = [
     ("listed_ramadan", tzif_zone((3600, 0), ((1_801_965_600, 1), (1_804_989_600, 0)), b"<+01>-1")),
     ("listed_far_and_leap", tzif_zone((3600, 0, 93_599), ((-(1 << 59), 1), (78_796_800, 2), ((1 << 62) - 1, 0)),
                                       b"CET-1CEST,M3.5.0,M10.5.0/3", leaps=((78_796_800, 1), (1 << 61, 27)))),
     ("listed_out_of_order", tzif_zone((3600, 0), ((1_804_989_600, 1), (1_801_965_600, 0)), b"<+01>-1")),
     ("listed_type_missing", tzif_zone((3600,), ((1_801_965_600, 1),), b"<+01>-1")),
+    # A slim file whose last transition keeps the offset (CDT to EST at UTC-05:00, 2007-11-04).
+    ("slim_renamed_last", tzif_zone((-21600, -18000, -18000), ((1_173_600_000, 1), (1_194_159_600, 2)),
+                                    b"EST5EDT,M3.2.0,M11.1.0")),
+    ("version_1_listed", tzif_version_1((3600, 7200), ((1_774_746_000, 1), (1_792_890_000, 0)))),
     ("europe_berlin", tzif(b"CET-1CEST,M3.5.0,M10.5.0/3")),
     ("america_new_york", tzif(b"EST5EDT,M3.2.0,M11.1.0", version=b"3")),
     ("australia_sydney", tzif(b"AEST-10AEDT,M10.1.0,M4.1.0/3")),
