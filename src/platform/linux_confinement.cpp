@@ -1,6 +1,7 @@
 #include "platform/linux_confinement.hpp"
 
 #include <linux/capability.h>
+#include <linux/futex.h>
 #include <linux/rtc.h>
 #include <malloc.h>
 #include <seccomp.h>
@@ -17,6 +18,10 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+
+#ifdef SCD_SANITIZER_RUNTIME
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/daemon_user.hpp"
 #include "platform/zone_file_watch.hpp"
@@ -122,6 +127,16 @@ constexpr int allowed_calls_of_armhf[] = {
     SCMP_SYS(fstatat64),         SCMP_SYS(sigreturn),
 };
 
+// A build with the sanitizers only: their runtime tests memory before it
+// reads it through a pipe (UBSan's check of an object's dynamic type, on
+// each first call of a kind), which the daemon itself never makes.
+#ifdef SCD_SANITIZER_RUNTIME
+constexpr bool sanitizer_runtime = true;
+#else
+constexpr bool sanitizer_runtime = false;
+#endif
+constexpr int allowed_calls_of_sanitizer_builds[] = {SCMP_SYS(pipe2), SCMP_SYS(pipe)};
+
 // Rules of one call that each allow it when all of their comparisons hold.
 class FilterRules {
  public:
@@ -152,6 +167,12 @@ void allow_narrowed(FilterRules& rules, const ConfinedDescriptors& descriptors) 
   for (const int call :
        {SCMP_SYS(clock_adjtime), SCMP_SYS(clock_adjtime64), SCMP_SYS(clock_settime), SCMP_SYS(clock_settime64)}) {
     rules.allow(call, {argument_is(0, CLOCK_REALTIME)});
+  }
+  // futex only to wake: a dynamically linked C++ runtime's first exception
+  // (a refusal of the rule once confined) ends the unwinder's pthread_once
+  // with a wake of waiters, which one thread never has.
+  for (const int call : {SCMP_SYS(futex), SCMP_SYS(futex_time64)}) {
+    rules.allow(call, {argument_is(1, FUTEX_WAKE_PRIVATE)});
   }
   // ioctl only to set the RTC (its second argument, the request).
   rules.allow(SCMP_SYS(ioctl), {argument_is(1, RTC_SET_TIME)});
@@ -198,6 +219,9 @@ ConfinementFailure install_filter(const ConfinedDescriptors& descriptors) {
   FilterRules rules(filter);
   for (const int call : allowed_calls) rules.allow(call);
   for (const int call : allowed_calls_of_armhf) rules.allow(call);
+  if (sanitizer_runtime) {
+    for (const int call : allowed_calls_of_sanitizer_builds) rules.allow(call);
+  }
   allow_narrowed(rules, descriptors);
   int failure = rules.failure();
   if (failure == 0) failure = seccomp_load(filter);
@@ -211,6 +235,11 @@ void release_start_up_memory() { malloc_trim(0); }
 
 Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors) {
   if (of_uid_zero()) return {{"run confined as uid 0: the daemon becomes its own user at start", EPERM}};
+#ifdef SCD_SANITIZER_RUNTIME
+  // The leak check stops the world with calls no filter allows: it is made
+  // now, in place of the one at the end.
+  __lsan_do_leak_check();
+#endif
   if (ConfinementFailure failure = keep_only_cap_sys_time()) return {failure};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return {{"set no_new_privs", errno}};
   // Landlock before the filter, which has no place for its calls.

@@ -18,7 +18,8 @@ RECORD
 chown nobody: "$state/step-record"
 trace=$WORK/trace
 # shellcheck disable=SC2094 # fd 9 is only held open, never read or written here
-STATE_DIRECTORY=$state TZ=Test/Berlin strace -f -qq -o "$trace" "$DAEMON" 9>"$WORK/inherited" \
+# (A sanitizer build's leak check cannot run under strace: it traces too.)
+ASAN_OPTIONS=detect_leaks=0 STATE_DIRECTORY=$state TZ=Test/Berlin strace -f -qq -o "$trace" "$DAEMON" 9>"$WORK/inherited" \
   >"$WORK/out" 2>"$WORK/err" &
 tracer=$!
 daemon=

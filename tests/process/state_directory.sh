@@ -110,7 +110,8 @@ under way $kind $date $time shift $shift_by boot $boot offset $offset"
   printf '%s\n' "$record" >"$state/step-record"
   chown nobody: "$state/step-record"
   strace -f -qq -e trace=clock_adjtime,clock_settime -o "$WORK/forged-$name.calls" \
-    env STATE_DIRECTORY="$state" "$DAEMON" "$rule" >"$WORK/forged-$name.out" 2>"$WORK/forged-$name.err" &
+    env ASAN_OPTIONS=detect_leaks=0 STATE_DIRECTORY="$state" "$DAEMON" "$rule" >"$WORK/forged-$name.out" \
+    2>"$WORK/forged-$name.err" &
   pid=$!
   for _ in $(seq 100); do grep -q '^started: ' "$WORK/forged-$name.err" && break; sleep 0.1; done
   sleep 0.3
