@@ -37,14 +37,6 @@ void raise_clock_failure(const char* service, int system_errno, const char* hint
   raise(ExitStatus::clock_failure, "cannot %s", service);
 }
 
-void raise_nothing_left(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ProgramEnd end(ExitStatus::overflow, format, args);
-  va_end(args);
-  throw end;
-}
-
 void raise_unusable_rule(const char* format, ...) {
   std::va_list args;
   va_start(args, format);

@@ -7,7 +7,8 @@
 // file that changed and can no longer serve, which logs why and throws it on;
 // and the plan tool's run, which shows the daemon's end at the end of its plan.
 //
-//   status 2   the parameter or the rule text is unusable
+//   status 2   the parameter or the rule text is unusable, or a rule the
+//              daemon cannot serve
 //   status 11  a clock failure: the clock could not be read or set
 //   status 12  an overflow: arithmetic left its range
 //   status 13  the state directory cannot be used, or another daemon holds it,
@@ -47,18 +48,15 @@ class ProgramEnd : public std::exception {
 // An overflow (status 12): `what` names the operation that overflowed.
 [[noreturn]] void raise_overflow(const char* what);
 
-// Nothing left to do, with an overflow's status: a zone whose
-// listed changes have all passed and no yearly rule follows them
-// (printf-style message).
-[[noreturn]] void raise_nothing_left(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // A clock failure (status 11): a clock service failed. `service` says what
 // could not be done ("set the clock"); `system_errno` is the operating
 // system's reason, 0 when there is none; `hint`, when given, follows it in
 // parentheses.
 [[noreturn]] void raise_clock_failure(const char* service, int system_errno, const char* hint = nullptr);
 
-// An unusable parameter or rule text, printf-style message.
+// An unusable parameter or rule text, or a rule the daemon cannot serve
+// (a zone with nothing left to do whose file it cannot follow),
+// printf-style message.
 [[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The process cannot go on safely (printf-style message), status 70.

@@ -1,6 +1,7 @@
 #include "daemon/daemon_cycle.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/operator_log.hpp"
 #include "calendar/local_timestamp.hpp"
@@ -35,7 +36,11 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
   memory.write_again(platform, platform);
   outcome.reading = read_clock(platform);
   memory.report_set_back(outcome.reading, platform);
-  outcome.next = next_transition(rule, outcome.reading, memory.barred_up_to(outcome.reading));
+  const std::optional<TransitionAt> next =
+      next_transition_if_any(rule, outcome.reading, memory.barred_up_to(outcome.reading));
+  outcome.nothing_ahead = !next;
+  if (!next) return outcome;
+  outcome.next = *next;
   tell_status(platform, outcome.next, memory);
   WallTime deadline{outcome.next.instant, 0};
   const bool retry = memory.record_unwritten() && outcome.next.instant - outcome.reading.seconds > memory.retry_in();
@@ -54,7 +59,8 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
 
 PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory) {
   const PassOutcome outcome = run_daemon_pass(rule.rule(), platform, memory);
-  if (outcome.zone_replaced) rule.read_again(platform, outcome.next, memory);
+  if (outcome.nothing_ahead) rule.wait_for_change(platform, memory);
+  if (outcome.zone_replaced) rule.read_again(platform, &outcome.next, memory);
   return outcome;
 }
 

@@ -23,9 +23,10 @@ struct PassOutcome {
   bool clock_set_by_another;  // someone else set the clock during the sleep: no step, no pause
   bool zone_replaced;         // the zone's file changed during the sleep: no step, no pause
   bool woke_to_write_record;  // the sleep ended early to write an unwritten record again: no step, no pause
+  bool nothing_ahead;         // the rule has no transition after the reading (a zone's): no sleep, no step
 
   // Otherwise the clock was moved by next.shift when it read next.instant.
-  bool shifted() const { return !clock_set_by_another && !zone_replaced && !woke_to_write_record; }
+  bool shifted() const { return !clock_set_by_another && !zone_replaced && !woke_to_write_record && !nothing_ahead; }
 };
 
 // One pass: read the clock, find the next transition, wait until the clock
@@ -35,11 +36,13 @@ struct PassOutcome {
 // whose sleep is cut short by someone else setting the clock, or by a change
 // of the zone's file, makes no step and no pause: the next pass starts
 // afresh from the new reading, so the clock never moves at a moment the rule
-// does not name.
+// does not name. A rule with no transition ahead (a zone's, nothing_ahead)
+// returns at once.
 PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
 
 // One pass with the rule in force, and when the zone's file changed during
-// its sleep, the zone read again for the next.
+// its sleep, the zone read again for the next. A zone with nothing to do
+// waits for its file to change instead (RuleInForce::wait_for_change).
 PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory);
 
 // Passes for ever; only a raised ProgramEnd ends it.

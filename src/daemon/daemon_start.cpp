@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/checked_arithmetic.hpp"
@@ -64,14 +65,22 @@ StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std:
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);
   memory.report_set_back(reading, platform);
-  const TransitionAt next = next_transition(rule, reading, memory.barred_up_to(reading));
+  const char* record = memory.durable() ? "step record in " : "no state directory, so no step record";
+  const std::optional<TransitionAt> found = next_transition_if_any(rule, reading, memory.barred_up_to(reading));
+  if (!found) {
+    // The cycle's first pass says why, and waits for the zone's file.
+    log_information(platform, "started: the zone has no transition ahead; %s%s%s%s", record, memory.directory().c_str(),
+                    note.empty() ? "" : "; note: ", note.c_str());
+    tell_status_waiting(platform, "the zone has no transition ahead", memory, true);
+    return memory;
+  }
+  const TransitionAt next = *found;
   const auto at = timestamp_text(WallTime{next.instant, 0});
   const auto wait = duration_text(seconds_until(reading, next.instant));
   const std::string brief = rule_in_brief(rule, reading.seconds);
   log_information(platform, "started: %s; next transition the %s at %.19s, in %s; %s%s%s%s", brief.c_str(),
-                  transition_name(next.transition), at.data(), wait.data(),
-                  memory.durable() ? "step record in " : "no state directory, so no step record",
-                  memory.directory().c_str(), note.empty() ? "" : "; note: ", note.c_str());
+                  transition_name(next.transition), at.data(), wait.data(), record, memory.directory().c_str(),
+                  note.empty() ? "" : "; note: ", note.c_str());
   tell_status(platform, next, memory, true);
   return memory;
 }

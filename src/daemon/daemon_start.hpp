@@ -11,7 +11,8 @@
 //      this rule, shows the clock on the other side of it) and, with
 //      SCD_CATCH_UP=1 in the environment, makes it once, recorded first;
 //   6. logs the next transition, with `note` when it is not empty (a native
-//      text that writes no dates: items_left_out.hpp).
+//      text that writes no dates: items_left_out.hpp), or that the zone has
+//      none ahead (the cycle then waits for its file to change).
 
 #include <string>
 

@@ -1,7 +1,8 @@
 // seasonal-clock-daemon: moves a clock that keeps local time at each
 // daylight-saving transition of its rule, for ever. It prints nothing while
 // it works; when it ends, it prints one line on standard error and exits 2
-// (unusable rule), 11 (clock not read or set), 12 (arithmetic overflow), 13
+// (unusable rule, or one it cannot serve), 11 (clock not read or set), 12
+// (arithmetic overflow), 13
 // (state directory unusable or in use, or, started as root, no user to run
 // as) or 70 (internal failure).
 
@@ -60,9 +61,12 @@ const char usage[] =
     "Check a rule first with seasonal-clock-plan.\n"
     "Started as root, it runs as the user seasonal-clock-daemon (SCD_USER=NAME names\n"
     "another), keeping only the right to set the clock.\n"
-    "Exit status: 2 unusable rule or a clock that keeps UTC, 11 clock not read or set,\n"
-    "12 arithmetic overflow, 13 state directory unusable or in use, or no user to run\n"
-    "as, 70 internal failure; it never ends on its own otherwise.\n";
+    "A zone with nothing to do (no daylight time now, or no change left) is waited\n"
+    "on: the daemon follows its file and steps again once an upgrade brings changes.\n"
+    "Exit status: 2 unusable rule, one it cannot serve, or a clock that keeps UTC,\n"
+    "11 clock not read or set, 12 arithmetic overflow, 13 state directory unusable or\n"
+    "in use, or no user to run as, 70 internal failure; it never ends on its own\n"
+    "otherwise.\n";
 
 // Started as root, the daemon becomes its user before it reads any input;
 // without one it does not start (status 13, as for a state directory it

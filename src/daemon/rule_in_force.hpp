@@ -12,6 +12,14 @@
 // serve (its file removed, unreadable, or its rule refused) ends the daemon
 // with status 2, as it would at start: the clock is not moved by a rule the
 // machine no longer has.
+//
+// A zone with nothing to do (no daylight-saving time now, or no change
+// left: Asia/Tokyo, or a tz upgrade that ended a zone's daylight time) is
+// said once and waited on: the daemon sleeps until the zone's file changes
+// (without a wakeup, but once in fifty years), and then reads it again; an upgrade that brings changes
+// back gives the next step.
+
+#include <string>
 
 #include "daemon/rule_source.hpp"
 #include "platform/platform.hpp"
@@ -39,16 +47,35 @@ class RuleInForce {
   // After a wait that a change of the zone's file ended: watches it again
   // (before reading, so that no later change is missed), reads the zone,
   // and takes its rule, logging what changed; `aimed_at` is the transition
-  // the daemon was asleep toward. Raises an unusable rule (status 2) when
-  // the zone can no longer serve.
-  void read_again(Platform& platform, const TransitionAt& aimed_at, const StepMemory& memory);
+  // the daemon was asleep toward, nullptr when it waited with nothing to
+  // do. Raises an unusable rule (status 2) when the zone can no longer
+  // serve.
+  void read_again(Platform& platform, const TransitionAt* aimed_at, const StepMemory& memory);
+
+  // After a pass that found no transition ahead: says so (once, until the
+  // zone has something to do again), waits until the zone's file changes
+  // or someone sets the clock, and reads the zone again after a change. A
+  // zone whose file is not followed cannot be waited on: an unusable rule
+  // (status 2), nothing left to do.
+  void wait_for_change(Platform& platform, const StepMemory& memory);
+
+  // Why the rule has nothing to do at `reading`: "zone "Asia/Tokyo" keeps
+  // no daylight-saving time (its rule is "JST-9")".
+  std::string nothing_to_do(const WallTime& reading) const;
 
  private:
   int watch(SystemClock& clock, ZoneSource& zones) const;
+  // The reason of nothing_to_do, without the zone.
+  std::string why_nothing(const WallTime& reading) const;
+  // The log line that the zone has nothing to do, once: after a change of
+  // its file (`changed`), with the transition it had aimed at, if any.
+  void say_waiting(LogSink& log, const WallTime& reading, bool changed, const TransitionAt* aimed_at);
 
   RuleText text_;
   TimeZoneRule rule_;
+  std::string nothing_ahead_;  // the reading's, while its zone has no change after it (RuleReading)
   bool follows_zone_ = false;
+  bool waiting_said_ = false;
 };
 
 }  // namespace scd

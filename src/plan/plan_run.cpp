@@ -51,6 +51,13 @@ std::string empty_range_note(const PlanOptions& options, const PlanBounds& bound
   return note;
 }
 
+// The note for a zone with no change after the reading: the daemon would
+// wait for its file to change.
+std::string nothing_ahead_note(const WallTime& reading) {
+  return std::string("the zone has no transition after ") + timestamp_text(reading).data() +
+         ": the daemon waits for its file to change, and follows the change";
+}
+
 bool same_dates(const TimeZoneRule& a, const TimeZoneRule& b) {
   return a.start == b.start && a.end == b.end && a.shift == b.shift;
 }
@@ -128,6 +135,10 @@ long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& si
   while (shown < bounds.count) {
     simulated.clear_records();
     pass.outcome = run_daemon_pass(rule, simulated, memory);
+    if (pass.outcome.nothing_ahead) {
+      sink.note(nothing_ahead_note(pass.outcome.reading));
+      return -1;
+    }
     const std::int64_t instant = pass.outcome.next.instant;
     if (bounds.before && instant >= *bounds.before) break;
     if (bounds.shown_from && instant < *bounds.shown_from) continue;

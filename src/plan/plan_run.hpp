@@ -88,8 +88,9 @@ ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 
 // The passes of the cycle on `simulated`, within the bounds (whose start
-// `simulated` stands at), and how many were shown; raised ProgramEnds travel
-// on to the caller.
+// `simulated` stands at), and how many were shown; -1 once a zone has no
+// transition ahead, which a note says (the daemon then waits for the zone's
+// file). Raised ProgramEnds travel on to the caller.
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
 // The same, from what `memory` knows of the steps made.
 long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/operator_log.hpp"
 #include "base/program_end.hpp"
@@ -51,33 +52,51 @@ void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMem
       before.data(), after.data(), rtc);
 }
 
+namespace {
+// "the start of daylight time at 2026-03-29 02:00:00", or "none made".
+void last_step_text(const StepMemory& memory, char (&last)[192]) {
+  std::snprintf(last, sizeof last, "none made");
+  if (!memory.last_step()) return;
+  const auto made_at = timestamp_text(WallTime{memory.last_step()->instant, 0});
+  const char* doubt = memory.doubt();
+  const bool in_doubt = doubt != nullptr;
+  std::snprintf(last, sizeof last, "the %s of daylight time at %.19s%s%s%s",
+                transition_name(memory.last_step()->transition), made_at.data(), in_doubt ? " (" : "",
+                in_doubt ? doubt : "", in_doubt ? ")" : "");
+}
+}  // namespace
+
 void tell_status(OperatorReports& reports, const TransitionAt& next, const StepMemory& memory, bool ready) {
   if (!reports.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{next.instant, 0});
-  char last[192] = "none made";
-  if (memory.last_step()) {
-    const auto made_at = timestamp_text(WallTime{memory.last_step()->instant, 0});
-    const char* doubt = memory.doubt();
-    const bool in_doubt = doubt != nullptr;
-    std::snprintf(last, sizeof last, "the %s of daylight time at %.19s%s%s%s",
-                  transition_name(memory.last_step()->transition), made_at.data(), in_doubt ? " (" : "",
-                  in_doubt ? doubt : "", in_doubt ? ")" : "");
-  }
+  char last[192];
+  last_step_text(memory, last);
   char state[320];
   std::snprintf(state, sizeof state, "%sSTATUS=next: the %s of daylight time at %.19s; last step: %s",
                 ready ? "READY=1\n" : "", transition_name(next.transition), at.data(), last);
   reports.notify_service_manager(state);
 }
 
+void tell_status_waiting(OperatorReports& reports, const char* why, const StepMemory& memory, bool ready) {
+  if (!reports.reports_wanted()) return;
+  char last[192];
+  last_step_text(memory, last);
+  char state[512];
+  std::snprintf(state, sizeof state, "%sSTATUS=nothing to do: %s; waiting for its file to change; last step: %s",
+                ready ? "READY=1\n" : "", why, last);
+  reports.notify_service_manager(state);
+}
+
 // The service manager hears of a step at once, not a day later. A next
-// transition that cannot be worked out (the year after 9999, a zone with no
-// change left) is the next pass's to report, with its status.
+// transition that cannot be worked out (the year after 9999), or none (a
+// zone with no change left), is the next pass's to report.
 void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
                             const StepMemory& memory) {
   if (!reports.reports_wanted()) return;
   try {
     const WallTime reading = read_clock(clock);
-    tell_status(reports, next_transition(rule, reading, memory.barred_up_to(reading)), memory);
+    const std::optional<TransitionAt> next = next_transition_if_any(rule, reading, memory.barred_up_to(reading));
+    if (next) tell_status(reports, *next, memory);
   } catch (const ProgramEnd&) {
     reports.notify_service_manager("STATUS=last step made; the next transition lies beyond what can be worked out");
   }

@@ -26,8 +26,14 @@ const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)
 // about it in parentheses; `ready` adds READY=1.
 void tell_status(OperatorReports& reports, const TransitionAt& next, const StepMemory& memory, bool ready = false);
 
+// The same while the rule has nothing to do: "STATUS=nothing to do: zone
+// "Asia/Tokyo" keeps no daylight-saving time; waiting for its file to
+// change; last step: none made" (`why` from "zone" on).
+void tell_status_waiting(OperatorReports& reports, const char* why, const StepMemory& memory, bool ready = false);
+
 // After a step: the status with the next transition from the clock now,
-// at once rather than a day later.
+// at once rather than a day later; none when the rule has nothing left to
+// do (the next pass says so).
 void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
                             const StepMemory& memory);
 

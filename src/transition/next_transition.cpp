@@ -117,7 +117,8 @@ std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t a
 }
 }  // namespace
 
-TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made) {
+std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
+                                                   std::optional<std::int64_t> made) {
   const std::int64_t now = passed_up_to(reading);
   const std::int64_t after = std::max(now, made.value_or(now));
   NoneAfter none{};
@@ -125,12 +126,7 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   if (!next) {
     switch (none) {
       case NoneAfter::past_year_9999: raise_overflow("the year after 9999");
-      case NoneAfter::no_change_left: {
-        const std::vector<ListedChange>& changes = rule.listed.changes;
-        const auto last = timestamp_text(WallTime{changes.empty() ? after : changes.back().instant, 0});
-        raise_nothing_left("the zone lists no change after %.19s and has no yearly rule: nothing left to do",
-                           last.data());
-      }
+      case NoneAfter::no_change_left: return std::nullopt;
       case NoneAfter::beyond_years_looked_at: break;
     }
     raise_overflow("the next transition, which lies beyond the years looked at");
@@ -139,6 +135,17 @@ TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::op
   // has no four-digit year either.
   if (year_of(next->instant) > last_clock_year) raise_overflow("the year after 9999");
   return *next;
+}
+
+std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading) {
+  const std::vector<ListedChange>& changes = rule.listed.changes;
+  const auto last = timestamp_text(WallTime{changes.empty() ? reading.seconds : changes.back().instant, 0});
+  return "lists no change after " + std::string(last.data(), 19) + " and has no yearly rule";
+}
+
+TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made) {
+  if (const std::optional<TransitionAt> next = next_transition_if_any(rule, reading, made)) return *next;
+  raise_unusable_rule("the zone %s: nothing left to do", nothing_left_in_words(rule, reading).c_str());
 }
 
 bool set_back_since(const TransitionAt& made, WallTime reading) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "calendar/wall_time.hpp"
 #include "transition/transition_at.hpp"
@@ -28,9 +29,21 @@ namespace scd {
 
 // `made`: the instant up to which transitions are barred (the last step's,
 // as barred_up_to gives it); no transition at or before it is chosen. A year
-// past 9999 or a zone with no change left raises an overflow (status 12).
+// past 9999 raises an overflow (status 12); a zone with no change left, one
+// the cycle cannot serve, an unusable rule (status 2).
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
+
+// The same, with nothing for a zone with no change left: its listed changes
+// have passed, and no yearly rule follows them (the daemon then waits for
+// the zone's file to change).
+std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
+                                                   std::optional<std::int64_t> made = std::nullopt);
+
+// Why a zone's rule has no change left, as "lists no change after
+// 2087-04-20 02:00:00 and has no yearly rule" (the reading's time when it
+// lists none).
+std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading);
 
 // Whether the clock reads more than one shift before the last step made:
 // it was set back since (by hand, from a dead battery, a restored image).

@@ -40,6 +40,9 @@ struct RuleReading {
   std::string std_name;   // in full, any bytes; the three-character field where the text has no more
   std::string dst_name;   // as std_name
   std::string zone_rule;  // the POSIX string at the end of a zone's file that names the seasons; else empty
+  // A zone with no change after the reading: why it has nothing to do, as in
+  // "keeps no daylight-saving time (its rule is "JST-9")"; else empty.
+  std::string nothing_ahead;
 };
 
 // The names of the rule's fields, as a person is told of a native rule.
@@ -51,8 +54,8 @@ constexpr std::size_t longest_rule_text = 32'767;
 // `text` is trimmed and may be empty: then the defaults stand. A text that
 // cannot serve, or that is no rule at all (JST-9, xyz, -x), is the failure;
 // text_refusal.hpp says which texts are no rule. `reading` is the clock at
-// which the cycle starts: a zone name is refused when it names no change
-// after it. A zone's file is read once at the most. `read` is written in
+// which the cycle starts: a zone name with no change after it is read
+// with nothing_ahead said. A zone's file is read once at the most. `read` is written in
 // full when the text serves. A native offset whose minutes carry it beyond
 // 99.9 hours raises an overflow (status 12).
 RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read);

@@ -13,8 +13,11 @@
 //     change's own shift;
 //   - the sleep is one wait from the reading to the instant, then the one-day
 //     pause follows;
+//   - a zone with no change left has nothing to do: the pass returns at
+//     once, with no sleep and no shift (the daemon then waits for the zone's
+//     file);
 //   - the only ends are an overflow (status 12), only where a year past
-//     9999 is needed or a zone has no change left, and a clock failure (status 11, with the system's reason)
+//     9999 is needed, and a clock failure (status 11, with the system's reason)
 //     when the clock fails to be read or set, and nothing is set after a
 //     failed read.
 //
@@ -83,6 +86,7 @@ scd::TimeZoneRule rule_of(const RuleSide& start, const RuleSide& end, int shift)
 
 struct Expected {
   bool overflow = false;
+  bool nothing_left = false;  // no listed change ahead, no yearly rule after them
   bool start = false;
   std::int64_t instant = 0;  // seconds, on the local calendar
   std::int64_t wait = 0;
@@ -109,11 +113,6 @@ std::optional<std::int64_t> barring(const std::optional<scd::TransitionAt>& made
 Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Listed& listed, scd::WallTime now,
                 std::optional<std::int64_t> made) {
   Expected e;
-  const int now_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(now.seconds));
-  if (now_year < 0 || now_year > 9999) {
-    e.overflow = true;
-    return e;
-  }
   // An instant (a whole second) at or before the reading, or at or before the
   // last step, has passed: at or before the reading's whole second.
   std::int64_t after = made && *made > now.seconds ? *made : now.seconds;
@@ -125,6 +124,14 @@ Expected expect(const RuleSide& start, const RuleSide& end, int shift, const Lis
       e.shift = change.shift;
       e.start = change.shift > 0;
     }
+  }
+  // Nothing to do, whatever the year the clock reads.
+  e.nothing_left = !found && !listed.yearly;
+  if (e.nothing_left) return e;
+  const int now_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(now.seconds));
+  if (now_year < 0 || now_year > 9999) {
+    e.overflow = true;
+    return e;
   }
   // The rule's instants only after what the listed changes hold, and none
   // without the rule. They hold up to the UT instant of the last one in
@@ -191,7 +198,8 @@ std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
 
 enum class ClockFailure { none, read, set };
 
-void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
+// Whether the cycle goes on after the pass: not once it has nothing to do.
+bool check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
                 scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
   const Expected e = expect(start, end, rule.shift, listed, now, barring(memory.last_step(), now));
@@ -218,8 +226,15 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
     if (!platform.settings().empty()) fail("the clock was set before an overflow (status 12)");
     throw;
   }
-  if (e.overflow)
-    fail("pass from %" PRId64 " s should have needed a year past 9999 or found no change left", now.seconds);
+  if (e.overflow) fail("pass from %" PRId64 " s should have needed a year past 9999", now.seconds);
+  if (outcome.nothing_ahead != e.nothing_left) {
+    fail("pass from %" PRId64 " s: nothing ahead %d, expected %d", now.seconds, outcome.nothing_ahead, e.nothing_left);
+  }
+  if (e.nothing_left) {
+    if (failure == ClockFailure::read) fail("the pass went on through a failed read");
+    if (!platform.settings().empty() || !platform.delays().empty()) fail("a sleep or a shift with nothing to do");
+    return false;
+  }
   if (failure == ClockFailure::read || (failure == ClockFailure::set && e.wait >= 0)) {
     fail("the pass went on through a failed clock");
   }
@@ -254,6 +269,7 @@ void check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   if (step != wanted || after.nanoseconds != before.nanoseconds) {
     fail("the clock moved by %" PRId64 " ns, not by %" PRId64 " ns", step, wanted);
   }
+  return true;
 }
 
 }  // namespace
@@ -316,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const ClockFailure failing = pass >= failing_pass ? failure : ClockFailure::none;
       if (failing == ClockFailure::read) platform.fail_reads_with(EIO);
       if (failing == ClockFailure::set) platform.fail_sets_with(EPERM);
-      check_pass(rule, start, end, listed, platform, memory, failing);
+      if (!check_pass(rule, start, end, listed, platform, memory, failing)) break;
     }
   } catch (const scd::ProgramEnd&) {
     // A ProgramEnd where check_pass expected it: the daemon ends.

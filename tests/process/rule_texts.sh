@@ -24,7 +24,6 @@ AAA168|AAA168: a POSIX string without daylight saving: nothing to do$
 WGT0300WGST|POSIX rule "WGT0300WGST": has no dates for daylight-saving time; write .*,M
 CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600|CET-1CEST,3,-1,0,7200,10,-1,0,10800,3600: native items follow names of three letters and an offset \[\+\|-\]h\[h\]\[:mm\]; write CET-1CES,3,-1,0,7200,10,-1,0,10800,3600$
 <abc|POSIX rule "<abc": .* at position 1$
-Test/Tokyo|zone "Test/Tokyo": keeps no daylight-saving time
 Test/Berlin,|Test/Berlin,: a zone name takes no rule items; write Test/Berlin$
 CET,|CET,: a zone name takes no rule items; write CET$
 Berlin,|Berlin,: no zone has this name; write Test/Berlin$
@@ -75,6 +74,14 @@ while IFS='|' read -r text what; do
       ;;
   esac
 done <"$WORK/texts"
+
+# A zone without daylight time is no refusal: the daemon waits for its file
+# to change (zone_follow.sh), and the plan says so.
+cases=$((cases + 1))
+env -u TZ "$PLAN" --from 2027-01-01 Test/Tokyo >"$WORK/tokyo.out" 2>"$WORK/tokyo.err" ||
+  fail "plan Test/Tokyo: status $?: $(cat "$WORK/tokyo.err")"
+[ "$(cat "$WORK/tokyo.err")" = "seasonal-clock-plan: note: the zone has no transition after 2027-01-01 00:00:00.000: the daemon waits for its file to change, and follows the change" ] ||
+  fail "plan Test/Tokyo: note '$(cat "$WORK/tokyo.err")'"
 
 # TZ and the rule file are trimmed as the parameter is; a refusal from the
 # rule file names it.

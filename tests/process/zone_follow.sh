@@ -3,8 +3,9 @@
 # system-call filter on this machine: a replacement renamed over the file
 # (as a package upgrade does, here through a link) is read again and logged,
 # with no step; a file written in place with a zone that keeps no daylight
-# time, or a file removed, ends it with status 2. It does not wake while
-# nothing changes. The zones are made with zic, their transitions months
+# time is said once and waited on, and one that brings daylight time back
+# gives the step at its instant; a file removed ends it with status 2. It
+# does not wake while nothing changes. The zones are made with zic, their transitions months
 # away; the daemon holds CAP_SYS_TIME only in the test's own user namespace
 # (test_world.sh), where it cannot move this machine's clock.
 source "$(dirname "$0")/lib.sh"
@@ -92,11 +93,32 @@ else
   asleep "$DAEMON_PID" || fail "link: not asleep after reading the zone again"
   [ "$(status_field "$DAEMON_PID" Seccomp)" = 2 ] || fail "link: not under its filter"
 
+  # Written in place with a zone without daylight time: said once, and the
+  # daemon sleeps on without a wakeup until the file changes again.
   cat "$WORK/fixed/Test/Zone" >"$zoneinfo/Test/Zone"
-  ended_with link 2 'seasonal-clock-daemon: in the parameter: zone "Test/Link": keeps no daylight-saving time'
-  cases=$((cases + 1))
-  grep -qF '<3>the file of the zone "Test/Link" changed, and the zone can no longer serve: ' "$WORK/link.err" ||
-    fail "link: no error line before the end"
+  waiting="<6>zone \"Test/Link\" changed: it keeps no daylight-saving time (its rule is \"ABT-1\"): nothing to do until its file changes; was the start at $(next_start 4)"
+  cases=$((cases + 3))
+  logged link "$waiting" || fail "link: no line that it waits: $(tr '\n' ';' <"$WORK/link.err")"
+  asleep "$DAEMON_PID" || fail "link: not asleep with nothing to do"
+  before=$(status_field "$DAEMON_PID" voluntary_ctxt_switches)
+  sleep 1
+  after=$(status_field "$DAEMON_PID" voluntary_ctxt_switches)
+  echo "asleep with nothing to do: voluntary switches $before -> $after over 1 s"
+  [ "$before" = "$after" ] || fail "link: the daemon woke while it had nothing to do"
+  # Replaced by a zone whose daylight time starts seconds from now: the
+  # daemon steps then, which its user namespace refuses (status 11).
+  soon=$(($(date +%s) + 5))
+  year=$(date -u -d "@$soon" +%Y)
+  printf 'Rule S %s only - %s 1:00 D\nRule S %s only - Jun 1 2:00 0 S\nZone Test/Zone 1:00 S AB%%sT\n' \
+    "$year" "$(LC_ALL=C date -u -d "@$soon" '+%b %-d %H:%M:%S')" $((year + 1)) >"$WORK/zone-soon.zic"
+  mkdir -p "$WORK/soon" && zic -d "$WORK/soon" "$WORK/zone-soon.zic"
+  mv "$WORK/soon/Test/Zone" "$zoneinfo/Test/Zone"
+  change="next transition the start at $(date -u -d "@$soon" '+%F %T')"
+  logged link "$change" || fail "link: no change line with '$change': $(tr '\n' ';' <"$WORK/link.err")"
+  ended_with link 11 'seasonal-clock-daemon: cannot set the clock: Operation not permitted'
+  cases=$((cases + 2))
+  [ "$(date +%s)" -ge "$soon" ] || fail "link: the step came before its instant"
+  [ "$(grep -c 'nothing to do' "$WORK/link.err")" -eq 1 ] || fail "link: not said once that it waits"
 fi
 
 # 2. Named by TZ, then removed.

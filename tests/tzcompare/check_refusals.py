@@ -54,12 +54,11 @@ CASES = [
     ("Good/Zone", 0, None),
     (":Link", 0, None),
     ("Ramadan/Zone", 0, None),
-    ("Ramadan/Past", 2, 'zone "Ramadan/Past": keeps no daylight-saving time and lists no change after 2027-01-01 '
-                        '00:00:00 (its rule is "<+01>-1")'),
+    ("Ramadan/Past", 0, None),  # nothing to do: the daemon waits for its file to change
     ("../etc/passwd", 2, 'zone "../etc/passwd": a zone name has no "." or ".." component at position 1'),
     ("/etc/passwd", 2, 'zone "/etc/passwd": its file lies outside the zoneinfo directory'),
     ("Foo/Bar", 2, 'zone "Foo/Bar": unknown zone'),
-    ("Asia/Tokyo", 2, 'zone "Asia/Tokyo": keeps no daylight-saving time (its rule is "JST-9")'),
+    ("Asia/Tokyo", 0, None),  # as Ramadan/Past
     ("Not/TZif", 2, 'zone "Not/TZif": its file is not a TZif file'),
     ("Cut/Zone", 2, 'zone "Cut/Zone": its TZif file is truncated'),
     (":Outside", 2, 'zone "Outside": its file lies outside the zoneinfo directory'),
@@ -69,8 +68,7 @@ OUTSIDE = {":Outside", "Away/Zone", "../etc/passwd", "/etc/passwd"}
 # Zones of the test zones (SCD_TEST_ZONEINFO), as zic writes them: status and message.
 COMPILED = [
     ("Test/Casablanca", 0, None),
-    ("Test/Abolished", 2, 'zone "Test/Abolished": keeps no daylight-saving time and lists no change after 2027-01-01 '
-                          '00:00:00 (its rule is "CET-1")'),
+    ("Test/Abolished", 0, None),  # nothing to do: the daemon waits for its file to change
 ]
 
 

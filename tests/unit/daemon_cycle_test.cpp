@@ -265,7 +265,9 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
   }
   ASSERT_TRUE(memory.last_step());
   EXPECT_EQ(memory.last_step()->instant, changes[3].instant);
-  EXPECT_TRUE(test::end_of([&] { run_daemon_pass(rule, platform, memory); })) << "no change left";
+  platform.clear_records();
+  EXPECT_TRUE(run_daemon_pass(rule, platform, memory).nothing_ahead) << "no change left";
+  EXPECT_TRUE(platform.delays().empty()) << "no sleep: the rule in force waits for its zone's file";
 }
 
 }  // namespace

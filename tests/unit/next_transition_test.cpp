@@ -259,9 +259,10 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
     EXPECT_STREQ(text_of({next.instant, 0}).c_str(), c.at) << c.what;
   }
   EXPECT_EQ(next_transition(alone, at(2027, 3, 15, 0, 0, 0)).instant, day_ahead);
+  EXPECT_FALSE(next_transition_if_any(alone, at(2027, 8, 1, 0, 0, 0))) << "nothing to do";
   const auto end = test::end_of([&] { next_transition(alone, at(2027, 8, 1, 0, 0, 0)); });
   ASSERT_TRUE(end);
-  EXPECT_EQ(end->exit_status(), 12);
+  EXPECT_EQ(end->exit_status(), 2) << "a rule the cycle cannot serve, not an overflow";
   EXPECT_STREQ(end->message(),
                "the zone lists no change after 2027-08-01 00:00:00 and has no yearly rule: nothing left to do");
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "daemon/daemon_cycle.hpp"
+#include "daemon/daemon_start.hpp"
 #include "daemon/rule_in_force.hpp"
 #include "platform/simulated_platform.hpp"
 #include "test_support.hpp"
@@ -88,7 +90,6 @@ TEST(RuleInForce, AZoneThatCanNoLongerServeEndsWithStatus2) {
   };
   const Case cases[] = {
       {"removed", {}, "zone \"Test/Zone\": unknown zone"},
-      {"replaced by a zone without daylight time", test_zone("Test/Tokyo"), "keeps no daylight-saving time"},
       {"replaced by no zone file", {'n', 'o', '\n'}, "zone \"Test/Zone\": "},
   };
   for (const Case& c : cases) {
@@ -144,6 +145,79 @@ TEST(RuleInForce, RulesWithoutAFollowedFile) {
   StepMemory memory;
   EXPECT_FALSE(run_followed_pass(rule, platform, memory).zone_replaced);
   EXPECT_EQ(text_of(platform.settings().at(0).before), "2027-03-28 02:00:00.000");
+}
+
+// The lines of the log that hold `part`.
+long lines_with(const SimulatedPlatform& platform, const std::string& part) {
+  return std::count_if(platform.log().begin(), platform.log().end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// A followed zone replaced by one without daylight time waits, says so
+// once, and sleeps through to the next replacement, which brings daylight
+// time back: the step comes at the new zone's instant.
+TEST(RuleInForce, AZoneWithNothingToDoWaitsForItsFileToChange) {
+  Followed followed;
+  followed.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", test_zone("Test/Tokyo"));
+  followed.platform.replace_zone_file_at(at(2027, 6, 1, 0, 0, 0), "Test/Zone", test_zone("Test/London"));
+  // Someone sets the clock meanwhile: the wait starts afresh, said no more.
+  followed.platform.set_clock_during_wait(at(2027, 4, 1, 0, 0, 0), at(2027, 4, 1, 0, 10, 0));
+  EXPECT_TRUE(run_followed_pass(*followed.rule, followed.platform, followed.memory).zone_replaced);
+  EXPECT_TRUE(logged(followed.platform,
+                     "<6>zone \"Test/Zone\" changed: it keeps no daylight-saving time (its rule is \"JST-9\"): nothing "
+                     "to do until its file changes; was the start at 2027-03-28 02:00:00"));
+  EXPECT_EQ(followed.platform.notifications().back(),
+            "STATUS=nothing to do: zone \"Test/Zone\" keeps no daylight-saving time (its rule is \"JST-9\"); waiting "
+            "for its file to change; last step: none made");
+  followed.platform.clear_records();
+  EXPECT_EQ(followed.next_step(), "2027-10-31 02:00:00.000 -> 2027-10-31 01:00:00.000") << "London's end";
+  // No wakeup but the clock setting and the replacement, no step before.
+  ASSERT_GE(followed.platform.delays().size(), 3u);
+  EXPECT_EQ(followed.platform.delays()[0],
+            (at(2027, 4, 1, 0, 0, 0).seconds - at(2027, 3, 27, 13, 0, 0).seconds) * 1000);
+  EXPECT_EQ(followed.platform.delays()[1], (at(2027, 6, 1, 0, 0, 0).seconds - at(2027, 4, 1, 0, 10, 0).seconds) * 1000);
+  EXPECT_EQ(lines_with(followed.platform, "nothing to do"), 0) << "said once, before";
+  EXPECT_TRUE(logged(followed.platform,
+                     "<6>zone \"Test/Zone\" changed: daylight time from the last Sunday of March at 01:00:00"));
+  EXPECT_TRUE(logged(followed.platform, "next transition the end at 2027-10-31 02:00:00"));
+}
+
+// A zone with nothing to do from the start waits the same; one whose file
+// cannot be followed has nothing left to do: status 2, the clock untouched.
+TEST(RuleInForce, AZoneWithNothingToDoFromTheStart) {
+  SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
+  platform.put_zone_file("Test/Zone", test_zone("Test/Tokyo"));
+  platform.replace_zone_file_at(at(2028, 1, 10, 0, 0, 0), "Test/Zone", test_zone("Test/Berlin"));
+  const RuleText text = choose_rule_text("Test/Zone", platform);
+  RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
+  rule.follow(platform);
+  StepMemory memory = start_daemon(rule.rule(), platform);
+  EXPECT_TRUE(logged(platform, "<6>started: the zone has no transition ahead; step record in "));
+  EXPECT_EQ(platform.notifications().back(),
+            "READY=1\nSTATUS=nothing to do: the zone has no transition ahead; waiting for its file to change; last "
+            "step: none made");
+  EXPECT_TRUE(run_followed_pass(rule, platform, memory).nothing_ahead);
+  EXPECT_TRUE(logged(platform,
+                     "<6>zone \"Test/Zone\" keeps no daylight-saving time (its rule is \"JST-9\"): nothing to do "
+                     "until its file changes; waiting for it"));
+  EXPECT_TRUE(logged(platform, "next transition the start at 2028-03-26 02:00:00"));
+  run_followed_pass(rule, platform, memory);
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2028-03-26 02:00:00.000");
+
+  SimulatedPlatform unwatched{at(2027, 3, 27, 12, 0, 0)};
+  unwatched.put_zone_file("Test/Zone", test_zone("Test/Tokyo"));
+  unwatched.fail_zone_watches_with(ENOSPC);
+  RuleInForce unfollowed(text, read_chosen_rule(text, unwatched, unwatched.clock()));
+  unfollowed.follow(unwatched);
+  StepMemory none;
+  const auto end = test::end_of([&] { run_followed_pass(unfollowed, unwatched, none); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_status(), 2);
+  EXPECT_STREQ(end->message(),
+               "in the parameter: zone \"Test/Zone\" keeps no daylight-saving time (its rule is \"JST-9\"), and its "
+               "file cannot be followed: nothing left to do");
+  EXPECT_TRUE(unwatched.settings().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/simulated_platform.hpp"
 #include "platform/zoneinfo_file.hpp"
 #include "test_support.hpp"
+#include "transition/next_transition.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/rule_reading.hpp"
 
@@ -157,11 +158,8 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
       {":Out", "zone \"Out\": its file lies outside the zoneinfo directory"},
       {"Good/Escape", "its file lies outside the zoneinfo directory"},
       {"Away/Zone", "its file lies outside the zoneinfo directory"},
-      {"Asia/Tokyo", "zone \"Asia/Tokyo\": keeps no daylight-saving time (its rule is \"JST-9\")"},
-      {"Asia/Future", "zone \"Asia/Future\": has no rule for future years"},
       {"Day/Of_Year", "zone \"Day/Of_Year\": day-of-year dates are not supported (its rule is \"CET-1CEST,J60,J300\")"},
       {"Bad/Rule", "the two transitions must be separated by a comma (its rule is \"CET-1CEST,M3.5.0\")"},
-      {"Version/One", "zone \"Version/One\": has no rule for future years"},
       {"Not/TZif", "zone \"Not/TZif\": its file is not a TZif file"},
       {"Cut/Zone", "zone \"Cut/Zone\": its TZif file is truncated"},
       {"Big/Zone", "its file is larger than 1 MiB"},
@@ -241,45 +239,49 @@ TEST_F(ZoneReader, TheDigestFollowsTheListedChanges) {
   EXPECT_EQ(parsed("Good/Zone").listed, ListedChanges{});
 }
 
-// A zone is refused only when nothing changes after the reading; a file
+// A zone with nothing changing after the reading has nothing to do, and
+// the reading says why (the daemon waits for its file to change); a file
 // whose rule disagrees with its last change is refused whatever the reading.
-TEST_F(ZoneReader, RefusedOnlyWithNoChangeAfterTheReading) {
+TEST_F(ZoneReader, NothingToDoOnlyWithNoChangeAfterTheReading) {
   struct Case {
     const char* text;
     WallTime reading;
-    const char* message;  // empty: accepted
+    const char* nothing_ahead;  // empty: a change lies ahead
+    const char* refusal;        // empty: read
   };
   const Case cases[] = {
-      {"Ramadan/Zone", test::at(2027, 3, 14, 1, 59, 59), ""},
+      {"Ramadan/Zone", test::at(2027, 3, 14, 1, 59, 59), "", ""},
       {"Ramadan/Zone", test::at(2027, 3, 14, 2, 0, 0),
-       R"(zone "Ramadan/Zone": keeps no daylight-saving time and lists no change after 2027-03-14 02:00:00 (its rule is )"
-       R"("<+01>-1"))"},
-      {"Moves/East", test::at(2028, 6, 1, 2, 59, 59), ""},
+       R"(keeps no daylight-saving time and lists no change after 2027-03-14 02:00:00 (its rule is "<+01>-1"))", ""},
+      {"Moves/East", test::at(2028, 6, 1, 2, 59, 59), "", ""},
       {"Moves/East", test::at(2029, 1, 1, 0, 0, 0),
-       R"(zone "Moves/East": keeps no daylight-saving time and lists no change after 2029-01-01 00:00:00 (its rule is )"
-       R"("<+04>-4"))"},
+       R"(keeps no daylight-saving time and lists no change after 2029-01-01 00:00:00 (its rule is "<+04>-4"))", ""},
       {"Moves/Unnamed", test::at(2029, 1, 1, 0, 0, 0),
-       R"(zone "Moves/Unnamed": its file tells nothing after 2028-06-01 03:00:00 and lists no change after )"
-       R"(2029-01-01 00:00:00)"},
-      {"Listed/Berlin", test::at(2040, 1, 1, 0, 0, 0), ""},
-      {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0),
-       R"(zone "Flag/Only": keeps no daylight-saving time (its rule is "<+01>-1"))"},
-      {"Ramadan/Wrong", test::at(2020, 1, 1, 0, 0, 0),
+       "its file tells nothing after 2028-06-01 03:00:00 and lists no change after 2029-01-01 00:00:00", ""},
+      {"Listed/Berlin", test::at(2040, 1, 1, 0, 0, 0), "", ""},
+      {"Flag/Only", test::at(2020, 1, 1, 0, 0, 0), R"(keeps no daylight-saving time (its rule is "<+01>-1"))", ""},
+      {"Asia/Tokyo", test::at(2020, 1, 1, 0, 0, 0), R"(keeps no daylight-saving time (its rule is "JST-9"))", ""},
+      {"Asia/Future", test::at(2020, 1, 1, 0, 0, 0), "has no rule for future years", ""},
+      {"Version/One", test::at(2020, 1, 1, 0, 0, 0), "has no rule for future years", ""},
+      {"Ramadan/Wrong", test::at(2020, 1, 1, 0, 0, 0), "",
        R"(zone "Ramadan/Wrong": the offset its file lists last is not the one its rule gives at that time (its rule is )"
        R"("<+02>-2"))"},
-      {"Listed/Wrong", test::at(2020, 1, 1, 0, 0, 0),
+      {"Listed/Wrong", test::at(2020, 1, 1, 0, 0, 0), "",
        R"(zone "Listed/Wrong": the offset its file lists last is not the one its rule gives at that time (its rule is )"
        R"("CET-1CEST,M3.5.0,M10.5.0/3"))"},
   };
   for (const Case& c : cases) {
-    const auto end = test::end_of([&] { parsed_at(c.text, c.reading); });
-    if (c.message[0] == '\0') {
-      EXPECT_FALSE(end) << c.text << ": " << end->message();
+    RuleReading read;
+    const auto end = test::end_of([&] { read = read_at(c.text, c.reading); });
+    if (c.refusal[0] == '\0') {
+      ASSERT_FALSE(end) << c.text << ": " << end->message();
+      EXPECT_EQ(read.nothing_ahead, c.nothing_ahead) << c.text;
+      EXPECT_EQ(next_transition_if_any(read.rule, c.reading).has_value(), c.nothing_ahead[0] == '\0') << c.text;
       continue;
     }
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
-    EXPECT_EQ(end->message(), std::string("in the parameter: ") + c.message) << c.text;
+    EXPECT_EQ(end->message(), std::string("in the parameter: ") + c.refusal) << c.text;
   }
 }
 
@@ -324,7 +326,8 @@ TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
 }
 
 // Changes listed ahead of a footer without daylight-saving time are followed
-// through the last of them; a zone whose last change lies behind is refused.
+// through the last of them; a zone whose last change lies behind has nothing
+// to do.
 TEST(CompiledZones, ChangesListedAheadAreFollowedToTheLast) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
   platform.read_zone_files_with(read_zoneinfo_file);
@@ -336,12 +339,10 @@ TEST(CompiledZones, ChangesListedAheadAreFollowedToTheLast) {
   });
   EXPECT_EQ(ahead, 2 * (2087 - 2027 + 1));  // two a year, 2027 to 2087
 
-  const auto end = test::end_of([&] { test::rule_of("Test/Abolished", platform); });
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->exit_status(), 2);
-  EXPECT_NE(std::string(end->message()).find("keeps no daylight-saving time and lists no change after 2027-01-01"),
-            std::string::npos)
-      << end->message();
+  const RuleReading abolished = test::reading_of("Test/Abolished", platform);
+  EXPECT_EQ(abolished.nothing_ahead,
+            R"(keeps no daylight-saving time and lists no change after 2027-01-01 00:00:00 (its rule is "CET-1"))");
+  EXPECT_FALSE(next_transition_if_any(abolished.rule, platform.clock())) << "nothing to do";
 }
 
 }  // namespace

@@ -255,9 +255,11 @@ TEST(ZoneTimeline, AFileCutOffSaysWhereItsAccountEnds) {
     SimulatedPlatform host = host_of(c.file.empty() ? test::test_zoneinfo_cut : "");
     if (!c.file.empty()) host.put_zone_file(c.zone, c.file);
     const PlanRun run = plan_of({"--from", c.from, "--count", "4", c.zone}, host);
-    ASSERT_TRUE(run.plan.end) << run.text;
-    EXPECT_EQ(run.text.substr(0, run.text.find("ended: ")), c.text);
-    EXPECT_NE(std::string(run.plan.end->message()).find("nothing left to do"), std::string::npos) << run.text;
+    // Then nothing to do: the daemon would wait for the file to change.
+    EXPECT_FALSE(run.plan.end) << run.text;
+    EXPECT_EQ(run.text, c.text);
+    ASSERT_EQ(run.plan.notes.size(), 1u) << run.text;
+    EXPECT_NE(run.plan.notes[0].find("the daemon waits for its file to change"), std::string::npos) << run.text;
   }
 }
 

@@ -64,20 +64,21 @@ bool has_change_after(const ListedChanges& listed, const WallTime& reading) {
                      [&](const ListedChange& change) { return change.instant > reading.seconds; });
 }
 
-// Why a zone with no yearly daylight-saving time cannot serve.
-RuleFailure nothing_ahead(const char* reason, const ListedChanges& listed, const WallTime& reading) {
-  if (listed.count == 0) return {reason};
+// Why a zone with no yearly daylight-saving time has nothing to do.
+std::string nothing_ahead(const char* reason, const ListedChanges& listed, const WallTime& reading) {
+  if (listed.count == 0) return reason;
   const auto at = timestamp_text(reading);
-  return RuleFailure::formatted("%s and lists no change after %.19s", reason, at.data());
+  return std::string(reason) + " and lists no change after " + std::string(at.data(), 19);
 }
 
-// Why a zone whose file tells nothing after its last transition cannot serve.
-RuleFailure nothing_ahead_untold(const ListedChanges& listed, const WallTime& reading) {
-  if (listed.count == 0) return {"has no rule for future years"};
+// Why a zone whose file tells nothing after its last transition has
+// nothing to do.
+std::string nothing_ahead_untold(const ListedChanges& listed, const WallTime& reading) {
+  if (listed.count == 0) return "has no rule for future years";
   const auto until = timestamp_text(WallTime{held_until_on_clock(listed), 0});
   const auto at = timestamp_text(reading);
-  return RuleFailure::formatted("its file tells nothing after %.19s and lists no change after %.19s", until.data(),
-                                at.data());
+  return "its file tells nothing after " + std::string(until.data(), 19) + " and lists no change after " +
+         std::string(at.data(), 19);
 }
 
 // A zone whose rule keeps daylight-saving time: the rule, after the changes.
@@ -104,7 +105,8 @@ void own_types(RuleReading& read, const TzifFile& tzif) {
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
 // offset, or which tells nothing after its last transition: the changes
-// alone, then that offset for good.
+// alone, then that offset for good; with no change after the reading,
+// nothing to do, and why.
 RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, ListedChanges& listed,
                          const WallTime& reading) {
   TimeZoneRule& rule = read.rule;
@@ -112,8 +114,8 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, Li
   const ZoneFuture future{told ? ZoneFuture::Kind::one_offset : ZoneFuture::Kind::unknown, {}, -tz.std_offset};
   if (RuleFailure failure = zone_timeline(tzif, future, listed)) return failure;
   if (!has_change_after(listed, reading)) {
-    if (told) return nothing_ahead("keeps no daylight-saving time", listed, reading);
-    return nothing_ahead_untold(listed, reading);
+    read.nothing_ahead =
+        told ? nothing_ahead("keeps no daylight-saving time", listed, reading) : nothing_ahead_untold(listed, reading);
   }
   if (!told) {
     own_types(read, tzif);
@@ -146,6 +148,10 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   // The string is shown instead of a position in it, which means little to
   // the reader of the message.
   if (failure && !tzif.tz.empty()) failure = with_zone_rule(failure, tzif.tz);
+  if (!failure && !read.nothing_ahead.empty() && !tzif.tz.empty()) {
+    char quoted[96];
+    read.nothing_ahead += " (its rule is \"" + std::string(quote_for_message(tzif.tz, quoted)) + "\")";
+  }
   if (failure) return with_zone_subject(failure, name);
   read.form = RuleForm::zone_name;
   read.rule.listed = std::move(listed);

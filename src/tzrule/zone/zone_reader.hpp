@@ -12,13 +12,14 @@
 // For example, as tzdata 2025b has them:
 //   Europe/Berlin       its changes up to 1995, then CET-1CEST,M3.5.0,M10.5.0/3
 //   Africa/Casablanca   its changes up to 2087 (Ramadan each year), then <+01>-1 for good
-//   Asia/Tokyo          refused: no change after 1951, and JST-9 keeps no daylight-saving time
+//   Asia/Tokyo          nothing to do: no change after 1951, and JST-9 keeps no daylight-saving time
 //   /usr/share/zoneinfo/Europe/Berlin   as Europe/Berlin; a path that resolves outside the
 //                       directory is refused
 //
-// A zone is refused only when it has no change after the reading (the clock
-// at which the cycle starts): neither a listed change nor a yearly rule with
-// daylight-saving time.
+// A zone with no change after the reading (the clock at which the cycle
+// starts), neither a listed change nor a yearly rule with daylight-saving
+// time, has nothing to do: its rule says why (RuleReading::nothing_ahead),
+// and the daemon waits for the zone's file to change.
 
 #include <string_view>
 
@@ -34,8 +35,8 @@ namespace scd {
 // The rule of the zone `name` names: the rule, its names and its file's
 // POSIX string, and the form zone_name. The zone's file is read once. A name
 // that names no TZif file of the directory is the failure ("unknown zone"),
-// and so is a zone that cannot serve ("keeps no daylight-saving time", "has
-// no rule for future years", ...), with the name as the subject. `found`,
+// and so is a zone that cannot serve (a rule its file's last change
+// disagrees with, day-of-year dates, ...), with the name as the subject. `found`,
 // when given, tells whether the name named a TZif file at all: a word
 // (Poland, NZ, CET name zones; ESTEDT names none) that does not is read
 // otherwise.
