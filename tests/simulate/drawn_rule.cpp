@@ -54,12 +54,12 @@ int days_before_month(int month) {
 
 }  // namespace
 
-DrawnRule draw_posix(Random& random, Random& extra) {
+DrawnRule draw_posix(Random& random, Random* extra) {
   std::int64_t std_east =
       (static_cast<std::int64_t>(random.below(25)) - 12) * hour + (random.chance(0.2) ? 30 * minute : 0);
   std::int64_t shift = draw_shift(random);
-  if (extra.chance(0.15)) std_east += (extra.chance(0.5) ? 15 : 45) * minute;
-  if (extra.chance(0.15)) shift = -shift;  // daylight time behind standard time
+  if (extra != nullptr && extra->chance(0.15)) std_east += (extra->chance(0.5) ? 15 : 45) * minute;
+  if (extra != nullptr && extra->chance(0.15)) shift = -shift;  // daylight time behind standard time
   const auto [start_month, end_month] = draw_months(random);
   const auto date = [&random](int month) {
     const double form = random.unit();

@@ -25,8 +25,8 @@ DrawnRule draw_native(Random& random);
 // Mm.w.d, Jn and n dates, times past 24 h and below 0, shifts of 30 min to 2 h.
 // `extra` draws what later lives add (a daylight time behind standard
 // time, offsets of a quarter hour), so that the draws of `random` stay
-// those of the lives before.
-DrawnRule draw_posix(Random& random, Random& extra);
+// those of the lives before; none when it is null.
+DrawnRule draw_posix(Random& random, Random* extra);
 DrawnRule draw_zone(Random& random, const SimulatedZones& zones);
 
 }  // namespace scd::simulate

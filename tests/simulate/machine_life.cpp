@@ -133,6 +133,7 @@ class Life final : public SimulatedPlatform::World {
   Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
       : random_(seed),
         setup_random_(seed ^ 0x5e70'b5ee'd500'0000ULL),
+        classic_(options.classic),
         zones_(zones),
         trace_(options.trace),
         rule_(draw_rule()) {
@@ -187,6 +188,7 @@ class Life final : public SimulatedPlatform::World {
   void set_clock_wrong_by(std::int64_t by);
   // The sizes of the shifts of the transitions between two UTC seconds.
   std::int64_t shifts_between(std::int64_t from_second, std::int64_t until_second) const;
+  std::int64_t repeated_hour_at(std::int64_t second) const;
   // Local time as it must be now.
   WallTime truth_now() const {
     const std::int64_t now = utc_now();
@@ -226,6 +228,8 @@ class Life final : public SimulatedPlatform::World {
   // The draws that later lives add (their set-up, crashes in the start),
   // apart, so that the draws above stay those of the lives before.
   Random setup_random_;
+  bool classic_;  // the lives as they were before these draws: none of them made
+  bool extra(double p) { return !classic_ && setup_random_.chance(p); }
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -317,7 +321,7 @@ bool Life::serves(const DrawnRule& rule) const {
 
 DrawnRule Life::draw_rule() {
   const double form = random_.unit();
-  if (form < 0.34) return draw_posix(random_, setup_random_);
+  if (form < 0.34) return draw_posix(random_, classic_ ? nullptr : &setup_random_);
   if (form < 0.67) return draw_native(random_);
   return draw_zone(random_, zones_);
 }
@@ -340,6 +344,7 @@ void Life::draw_faults() {
     const auto fault = static_cast<Fault>(kind);
     // The kinds added later draw from their own stream: the lives before
     // keep their draws.
+    if (classic_ && fault > Fault::crash_at_call) continue;
     Random& draw = fault > Fault::crash_at_call ? setup_random_ : random_;
     if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
     const double expected = per_year[kind] * years;
@@ -448,6 +453,17 @@ bool Life::transition_between(std::int64_t from_second, std::int64_t until_secon
   return first != transitions_.end() && first->utc <= until_second;
 }
 
+// A clock set into the repeated hour after a transition back reads as the
+// hour before it: a daemon whose record does not hold that transition makes
+// it (again). The size of its shift then, else 0.
+std::int64_t Life::repeated_hour_at(std::int64_t second) const {
+  for (const TrueTransition& t : judge_.transitions(second - 2 * day, second + 1)) {
+    const std::int64_t shift = t.offset_after - t.offset_before;
+    if (shift < 0 && second >= t.utc && second < t.utc - shift) return -shift;
+  }
+  return 0;
+}
+
 std::int64_t Life::shifts_between(std::int64_t from_second, std::int64_t until_second) const {
   if (until_second < from_second) std::swap(from_second, until_second);
   const bool in_table = from_second > life_start_ - year_seconds && until_second < life_end_ + year_seconds;
@@ -462,7 +478,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   const std::int64_t before = second_of(utc_now() + error_ns_);
   error_ns_ += by;
   const std::int64_t after = second_of(utc_now() + error_ns_);
-  crossed_shifts_ += shifts_between(before, after);
+  crossed_shifts_ += shifts_between(before, after) + repeated_hour_at(after);
   // In the day's pause after a step the daemon looks at no clock: the
   // transitions the clock set wrong passes by its end are passed for it.
   if (pause_ends_ && *pause_ends_ > utc_now())
@@ -822,7 +838,7 @@ void Life::fire_fault(const Event& event) {
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
       error_ns_ = 0;
-      crossed_shifts_ += shifts_between(before, second_of(utc_now()));
+      crossed_shifts_ += shifts_between(before, second_of(utc_now())) + repeated_hour_at(second_of(utc_now()));
       expected_again_.reset();
       return;
     }
@@ -982,8 +998,15 @@ void Life::lose_process(const char* how) {
 // ahead of the true time, or of the clock's reading when that is ahead.
 bool Life::refused_for_no_transition_ahead(int status) const {
   const std::int64_t now_second = second_of(utc_now());
-  const std::int64_t read_second = platform_->clock().seconds - offset_at(now_second);
-  const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds);
+  // The reading as UTC: by the offset now, or by another hand's settings
+  // (the clock may hold another offset than the true one).
+  const std::int64_t read_second =
+      std::max(platform_->clock().seconds - offset_at(now_second), second_of(utc_now() + error_ns_));
+  const bool nothing_ahead = !transition_between(std::max(now_second, read_second) + 1, life_end_ + year_seconds) ||
+                             // or none whose instant the reading has not passed, on a clock off by a shift
+                             std::none_of(transitions_.begin(), transitions_.end(), [&](const TrueTransition& t) {
+                               return t.utc + t.offset_before > platform_->clock().seconds;
+                             });
   // A running daemon that has not seen the file replaced yet still serves
   // the zone before, which may be the one with nothing ahead.
   const bool unseen_nothing_ahead =
@@ -1037,8 +1060,8 @@ void Life::start_process() {
   // A crash inside the start: before one of its first calls, or at one of
   // its lasting effects (a step under way settled, a catch-up, a record
   // set aside).
-  if (!armed_ && setup_random_.chance(0.15)) {
-    if (setup_random_.chance(0.5)) {
+  if (!armed_ && extra(0.15)) {
+    if (extra(0.5)) {
       armed_ = fault_name(Fault::crash_at_call);
       ++outcome_.faults[static_cast<std::size_t>(Fault::crash_at_call)];
       platform_->crash_before_call(static_cast<int>(setup_random_.below(30)));
@@ -1085,15 +1108,15 @@ LifeOutcome Life::run() {
   cursor_ = life_start_;
   // A rule the daemon refuses at start is drawn again: this is a life, not
   // a test of the refusals.
-  rule_from_tz_ = setup_random_.chance(0.3);
-  has_rtc_ = !setup_random_.chance(0.1);
-  const bool one_call_step = !setup_random_.chance(0.2);
+  rule_from_tz_ = extra(0.3);
+  has_rtc_ = !extra(0.1);
+  const bool one_call_step = !extra(0.2);
   for (int tries = 0; tries < 100 && !serves(rule_); ++tries) rule_ = draw_rule();
   // A fifth of the lives anywhere up to 2200 (the judge counts nanoseconds
   // in 64 bits, up to 2262), from 1900 for a rule the judge walks itself,
   // from 1970 for one the C library works out (its POSIX rules count from
   // 1970, its zone files from their first change).
-  if (setup_random_.chance(0.2)) {
+  if (extra(0.2)) {
     const std::int64_t first = rule_.judge.tz().empty() ? 1900 : 1970;
     place_life(first + static_cast<std::int64_t>(setup_random_.below(
                            static_cast<std::uint64_t>(2200 - first - 2 - static_cast<int>(years)))));
@@ -1118,15 +1141,15 @@ LifeOutcome Life::run() {
   if (has_rtc_) platform_->attach_rtc();
   // An RTC the daemon may not open (its permission taken away): as none
   // for the daemon, while the machine keeps its time across boots.
-  if (has_rtc_ && setup_random_.chance(0.05)) {
+  if (has_rtc_ && extra(0.05)) {
     platform_->fail_rtc_open_with(EACCES);
     has_rtc_ = false;
   }
   // A zone's file the daemon cannot watch (no inotify watches left).
-  watch_fails_ = rule_.zone && setup_random_.chance(0.1);
+  watch_fails_ = rule_.zone && extra(0.1);
   if (watch_fails_) platform_->fail_zone_watches_with(ENOSPC);
   // A boot's id the daemon cannot read: it cannot tell boots apart.
-  const bool boot_id_unreadable = setup_random_.chance(0.05);
+  const bool boot_id_unreadable = extra(0.05);
   if (boot_id_unreadable) platform_->fail_boot_id_with(EACCES);
   // A kernel without the one-call step (EOPNOTSUPP): the daemon reads and sets.
   if (!one_call_step) platform_->fail_steps_with(EOPNOTSUPP);

@@ -83,6 +83,10 @@ struct LifeOutcome {
 
 struct LifeOptions {
   bool trace = false;  // print every event as it comes, the daemon's log lines too
+  // The lives as the simulator drew them before the start's crashes, the
+  // platform's failures and the varied set-ups: a seed found then replays
+  // its life.
+  bool classic = false;
 };
 LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options);
 

@@ -5,6 +5,8 @@
 //   seasonal-clock-simulate --years 20000 [--first-seed S] [--fresh]
 //   seasonal-clock-simulate --seed S      one life again, every event printed
 //   seasonal-clock-simulate --seed S --seed T ...   those lives again, quietly
+//   --classic   the lives as drawn before the start's crashes, the platform's
+//               failures and the varied set-ups (a seed found then)
 //
 // Exit status 0 when every checkpoint was right, 1 at the first wrong one
 // (its seed, what was wrong and the events before it are printed), 2 for
@@ -24,8 +26,8 @@
 namespace {
 
 const char usage[] =
-    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--zoneinfo DIR]\n"
-    "       seasonal-clock-simulate --seed S [--seed S...] [--zoneinfo DIR]\n";
+    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--classic] [--zoneinfo DIR]\n"
+    "       seasonal-clock-simulate --seed S [--seed S...] [--classic] [--zoneinfo DIR]\n";
 
 bool number_of(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -46,7 +48,9 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
     std::uint64_t value = 0;
-    if (option == "--fresh") {
+    if (option == "--classic") {
+      options.classic = true;
+    } else if (option == "--fresh") {
       first_seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     } else if (option == "--zoneinfo" && has_value) {
       zoneinfo = argv[++i];
