@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -212,7 +213,7 @@ class Life final : public SimulatedPlatform::World {
   void exited(const ProgramEnd& end);
   bool refused_for_no_transition_ahead(int status) const;
   void open_allowance(Allowance kind, const std::string& why);
-  void schedule_truth(std::int64_t not_before = 0);
+  void schedule_truth(std::int64_t not_before = std::numeric_limits<std::int64_t>::min());
   void set_judge(JudgeClock judge);
   void judge_until(std::int64_t utc);
   void judge_checkpoint(std::int64_t second);
@@ -696,7 +697,10 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
   judge_until(utc_now());
   if (world_setting_) {
-    if (!process_ || clock_ahead() != offset_at(second_of(utc_now())) * second_ns) record_stale_ = true;
+    if (!process_ || clock_ahead() != offset_at(second_of(utc_now())) * second_ns) {
+      if (!record_stale_) note("the record no longer tells what the clock holds");
+      record_stale_ = true;
+    }
     return;
   }
   check_step(from, to);
