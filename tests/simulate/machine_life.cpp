@@ -213,6 +213,11 @@ class Life final : public SimulatedPlatform::World {
   void exited(const ProgramEnd& end);
   bool refused_for_no_transition_ahead(int status) const;
   void open_allowance(Allowance kind, const std::string& why);
+  std::int64_t next_instant_after(std::int64_t second) const;
+  std::int64_t next_instants_passed() const;
+  void settle_crossing_after();
+  void settle_crossing(std::int64_t second);
+  void adopt_difference(std::int64_t second, std::int64_t bound);
   void schedule_truth(std::int64_t not_before = std::numeric_limits<std::int64_t>::min());
   void set_judge(JudgeClock judge);
   void judge_until(std::int64_t utc);
@@ -262,6 +267,8 @@ class Life final : public SimulatedPlatform::World {
   std::int64_t rtc_error_ns_ = 0;           // the error the RTC holds, from its last write
   std::optional<std::int64_t> pause_ends_;  // UTC ns: the end of the day's pause after the daemon's last step
   Allowance allowance_kind_ = Allowance::clock_set_wrong;
+  std::optional<std::int64_t> adopt_after_;       // UTC second: the allowance ends there (adopt_difference)
+  std::optional<std::int64_t> crossing_settles_;  // UTC second: another hand's crossing has had its effect
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
   bool world_setting_ = false;              // the clock moves by the world's hand
@@ -409,11 +416,79 @@ void Life::fail(const std::string& what) {
 
 void Life::open_allowance(Allowance kind, const std::string& why) {
   if (!allowance_) {
-    note("allowed to differ until the next truth: " + why);
+    note("allowed to differ until the next truth, or past the next instant: " + why);
     allowance_ = why;
     allowance_kind_ = kind;
   }
+  // Past the next instant (of the true time and of the clock's), with a
+  // day's pause after it, the daemon has done all that this fault makes it
+  // do; what the clock is off by then it keeps (adopt_difference).
+  // Not before: until the daemon's next step is recorded, a start may
+  // count a transition missed before and one missed since as undoing each
+  // other, or take one set past as missed.
+  const std::int64_t after = next_instants_passed() + 2 * day;
+  adopt_after_ = std::max(adopt_after_.value_or(after), after);
   schedule_truth();
+}
+
+// A setting across transitions has had all its effect once the clock and
+// the true time are past the next instant and the day's pause after it:
+// until the daemon's next step is recorded, a start takes a transition set
+// past as missed (and catches it up, or reports it).
+void Life::settle_crossing_after() {
+  const std::int64_t after = next_instants_passed() + 2 * day;
+  crossing_settles_ = std::max(crossing_settles_.value_or(after), after);
+}
+// Settled, the difference a crossing left (within its shifts) is the clock's.
+void Life::settle_crossing(std::int64_t second) {
+  const std::int64_t off = deviation_at(second * second_ns);
+  if (!within_crossed_shifts(off) && off != 0) return;  // judged below
+  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  const std::int64_t span = (off < 0 ? -off : off) / second_ns + 1;
+  if (shifts_between(read - span, read + span) != 0) {
+    crossing_settles_ = *crossing_settles_ + day;
+    return;
+  }
+  error_ns_ += off;
+  rtc_error_ns_ += off;
+  crossed_shifts_ = 0;
+  crossing_settles_.reset();
+  if (off != 0)
+    note("the crossing settles: the clock keeps its difference of " + std::to_string(off / second_ns) + " s");
+}
+
+// The UTC second by which the true time has passed its next instant and
+// the clock (off by error_ns_) its own.
+std::int64_t Life::next_instants_passed() const {
+  const std::int64_t now = second_of(utc_now());
+  const std::int64_t read = second_of(utc_now() + error_ns_);
+  return std::max(next_instant_after(now), next_instant_after(read) - (read - now));
+}
+
+std::int64_t Life::next_instant_after(std::int64_t second) const {
+  const auto next = std::upper_bound(transitions_.begin(), transitions_.end(), second,
+                                     [](std::int64_t s, const TrueTransition& t) { return s < t.utc; });
+  return next == transitions_.end() ? second + year_seconds : next->utc;
+}
+
+// An allowance past its fault's last effect: the difference it left, within
+// what the faults can cause, is the clock's from now on, as another hand's
+// setting would be, and every later checkpoint is judged exactly by it.
+void Life::adopt_difference(std::int64_t second, std::int64_t bound) {
+  const std::int64_t off = deviation_at(second * second_ns);
+  if (off < -bound || off > bound) return;  // judged below: wrong
+  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  const std::int64_t span = (off < 0 ? -off : off) / second_ns + 1;
+  if (shifts_between(read - span, read + span) != 0) {
+    adopt_after_ = *adopt_after_ + day;  // a transition near: later
+    return;
+  }
+  error_ns_ += off;
+  rtc_error_ns_ += off;
+  note("the allowance ends past the next instant" +
+       (off == 0 ? std::string() : ": the clock keeps its difference of " + std::to_string(off / second_ns) + " s"));
+  allowance_.reset();
+  adopt_after_.reset();
 }
 
 // The next truth: a hand that sets the clock and the RTC right, away from
@@ -480,6 +555,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   error_ns_ += by;
   const std::int64_t after = second_of(utc_now() + error_ns_);
   crossed_shifts_ += shifts_between(before, after) + repeated_hour_at(after);
+  if (crossed_shifts_ != 0) settle_crossing_after();
   // In the day's pause after a step the daemon looks at no clock: the
   // transitions the clock set wrong passes by its end are passed for it.
   if (pause_ends_ && *pause_ends_ > utc_now())
@@ -516,6 +592,21 @@ void Life::judge_checkpoint(std::int64_t second) {
            text_of_second(expected_again_->first) + ", and the daemon did not make it again");
     expected_again_.reset();
   }
+  // Each allowed difference is made of steps missed or made twice, at most
+  // one for each fault since the last truth (a crash, a failed write, a
+  // zone replaced, ...), and one more while the clock that far off reaches
+  // the next transition early or late, over a clock another hand may have
+  // set across transitions. A zone not followed adds its own steps to those
+  // of the zone that replaced it, which it misses.
+  const std::int64_t bound =
+      ((1 + static_cast<std::int64_t>(faults_since_truth_) + (unfollowed_zone_ ? 2 : 0)) * largest_shift_ +
+       2 * crossed_shifts_) *
+      second_ns;
+  // Not while a record made on a wrong clock may still bar a transition.
+  const bool settled = process_ && !down_since_ && !unfollowed_zone_ &&
+                       (!ahead_of_truth_ || *ahead_of_truth_ < second_of(second * second_ns + clock_ahead()));
+  if (allowance_ && adopt_after_ && second >= *adopt_after_ && settled) adopt_difference(second, bound);
+  if (crossing_settles_ && second >= *crossing_settles_ && !allowance_ && settled) settle_crossing(second);
   const std::int64_t off = deviation_at(second * second_ns);
   if (off == 0) {
     ++outcome_.checkpoints;
@@ -529,16 +620,6 @@ void Life::judge_checkpoint(std::int64_t second) {
   }
   // With no daemon running the clock waits for the next start, which must
   // put it right or say why (start_process).
-  // Each such difference is made of steps missed or made twice, at most
-  // one for each fault since the last truth (a crash, a failed write, a
-  // zone replaced, ...), and one more while the clock that far off reaches
-  // the next transition early or late, over a clock another hand may have
-  // set across transitions. A zone not followed adds its own steps to those
-  // of the zone that replaced it, which it misses.
-  const std::int64_t bound =
-      ((1 + static_cast<std::int64_t>(faults_since_truth_) + (unfollowed_zone_ ? 2 : 0)) * largest_shift_ +
-       2 * crossed_shifts_) *
-      second_ns;
   if ((allowance_ || down_since_ || unfollowed_zone_) && off >= -bound && off <= bound) {
     ++outcome_.checkpoints_excused;
     if (!allowance_ && !down_since_) {
@@ -641,6 +722,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   if (unfollowed_zone_) ++faults_since_truth_;  // a step of a zone no longer in force: its effect outlives a truth
   pause_ends_ = now + day * second_ns;
   std::int64_t instant = from.seconds;
+  bool of_an_instant = true;  // not for a step at the resume of a suspend
   const bool at_an_instant = from.nanoseconds == 0 && [&] {
     // A clock set far enough ahead or back reads beyond the table of the life.
     const bool in_table =
@@ -670,7 +752,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     } else if (away_step_ && (allowance_ || clock_set_wrong())) {
       instant = *away_step_;  // on a clock the judge cannot follow, the daemon's own word
     } else if (resumed_from_suspend_ && *resumed_from_suspend_ == now) {
-      instant = -1;  // a step at resume, for the instant the machine slept through
+      of_an_instant = false;  // a step at resume, for the instant the machine slept through
     } else {
       fail("a step away from any instant: the clock moved from " + text_of_ns(ns_of(from)) + " to " +
            text_of_ns(ns_of(to)));
@@ -681,9 +763,12 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     record_stale_ = false;
     record_unwritten_ = false;
   }
-  if (expected_again_ && at_an_instant && from.seconds == expected_again_->first) expected_again_.reset();
+  // Made again at its instant, or at the resume of a suspend past it.
+  if (expected_again_ && shift_ns == expected_again_->second && from.seconds >= expected_again_->first &&
+      (at_an_instant || from.seconds > expected_again_->first))
+    expected_again_.reset();
   last_step_.reset();
-  if (instant < 0) return;
+  if (!of_an_instant) return;
   last_step_ = std::pair{instant, shift_ns};
   const auto made = stepped_.find(instant);
   const bool excused = allowance_ || clock_set_wrong();
@@ -730,6 +815,8 @@ void Life::fire(const Event& event) {
       rtc_error_ns_ = 0;
       faults_since_truth_ = 0;
       expected_again_.reset();
+      adopt_after_.reset();
+      crossing_settles_.reset();
       if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
         // A step made on a wrong clock left the record ahead of the true
         // time: within a shift of it the record bars its transition (the
@@ -843,6 +930,7 @@ void Life::fire_fault(const Event& event) {
       world_setting_ = false;
       error_ns_ = 0;
       crossed_shifts_ += shifts_between(before, second_of(utc_now())) + repeated_hour_at(second_of(utc_now()));
+      if (crossed_shifts_ != 0) settle_crossing_after();
       expected_again_.reset();
       return;
     }
@@ -885,6 +973,7 @@ void Life::fire_fault(const Event& event) {
         error_ns_ += moved;
         rtc_error_ns_ += moved;
         crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
+        if (crossed_shifts_ != 0) settle_crossing_after();
         note("the new zone's offset differs by " + std::to_string(moved / second_ns) + " s now");
         // The record's last step may be of a zone followed before the one
         // in between: the next start may take that zone's transitions since
