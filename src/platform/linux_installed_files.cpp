@@ -6,12 +6,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "platform/atomic_file.hpp"
 #include "platform/file_descriptor.hpp"
+#include "platform/lock_holder.hpp"
 
 namespace scd {
 
@@ -35,29 +38,17 @@ int read_whole(const char* path, std::size_t largest, std::string& content) {
   }
 }
 
-// lock = number ":" ["->"] type mode access pid major ":" minor ":" inode start end
-// (blocked waiters, "->", hold nothing). The holder of a lock taken by
-// flock for writing on the inode, preferring one on the same device: a
-// file system may give stat another device number than /proc/locks (a btrfs
-// subvolume), so an inode of that number elsewhere still counts.
+// The holder of a flock on the directory, by its device and inode, as the
+// daemon itself looks for one (lock_holder.hpp).
 DirectoryHolder holder_in_locks(std::string_view locks, const struct stat& directory) {
-  char device[32];
-  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(directory.st_dev), minor(directory.st_dev),
-                static_cast<unsigned long long>(directory.st_ino));
-  const std::string inode = ":" + std::to_string(directory.st_ino);
-  DirectoryHolder found{DirectoryHolder::Kind::nobody, 0, 0};
-  std::istringstream lines{std::string(locks)};
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string number, type, mode, access, where;
-    long pid = 0;
-    if (!(fields >> number >> type >> mode >> access >> pid >> where)) continue;
-    if (type != "FLOCK" || access != "WRITE") continue;
-    if (where == device) return {DirectoryHolder::Kind::daemon, pid, 0};
-    if (where.ends_with(inode) && found.kind == DirectoryHolder::Kind::nobody)
-      found = {DirectoryHolder::Kind::daemon, pid, 0};
+  while (!locks.empty()) {
+    const std::size_t end = std::min(locks.find('\n'), locks.size());
+    const auto pid =
+        flock_holder_in_line(locks.substr(0, end), major(directory.st_dev), minor(directory.st_dev), directory.st_ino);
+    if (pid) return {DirectoryHolder::Kind::daemon, static_cast<long>(*pid), 0};
+    locks.remove_prefix(std::min(end + 1, locks.size()));
   }
-  return found;
+  return {DirectoryHolder::Kind::nobody, 0, 0};
 }
 
 // Without /proc/locks: a shared lock, tried and given back at once.
@@ -73,18 +64,12 @@ DirectoryHolder holder_by_trying(const std::string& path) {
 }
 }  // namespace
 
+// Read as the state directory's files are; the path's links followed first,
+// as EnvironmentFile= follows them to the rule file.
 int LinuxInstalledFiles::read_installed_file(const std::string& path, std::string& content) {
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) return errno;
-  struct stat status {};
-  if (fstat(file.get(), &status) != 0) return errno;
-  if (!S_ISREG(status.st_mode)) return EINVAL;
-  if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > largest_installed_file) return EFBIG;
-  content.assign(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t got = 0;
-  if (const int failure = read_all(file.get(), content.data(), content.size(), got); failure != 0) return failure;
-  content.resize(got);
-  return 0;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return errno;
+  return read_small_file(AT_FDCWD, resolved.get(), largest_installed_file, content);
 }
 
 // No directory: nothing holds it (the unit and the init script make it

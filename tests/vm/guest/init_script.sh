@@ -47,7 +47,9 @@ init_script_status() {
   mkdir -p /usr/sbin /usr/bin /var/lib /var/log /run
   cp /bin/seasonal-clock-daemon /usr/sbin/seasonal-clock-daemon
   cp /bin/seasonal-clock-plan /usr/bin/seasonal-clock-plan
-  printf '# the rule\nTZ=CET-1CES,3,-1,0,7200,10,-1,0,10800,3600\n' >/etc/default/seasonal-clock-daemon
+  # Blanks and quotes as the unit's EnvironmentFile= takes them: the script
+  # and the plan tool read the line alike.
+  printf '# the rule\nTZ = "CET-1CES,3,-1,0,7200,10,-1,0,10800,3600"  \n' >/etc/default/seasonal-clock-daemon
   rm -rf "$INIT_STATE"
 
   SCENARIOS=$((SCENARIOS + 1))
