@@ -1,6 +1,7 @@
 # A tz database upgrade while the daemon sleeps (source it after lib.sh):
 # the zone file of its rule replaced as a package upgrade replaces it, a new
-# file renamed over the old one. Each scenario has its own zone directory,
+# file renamed over the old one, by a zone without daylight time (waited
+# on), or removed. Each scenario has its own zone directory,
 # named by TZDIR, whose Test/Zone starts as a copy of Test/Berlin (start of
 # daylight time at 02:00, London's at 01:00).
 
@@ -65,6 +66,35 @@ zone_replaced() {
   stop_daemon "$DAEMON_PID"
 }
 
+# Replaced while asleep toward Berlin's start at 02:00 by Test/Tokyo, which
+# keeps no daylight time: the daemon says so once and sleeps on without a
+# wakeup; replaced by Test/Berlin again before 02:00, it steps at 02:00.
+zone_waits() {
+  local name=zone-waits directory=/tmp/zi-zone-waits switches waiting
+  waiting="^<6>zone \"$ZONE_NAME\" changed: it keeps no daylight-saving time (its rule is \"JST-9\"): nothing to do until its file changes; was the start at 2027-03-28 02:00:00\$"
+  if zone_started $name "2027-03-28 01:59:42" 22; then
+    switches=$(proc_field "$DAEMON_PID" voluntary_ctxt_switches)
+    replace_zone $directory Test/Tokyo
+    if wait_until 5 woke_and_asleep_again "$DAEMON_PID" "$switches" && log_has $name 'nothing to do'; then
+      result PASS $name "a zone without daylight time renamed over its file: said so, asleep again"
+    else
+      result FAIL $name "a zone without daylight time renamed over its file: state '$(proc_field "$DAEMON_PID" State)', log: $(log_text $name)"
+    fi
+    switches=$(proc_field "$DAEMON_PID" voluntary_ctxt_switches)
+    sleep 2
+    pass_if $name "no wakeup while it waits for the zone's file" \
+      test "$(proc_field "$DAEMON_PID" voluntary_ctxt_switches)" = "$switches"
+    echo "SCD-FIGURE $name berlin_again_at=$(clock_text)"
+    replace_zone $directory Test/Berlin
+  fi
+  wait "$WATCH_PID"
+  check_one_step $name /tmp/$name.watch 3600 "2027-03-28 02:00:00"
+  pass_if $name "said once that it waits: $(grep 'nothing to do' /tmp/$name.log)" \
+    test "$(grep -c -e "$waiting" /tmp/$name.log)" -eq 1
+  check_stepped $name "$DAEMON_PID"
+  stop_daemon "$DAEMON_PID"
+}
+
 remove_zone() { rm "$1/$ZONE_NAME"; }
 
 # zone_unusable NAME REASON CHANGE ARG...: while the daemon sleeps toward
@@ -98,6 +128,6 @@ zone_unusable() {
 
 zone_updates() {
   zone_replaced
-  zone_unusable zone-no-daylight-time "zone \"$ZONE_NAME\": keeps no daylight-saving time" replace_zone Test/Tokyo
+  zone_waits
   zone_unusable zone-removed "zone \"$ZONE_NAME\": unknown zone" remove_zone
 }
