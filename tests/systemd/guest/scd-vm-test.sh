@@ -88,7 +88,7 @@ check_remove_and_purge() {
   result "${prefix}remove" $? "status $status, daemon pid $pid before, links before $links_before, files left: ${files_left:-none}, running: ${running:-none}, rule file kept, /dev/rtc0 $rtc_access"
   echo 'a line of the init script' > /var/log/seasonal-clock-daemon.log
   dpkg -P seasonal-clock-daemon >/dev/null 2>&1; status=$?
-  left=$(find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled -name 'seasonal-clock-*' 2>/dev/null
+  left=$(find /etc/systemd/system /var/lib/systemd/deb-systemd-helper-enabled /etc/rc?.d -name '*seasonal-clock-*' 2>/dev/null
     ls -d "$state_dir" "$rule_file" /var/log/seasonal-clock-daemon.log /usr/share/seasonal-clock-daemon 2>/dev/null)
   [ $status -eq 0 ] && [ -z "$left" ] && ! dpkg-query -W seasonal-clock-daemon >/dev/null 2>&1
   result "${prefix}purge" $? "status $status, left: ${left:-nothing}"
@@ -198,6 +198,12 @@ offline=$(systemd-analyze security --offline=yes --no-pager "/lib/systemd/system
 say "INFO exposure online $online, offline $offline"
 [ "$(systemctl is-enabled "$unit" 2>&1)" = disabled ]
 result not_enabled_by_install $? "$(systemctl is-enabled "$unit" 2>&1)"
+# For a machine without systemd the init script is enabled in its runlevels
+# (update-rc.d defaults), which systemd leaves to the native unit.
+# The links' order numbers are insserv's to choose.
+rc_links=$(cd /etc && printf '%s ' rc?.d/*seasonal-clock-daemon)
+[ "${rc_links//[0-9][0-9]seasonal/seasonal}" = "rc0.d/Kseasonal-clock-daemon rc1.d/Kseasonal-clock-daemon rc2.d/Sseasonal-clock-daemon rc3.d/Sseasonal-clock-daemon rc4.d/Sseasonal-clock-daemon rc5.d/Sseasonal-clock-daemon rc6.d/Kseasonal-clock-daemon " ]
+result init_script_enabled_for_sysvinit $? "${rc_links:-no links}"
 # The package's udev rule, applied at install: the RTC is the group's. udev
 # handles the event the maintainer script sent in the background.
 rtc_access_is() { [ "$(stat -c '%U:%G %a' /dev/rtc0)" = "$1" ]; }
