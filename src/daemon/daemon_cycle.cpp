@@ -59,7 +59,11 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
 
 PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory) {
   const PassOutcome outcome = run_daemon_pass(rule.rule(), platform, memory);
-  if (outcome.nothing_ahead) rule.wait_for_change(platform, memory);
+  if (outcome.nothing_ahead) {
+    rule.wait_for_change(platform, memory);
+  } else {
+    rule.found_transition_ahead();
+  }
   if (outcome.zone_replaced) rule.read_again(platform, &outcome.next, memory);
   return outcome;
 }

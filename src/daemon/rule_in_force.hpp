@@ -59,6 +59,10 @@ class RuleInForce {
   // (status 2), nothing left to do.
   void wait_for_change(Platform& platform, const StepMemory& memory);
 
+  // A pass found a transition ahead: the next time the zone has nothing to
+  // do (a clock set back gave it some for a while), it is said again.
+  void found_transition_ahead() { waiting_said_ = false; }
+
   // Why the rule has nothing to do at `reading`: "zone "Asia/Tokyo" keeps
   // no daylight-saving time (its rule is "JST-9")".
   std::string nothing_to_do(const WallTime& reading) const;

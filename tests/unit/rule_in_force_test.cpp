@@ -220,5 +220,21 @@ TEST(RuleInForce, AZoneWithNothingToDoFromTheStart) {
   EXPECT_TRUE(unwatched.settings().empty());
 }
 
+// A clock set back gives a zone without changes ahead one more: it is made,
+// and the stretch with nothing to do after it is said again.
+TEST(RuleInForce, NothingToDoIsSaidOncePerStretch) {
+  SimulatedPlatform platform{at(2027, 1, 1, 0, 0, 0)};
+  platform.put_zone_file("Test/Zone", test_zone("Test/Abolished"));
+  platform.set_clock_during_wait(at(2027, 2, 1, 0, 0, 0), at(2026, 10, 1, 0, 0, 0));
+  const RuleText text = choose_rule_text("Test/Zone", platform);
+  RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
+  rule.follow(platform);
+  StepMemory memory;
+  for (int pass = 0; pass < 4; ++pass) run_followed_pass(rule, platform, memory);
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2026-10-25 03:00:00.000");
+  EXPECT_EQ(lines_with(platform, "nothing to do until its file changes; waiting for it"), 2);
+}
+
 }  // namespace
 }  // namespace scd
