@@ -666,7 +666,6 @@ TEST(PlanOutput, AWriteThatFailsKeepsItsReason) {
 // Standard output that could not be written is status 1 and one line with
 // the reason, as GNU tools say it; output that was written is 0.
 TEST(PlanOutput, StandardOutputThatCannotBeWritten) {
-  if (std::getenv("SCD_UNDER_EMULATOR") != nullptr) GTEST_SKIP() << "a death test's child never ends under qemu-user";
   struct Case {
     const char* path;
     const char* mode;
