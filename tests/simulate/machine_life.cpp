@@ -1103,7 +1103,8 @@ bool Life::refused_for_no_transition_ahead(int status) const {
   // A running daemon that has not seen the file replaced yet still serves
   // the zone before, which may be the one with nothing ahead.
   const bool unseen_nothing_ahead =
-      unnoticed_zone_ && unnoticed_zone_->transitions(now_second + 1, life_end_ + year_seconds).empty();
+      unnoticed_zone_ &&
+      unnoticed_zone_->transitions(std::max(now_second, read_second) + 1, life_end_ + year_seconds).empty();
   return (nothing_ahead || unseen_nothing_ahead) && (status == 2 || status == 12);
 }
 
