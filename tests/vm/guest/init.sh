@@ -7,6 +7,10 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+# The root of an initramfs is the kernel's tmpfs, which anyone may write
+# (1777); a machine's root is root's alone, as the daemon, started as root,
+# wants every directory above the state directory it gives away.
+chmod 0755 /
 # What the package's udev rule does: the RTC to the daemon's group, which
 # the daemon, started as root, runs in.
 [ -c /dev/rtc0 ] && chgrp seasonal-clock-daemon /dev/rtc0 && chmod 0660 /dev/rtc0
