@@ -1,8 +1,9 @@
 #pragma once
-// What the daemon keeps of its rights once it has read its rule and opened
-// what it needs (the RTC, the state directory, the timer, its sockets): the
-// right to set the clock, its own files, and the calls of its cycle, wherever
-// it was started. Afterwards /proc/PID/status shows
+// What the daemon keeps of its rights once it has opened what it needs (the
+// state directory, the timer, the zone's watch, its sockets), before it reads
+// any input: the right to set the clock, its own files, and the calls of its
+// start and its cycle, wherever it was started. Afterwards /proc/PID/status
+// shows
 //
 //   Uid: the daemon's user, never 0
 //   CapEff: 0000000002000000   CapPrm: 0000000002000000   (CAP_SYS_TIME only)
@@ -14,12 +15,13 @@
 //   1. capabilities: at most CAP_SYS_TIME, no ambient ones;
 //   2. no_new_privs;
 //   3. Landlock (file_confinement.hpp): only the zoneinfo tree, the state
-//      directory and the RTC; on a kernel without it, the files are held by
-//      the user's rights alone, which `landlock` says;
-//   4. the system-call filter: only what a pass, a step, the RTC write, the
-//      record, a log line, the signals and the end need, each call narrowed
-//      by its arguments where they say what it does (the list in
-//      linux_confinement.cpp says which path needs each call); any other
+//      directory, the RTC, /etc/localtime and the boot's id; on a kernel
+//      without it, the files are held by the user's rights alone, which
+//      `landlock` says;
+//   4. the system-call filter: only what reading the inputs, a pass, a step,
+//      the RTC write, the record, a log line, the signals and the end need,
+//      each call narrowed by its arguments where they say what it does (the
+//      list in linux_confinement.cpp says which path needs each call); any other
 //      call ends the process with one line on standard error and status 70.
 
 #include "platform/file_confinement.hpp"
