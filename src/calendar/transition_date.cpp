@@ -16,7 +16,7 @@ int day_of_month(std::int64_t year, int month, int week, int day) {
 
 std::int64_t transition_instant(std::int64_t year, const TransitionDate& date) {
   const int day = day_of_month(year, date.month, date.week, date.day);
-  return days_from_civil(year, date.month, day) * seconds_per_day + date.time;
+  return (days_from_civil(year, date.month, day) + date.days_after) * seconds_per_day + date.time;
 }
 
 }  // namespace scd

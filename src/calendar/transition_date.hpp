@@ -1,7 +1,9 @@
 #pragma once
 // When in a year a rule's transition falls: "the last Sunday of October at
-// 02:00" is {10, -1, 0, 7200}; "26 April at 01:00" is {4, 0, 26, 3600}. Its
-// day of the month and its instant in a given year.
+// 02:00" is {10, -1, 0, 7200}; "26 April at 01:00" is {4, 0, 26, 3600}; "day
+// 59 of the year, counted from 0, at 02:00" (29 February in a leap year, else
+// 1 March) is {1, 0, 1, 7200, 59}. Its day of the month and its instant in a
+// given year.
 
 #include <cstdint>
 
@@ -12,6 +14,7 @@ struct TransitionDate {
   std::int8_t week;     // 1 .. 9: the n-th; -1 .. -9: the n-th last; 0: `day` is a day of the month
   std::int8_t day;      // weekday (acts modulo 7), or day of the month 1 .. 31 when `week` is 0
   std::int32_t time;    // seconds from midnight of that day; outside 0 .. 86'399 it carries into the days around
+  std::uint16_t days_after = 0;  // 0 .. 365: whole days after that day (1 January and a POSIX day of the year n)
 
   bool operator==(const TransitionDate&) const = default;
 };
@@ -36,6 +39,7 @@ int day_of_month(std::int64_t year, int month, int week, int day);
 // 0 .. 86'399 carries into the days before or after (M12.5.6/25 in 2039 is
 // 2040-01-01 01:00), and a day outside its month counts from the 1st of the
 // month (the fifth Sunday of a month that has four is in the next month).
+// days_after moves it that many days later.
 std::int64_t transition_instant(std::int64_t year, const TransitionDate& date);
 
 }  // namespace scd

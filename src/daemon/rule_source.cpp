@@ -6,8 +6,8 @@
 
 #include "base/program_end.hpp"
 #include "transition/serviceable_rule.hpp"
-#include "tzrule/native/text_piece.hpp"
 #include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_grammar.hpp"
 #include "tzrule/rule_reading.hpp"
 
 namespace scd {
@@ -28,12 +28,9 @@ void join_arguments(ParameterText& parameter, int argc, const char* const* argv,
 }
 
 void trim_parameter(const ParameterText& parameter, TrimmedCopy& copy) {
-  std::size_t start = 0;
-  std::size_t end = parameter.count;  // one past the last character kept
-  while (start < end && parameter.characters[start] == ' ') ++start;
-  while (end > start && parameter.characters[end - 1] == ' ') --end;
-  const std::size_t count = end - start;
-  std::memcpy(copy.bytes.data(), parameter.characters.data() + start, count);
+  const std::string_view kept = trim_blanks({parameter.characters.data(), parameter.count});
+  const std::size_t count = kept.size();
+  std::memcpy(copy.bytes.data(), kept.data(), count);
   copy.bytes[count] = '\0';
   copy.count = static_cast<std::uint16_t>(count);
 }

@@ -62,6 +62,11 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
   json.key("END_DAY").number(rule.end.day);
   json.key("END_TIME").number(rule.end.time);
   json.newline(11).key("SHIFT").number(rule.shift);
+  if (rule.start.days_after != 0 || rule.end.days_after != 0) {
+    // A POSIX day of the year n: 1 January and that many days after it.
+    json.newline(11).key("START_DAYS_AFTER").number(rule.start.days_after);
+    json.key("END_DAYS_AFTER").number(rule.end.days_after);
+  }
   json.end_object();
 }
 

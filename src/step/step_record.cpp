@@ -185,8 +185,14 @@ std::string offset_text(const ClockOffset& offset) {
 std::string step_rule_line(const TimeZoneRule& rule) {
   char items[128] = "-";
   if (rule.listed.yearly_rule_follows) {
-    std::snprintf(items, sizeof items, "%d,%d,%d,%d,%d,%d,%d,%d,%d", rule.start.month, rule.start.week, rule.start.day,
-                  rule.start.time, rule.end.month, rule.end.week, rule.end.day, rule.end.time, rule.shift);
+    // A day of the year n (1 January and n days after) is told as 1 January at
+    // a time n days later: the same instants, so the same rule.
+    const auto time_of = [](const TransitionDate& date) {
+      return static_cast<long long>(date.time) + static_cast<long long>(date.days_after) * 86'400;
+    };
+    std::snprintf(items, sizeof items, "%d,%d,%d,%lld,%d,%d,%d,%lld,%d", rule.start.month, rule.start.week,
+                  rule.start.day, time_of(rule.start), rule.end.month, rule.end.week, rule.end.day, time_of(rule.end),
+                  rule.shift);
   }
   char listed[64] = "";
   if (rule.listed.count != 0 || rule.listed.held_until) {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tzrule/native/text_piece.hpp"
+#include "tzrule/posix/posix_tz_reader.hpp"
+#include "tzrule/rule_grammar.hpp"
 #include "tzrule/rule_words.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
 
@@ -48,9 +49,9 @@ std::string zones_with_them(const TimeZoneRule& rule, ZoneSource& zones) {
   const std::vector<std::string>& named = rules.front().zones;
   const bool one = named.size() == 1;
   return "; " + zone_list(named, zones_named) + (one ? " has" : " have") +
-         " these names and this offset, with changes " + month_name(tz.start.month) + " to " +
-         month_name(tz.end.month) + ": write " + (one ? as_rule_text(named.front()) : std::string("one of them")) +
-         " to follow its dates";
+         " these names and this offset, with changes " + month_name(transition_date_of(tz.start).month) + " to " +
+         month_name(transition_date_of(tz.end).month) + ": write " +
+         (one ? as_rule_text(named.front()) : std::string("one of them")) + " to follow its dates";
 }
 }  // namespace
 

@@ -4,7 +4,7 @@
 // line "<subject>: <reason>[ at position <position>][: <system reason>]":
 //
 //   rule item 3 (START_DAY) at position 13: "x" is not a whole number
-//   POSIX rule "CET-1CEST,J60,M10.5.0": day-of-year dates are not supported at position 11
+//   POSIX rule "CET-1CEST,J0,M10.5.0": a Julian date Jn must have n 1 to 365 at position 11
 //   zone "Foo/Bar": unknown zone
 //   zone "Asia/Tokyo": keeps no daylight-saving time (its rule is "JST-9")
 //   the rule text is longer than 32767 characters                (no subject)

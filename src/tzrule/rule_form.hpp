@@ -4,7 +4,9 @@
 // (before the first comma) and what follows it:
 //
 //   :Europe/Berlin, Europe/Berlin, /usr/share/zoneinfo/...   zone name   (':' first, or no comma and a '/')
-//   CET-1CEST,M3.5.0,M10.5.0/3, <+03>-3<+04>,M3.5.0,...       POSIX TZ    (M or J after the first or second comma)
+//   CET-1CEST,M3.5.0,M10.5.0/3, <+03>-3<+04>,M3.5.0,...       POSIX TZ    (M or J after the first or second comma,
+//   CET-1CEST,59,300, EST5EDT,59/2,300                                     or two days of the year after a POSIX zone
+//                                                                           part, or with a time after any)
 //   Poland, NZ, ESTEDT, London                                 a word      (no comma, no digit: a zone's file, or
 //                                                                           native only as six capitals)
 //   EST5EDT, CET-1CES, AAA-1:30BBB,3,-1,0,3600,...             native      (three letters, [+|-]h[h][.t][:mm] or
@@ -45,11 +47,10 @@ enum class TextShape : std::uint8_t {
   no_rule,                  // neither shape
 };
 
-// A zone part of the POSIX shape, cut up (views into the text; no ranges):
+// A zone part of the POSIX shape, cut up (views into the text; no ranges),
+// by the productions of rule_grammar.hpp:
 //
 //   zone   = name offset [name [offset]]
-//   name   = alpha alpha alpha {alpha} | < {not >} >
-//   offset = [+|-] digits [: digits [: digits]]
 //
 //   WGT0300WGST   std_name "WGT", std_offset "0300", dst_name "WGST", dst_offset ""
 struct PosixZoneText {

@@ -21,9 +21,10 @@ namespace {
 // to its refusal.
 RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read) {
   const TextForm form = text_form_of(text);
+  read.form = form.form;  // a word that names a zone's file is read as a zone name
   switch (form.shape) {
     case TextShape::zone_name: return read_zone_rule(read, form.zone_name, zones, reading);
-    case TextShape::posix_string: read.form = RuleForm::posix_tz; return read_posix_tz(read, text);
+    case TextShape::posix_string: return read_posix_tz(read, text);
     case TextShape::native: break;
     case TextShape::word: {
       // A word may name a zone outside any area folder (Poland, NZ, CET).
@@ -39,7 +40,6 @@ RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTim
     case TextShape::posix_zone_before_items:
     case TextShape::no_rule: return refusal_of_text(text, form, zones);
   }
-  read.form = RuleForm::native;
   RuleFailure failure = read_native_rule(read.rule, text);
   names_from_fields(read);
   return failure;

@@ -40,7 +40,9 @@ std::string transition_in_words(const TransitionDate& date) {
   const std::int8_t day = date.day;
   const std::string month = month_name(date.month);  // months are checked at start
   std::string day_words;
-  if (week == 0) {
+  if (date.days_after != 0) {
+    day_words = "day " + std::to_string(date.days_after) + " of the year counted from 0 (1 January)";
+  } else if (week == 0) {
     day_words = "day " + std::to_string(day) + " of " + month;
   } else {
     const std::string weekday = weekday_name(day);

@@ -11,6 +11,7 @@
 
 #include "base/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
+#include "tzrule/rule_grammar.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
@@ -19,6 +20,7 @@ namespace scd {
 
 namespace {
 constexpr std::int32_t largest_native_hours = 99;
+constexpr std::int64_t largest_offset_part = 9'999;  // past it an offset is offered as written
 constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
@@ -78,40 +80,24 @@ RuleFailure shapeless_refusal(std::string_view text, const TextForm& form, const
       quoted, at + 1);
 }
 
-// An offset of the POSIX shape (rule_form.hpp) as hours, minutes and
+// An offset of the POSIX shape (rule_grammar.hpp) as hours, minutes and
 // seconds; four or three digits without a colon are hhmm, as GNU writes
 // them (-1100, 0300), when their minutes are under 60.
 struct OffsetParts {
-  bool negative = false;
-  std::int64_t hours = 0;
-  std::int64_t minutes = 0;
-  std::int64_t seconds = 0;
+  HmsText hms;
   bool hhmm = false;
 };
 
-// offset = [+|-] digits [: digits [: digits]]
 std::optional<OffsetParts> offset_parts(std::string_view offset) {
-  OffsetParts parts;
-  std::size_t at = 0;
-  if (at < offset.size() && (offset[at] == '+' || offset[at] == '-')) parts.negative = offset[at++] == '-';
-  std::array<std::int64_t, 3> values{};  // hours, minutes, seconds
-  std::size_t hour_digits = 0;
-  for (std::size_t part = 0; part < values.size(); ++part) {
-    const IntegerText number = read_integer_text(offset, at, 9'999);
-    if (number.length == 0 || number.too_large) return std::nullopt;
-    if (part == 0) hour_digits = number.length;
-    values[part] = number.value;
-    at += number.length;
-    if (at == offset.size() || offset[at] != ':') break;
-    ++at;
+  TextCursor cursor(offset);
+  const std::optional<HmsText> hms = read_offset(cursor);
+  if (!hms || !cursor.at_end() || std::max({hms->hours, hms->minutes, hms->seconds}) > largest_offset_part) {
+    return std::nullopt;
   }
-  if (at != offset.size()) return std::nullopt;
-  parts.hours = values[0];
-  parts.minutes = values[1];
-  parts.seconds = values[2];
-  if ((hour_digits == 3 || hour_digits == 4) && offset.find(':') == std::string_view::npos && parts.hours % 100 < 60) {
-    parts.minutes = parts.hours % 100;
-    parts.hours /= 100;
+  OffsetParts parts{*hms};
+  if ((hms->hour_digits == 3 || hms->hour_digits == 4) && !hms->has_colon && hms->hours % 100 < 60) {
+    parts.hms.minutes = hms->hours % 100;
+    parts.hms.hours = hms->hours / 100;
     parts.hhmm = true;
   }
   return parts;
@@ -124,7 +110,7 @@ std::string posix_offset_text(std::string_view offset) {
   const std::optional<OffsetParts> parts = offset_parts(offset);
   if (!parts || !parts->hhmm) return std::string(offset);
   const std::string sign = offset.front() == '+' || offset.front() == '-' ? std::string(1, offset.front()) : "";
-  return sign + two_digits(parts->hours) + ":" + two_digits(parts->minutes);
+  return sign + two_digits(parts->hms.hours) + ":" + two_digits(parts->hms.minutes);
 }
 
 // The zone part as the POSIX grammar reads it (WGT0300WGST as WGT03:00WGST).
@@ -135,8 +121,9 @@ std::string posix_zone_text(const PosixZoneText& zone) {
 }
 
 std::int64_t seconds_west(const OffsetParts& parts) {
-  const std::int64_t seconds = parts.hours * 3600 + parts.minutes * 60 + parts.seconds;
-  return parts.negative ? -seconds : seconds;
+  const HmsText& hms = parts.hms;
+  const std::int64_t seconds = hms.hours * 3600 + hms.minutes * 60 + hms.seconds;
+  return hms.negative ? -seconds : seconds;
 }
 
 // The native reading of a POSIX zone part, when it has one: names of three
@@ -145,7 +132,8 @@ std::int64_t seconds_west(const OffsetParts& parts) {
 std::optional<std::string> native_zone_text(const PosixZoneText& zone) {
   if (zone.dst_name.empty() || zone.std_name.front() == '<' || zone.dst_name.front() == '<') return std::nullopt;
   const std::optional<OffsetParts> standard = offset_parts(zone.std_offset);
-  if (!standard || standard->seconds != 0 || standard->minutes > 59 || standard->hours > largest_native_hours) {
+  if (!standard || standard->hms.seconds != 0 || standard->hms.minutes > 59 ||
+      standard->hms.hours > largest_native_hours) {
     return std::nullopt;
   }
   if (!zone.dst_offset.empty()) {
@@ -154,8 +142,8 @@ std::optional<std::string> native_zone_text(const PosixZoneText& zone) {
   }
   std::string text(zone.std_name.substr(0, native_name_length));
   if (zone.std_offset.front() == '+' || zone.std_offset.front() == '-') text += zone.std_offset.front();
-  text += std::to_string(standard->hours);
-  if (standard->minutes != 0) text += ":" + two_digits(standard->minutes);
+  text += std::to_string(standard->hms.hours);
+  if (standard->hms.minutes != 0) text += ":" + two_digits(standard->hms.minutes);
   return text + std::string(zone.dst_name.substr(0, native_name_length));
 }
 

@@ -34,7 +34,7 @@ London|London: no zone has this name; write Test/London$
 Test|Test: a folder of zones; write a zone's full name, such as Test/
 CET-1CEST|POSIX rule "CET-1CEST": has no dates for daylight-saving time; write CET-1CEST,M3.5.0,M10.5.0/3 \(the rule of .*Test/Berlin
 EST5EDT4|POSIX rule "EST5EDT4": has no dates for daylight-saving time; write EST5EDT,M3.2.0,M11.1.0 \(the rule of Test/NewYork
-CET-1CEST,60,M10.5.0|POSIX rule "CET-1CEST,60,M10.5.0": day-of-year dates are not supported at position 11$
+CET-1CEST,M3.5.0,366|POSIX rule "CET-1CEST,M3.5.0,366": a day of the year n must be 0 to 365 at position 18$
 /etc/passwd|zone "/etc/passwd": its file lies outside the zoneinfo directory$
 @TZDIR@/Test/Berlin|as-zone Test/Berlin
 :@TZDIR@/Test/NewYork|as-zone Test/NewYork

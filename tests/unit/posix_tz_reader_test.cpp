@@ -37,7 +37,11 @@ TEST(RuleForm, IsDecidedOnTheWholeText) {
       {"CET-1CEST,M3.5.0,M10.5.0/3", RuleForm::posix_tz},
       {"CET-1CEST,J60,J300", RuleForm::posix_tz},
       {"CET-1CEST,M", RuleForm::posix_tz},
-      {"CET-1CEST,60,300", RuleForm::native},  // a plain day of the year reads as native items
+      {"CET-1CEST,60,300", RuleForm::posix_tz},  // two days of the year after a POSIX zone part
+      {"CET-1CEST,60/2,300/-1:30", RuleForm::posix_tz},
+      {"CET-1CEST,60,300,1", RuleForm::native},  // native items: refused with their native reading
+      {"EST5EDT,60,300", RuleForm::native},      // the native shape wins: month 60 is refused
+      {"EST5EDT,60/2,300", RuleForm::posix_tz},  // ... but no native item has a time
       {"EST5EDT,4,1,0,3600,10,-1,0,7200,3600", RuleForm::native},
       {"EST5EDT", RuleForm::native},
       {"UTC", RuleForm::native},
@@ -93,10 +97,12 @@ TEST(PosixTzReader, RefusesWhatItCannotFollow) {
     const char* message;
   };
   const Case cases[] = {
-      {"CET-1CEST,J60,M10.5.0",
-       "POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
-      {"CET-1CEST,M3.5.0,60", "day-of-year dates are not supported at position 18"},
-      {"CET-1CEST,M3.5.0,J300/2", "day-of-year dates are not supported"},
+      {"CET-1CEST,J0,M10.5.0",
+       "POSIX rule \"CET-1CEST,J0,M10.5.0\": a Julian date Jn must have n 1 to 365 at position 11"},
+      {"CET-1CEST,M3.5.0,J366", "a Julian date Jn must have n 1 to 365 at position 18"},
+      {"CET-1CEST,M3.5.0,J", "a Julian date Jn must have n 1 to 365"},
+      {"CET-1CEST,M3.5.0,366", "a day of the year n must be 0 to 365 at position 18"},
+      {"CET-1CEST,M3.5.0,J300/168", "a transition time must be"},
       {"CET-1CEST,M13.5.0,M10.5.0", "a date must be Mm.w.d with m 1 to 12, w 1 to 5 and d 0 to 6 at position 11"},
       {"CET-1CEST,M0.5.0,M10.5.0", "a date must be Mm.w.d"},
       {"CET-1CEST,M3.6.0,M10.5.0", "a date must be Mm.w.d"},

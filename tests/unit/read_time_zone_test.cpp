@@ -73,16 +73,21 @@ TEST(ReadTimeZone, ZonePart) {
     std::string dst_name;
   };
   const Case cases[] = {
-      {"AAA5:30BBB", "AAA", 55, "BBB"},  {"AAA-3:30BBB", "AAA", -35, "BBB"},
+      {"AAA5:30BBB", "AAA", 55, "BBB"},
+      {"AAA-3:30BBB", "AAA", -35, "BBB"},
       {"AAA-0:30BBB", "AAA", -5, "BBB"},  // the sign comes from the character
-      {"AAA10BBB", "AAA", 100, "BBB"},   {"AAA-7BBB", "AAA", -70, "BBB"},
-      {"AAA+2BBB", "AAA", 20, "BBB"},    {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
-      {"AAA4.25BBB", "AAA", 42, "BBB"},  {"AAA4.25BBB,", "AAA", 42, "BBB"},
-      {"AAABBB", "AAA", 50, "BBB"},      // no offset text
-      {"AAA:30BBB", "AAA", 55, "BBB"},   // no hours: the default, plus the minutes
-      {"AAA 6 BBB", "AAA", 60, "BBB"},   // blanks around the offset are ignored
-      {"AAA5x:3BBB", "AAA", 50, "BBB"},  // hours unreadable, 3 minutes cut to 0.0
-      {"ABCDE,4", "EST", 50, "EDT"},     // a zone part shorter than six characters keeps the defaults
+      {"AAA10BBB", "AAA", 100, "BBB"},
+      {"AAA-7BBB", "AAA", -70, "BBB"},
+      {"AAA+2BBB", "AAA", 20, "BBB"},
+      {"AAA5:45BBB", "AAA", 57, "BBB"},  // the minutes' share is cut to one decimal
+      {"AAA4.25BBB", "AAA", 42, "BBB"},
+      {"AAA4.25BBB,", "AAA", 42, "BBB"},
+      {"AAABBB", "AAA", 50, "BBB"},         // no offset text
+      {"AAA:30BBB", "AAA", 50, "BBB"},      // no hours: no native offset, the default stays
+      {"AAA 6 BBB", "AAA", 60, "BBB"},      // blanks around the offset are ignored
+      {"AAA -1:30BBB", "AAA", -15, "BBB"},  // ... and the minutes take the sign after them
+      {"AAA5x:3BBB", "AAA", 50, "BBB"},     // hours unreadable, 3 minutes cut to 0.0
+      {"ABCDE,4", "EST", 50, "EDT"},        // a zone part shorter than six characters keeps the defaults
       {",4", "EST", 50, "EDT"},
   };
   // The native reader's own reading: texts of no native shape among these
@@ -238,7 +243,11 @@ std::string reading_of(const RuleReading& read) {
   std::snprintf(line, sizeof line, "%s %.3s %d %.3s %d,%d,%d,%d,%d,%d,%d,%d,%d", forms[static_cast<int>(read.form)],
                 r.std_name.data(), -r.std_utc_offset / 360, r.dst_name.data(), r.start.month, r.start.week, r.start.day,
                 r.start.time, r.end.month, r.end.week, r.end.day, r.end.time, r.shift);
-  return line;
+  std::string text = line;
+  if (r.start.days_after != 0 || r.end.days_after != 0) {
+    text += " days after " + std::to_string(r.start.days_after) + "," + std::to_string(r.end.days_after);
+  }
+  return text;
 }
 
 // Each text as the user writes it, from where it came: the rule it reads
@@ -299,12 +308,16 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
        "refused: in TZ of the rule file /etc/default/scd: Londn: no zone has this name; write Europe/London"},
       {"EST5EDT,13", Source::rule_file,
        "refused: in TZ of the rule file /etc/default/scd: START_MONTH 13 is outside 1 to 12 (a month)"},
-      // Day-of-year dates, in both ways of writing them.
-      {"CET-1CEST,60,M10.5.0", Source::parameter,
-       "refused: in the parameter: POSIX rule \"CET-1CEST,60,M10.5.0\": day-of-year dates are not supported at "
-       "position 11"},
-      {"CET-1CEST,J60,M10.5.0", Source::tz,
-       "refused: in TZ: POSIX rule \"CET-1CEST,J60,M10.5.0\": day-of-year dates are not supported at position 11"},
+      // Day-of-year dates, in both ways of writing them: n counts from 0 and
+      // counts 29 February (1 January and n days after), Jn never counts it.
+      {"CET-1CEST,60,M10.5.0", Source::parameter, "posix CET -10 CES 1,0,1,7200,10,-1,0,7200,3600 days after 60,0"},
+      {"CET-1CEST,J60,M10.5.0", Source::tz, "posix CET -10 CES 3,0,1,7200,10,-1,0,7200,3600"},
+      {"CET-1CEST,59,300", Source::tz, "posix CET -10 CES 1,0,1,7200,1,0,1,7200,3600 days after 59,300"},
+      {"CET-1CEST,J59/1,J365/-1", Source::tz, "posix CET -10 CES 2,0,28,3600,12,0,31,-3600,3600"},
+      // Native items after a POSIX zone part are no days of the year.
+      {"CET-1CEST,3,-1", Source::tz,
+       "refused: in TZ: CET-1CEST,3,-1: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
+       "write CET-1CES,3,-1"},
       // A path to a zone's file: read as the zone when it lies inside the zoneinfo directory.
       {z + "/Europe/Berlin", Source::parameter, berlin},
       {":" + z + "/GB", Source::tz, london},

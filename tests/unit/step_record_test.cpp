@@ -166,6 +166,16 @@ TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
   }
 }
 
+// A day of the year counted from 0 is 1 January at a time that many days
+// later: the rule of the same instants, and another rule than 1 January's.
+TEST(StepRecord, ARuleOfDaysOfTheYearIsTold) {
+  const TimeZoneRule days = test::rule_of("CET-1CEST,59,300");
+  const std::string text = step_record_text(days, made);
+  EXPECT_EQ(text, header + "rule 1,0,1,5104800,1,0,1,25927200,3600\n" + "made end 2026-10-25 03:00:00 shift -3600\n");
+  EXPECT_EQ(read_step_record(text, days).kind, RecordReading::Kind::valid);
+  EXPECT_NE(read_step_record(text, test::rule_of("CET-1CEST,J1,J1/3")).kind, RecordReading::Kind::valid);
+}
+
 // A record of the same zone whose file lists other changes (a new tz
 // database), or of the same items without them, is foreign; a rule line
 // outside its grammar is malformed.

@@ -58,6 +58,7 @@ class ZoneReader : public ::testing::Test {
     write_file(z / "Asia" / "Tokyo", test::tzif_file('2', "JST-9"));
     write_file(z / "Asia" / "Future", test::tzif_file('2', ""));
     write_file(z / "Day" / "Of_Year", test::tzif_file('2', "CET-1CEST,J60,J300"));
+    write_file(z / "Day" / "Zero", test::tzif_file('2', "CET-1CEST,J0,J300"));
     write_file(z / "Bad" / "Rule", test::tzif_file('2', "CET-1CEST,M3.5.0"));
     write_file(z / "Version" / "One", test::tzif_file(0, ""));
     const std::string text = "# zone.tab\n";
@@ -158,7 +159,7 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
       {":Out", "zone \"Out\": its file lies outside the zoneinfo directory"},
       {"Good/Escape", "its file lies outside the zoneinfo directory"},
       {"Away/Zone", "its file lies outside the zoneinfo directory"},
-      {"Day/Of_Year", "zone \"Day/Of_Year\": day-of-year dates are not supported (its rule is \"CET-1CEST,J60,J300\")"},
+      {"Day/Zero", "zone \"Day/Zero\": a Julian date Jn must have n 1 to 365 (its rule is \"CET-1CEST,J0,J300\")"},
       {"Bad/Rule", "the two transitions must be separated by a comma (its rule is \"CET-1CEST,M3.5.0\")"},
       {"Not/TZif", "zone \"Not/TZif\": its file is not a TZif file"},
       {"Cut/Zone", "zone \"Cut/Zone\": its TZif file is truncated"},
@@ -172,6 +173,13 @@ TEST_F(ZoneReader, RefusesNamesAndFilesThatCannotServe) {
     EXPECT_EQ(end->exit_status(), 2) << c.text;
     EXPECT_NE(std::string(end->message()).find(c.message), std::string::npos) << c.text << "\n" << end->message();
   }
+}
+
+// A footer of Julian days reads as the same dates of every year.
+TEST_F(ZoneReader, ReadsAFooterOfJulianDays) {
+  const TimeZoneRule rule = parsed_at("Day/Of_Year", test::at(2027, 1, 1, 0, 0, 0));
+  EXPECT_EQ(rule.start, (TransitionDate{3, 0, 1, 7200}));  // J60: 1 March
+  EXPECT_EQ(rule.end, (TransitionDate{10, 0, 27, 7200}));  // J300: 27 October
 }
 
 // The changes a file lists come first, each with its own shift: the local

@@ -2,10 +2,12 @@
 // Pieces of a native rule text, as its readers cut it up:
 //
 //   EST5EDT,4,1, 0 ,3600
-//              ^ the item " 0 " at position 13; trim_blanks gives "0"
+//              ^ the item " 0 " at position 13; trim_blanks (rule_grammar.hpp) gives "0"
 
 #include <cstddef>
 #include <string_view>
+
+#include "tzrule/rule_grammar.hpp"
 
 namespace scd {
 
@@ -14,12 +16,5 @@ struct TextPiece {
   std::string_view text;
   std::size_t position;  // 1 .. 32'767
 };
-
-// The text without the blanks (0x20, not tabs) around it.
-inline std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace scd

@@ -1,29 +1,22 @@
 #pragma once
 // The grammar of a POSIX TZ string, as the C library and the tz database
-// write it:
+// write it, read by the productions of rule_grammar.hpp:
 //
 //   tz         = std offset [dst [offset] [, transition , transition]]
-//   std, dst   = alpha alpha alpha {alpha} | < [alnum|+|-]{3,} >
+//   std, dst   = name                              alpha{3,} | < [alnum|+|-]{3,} >
 //   offset     = [+|-] hh [: mm [: ss]]          hh 0 .. 24, west of UTC positive
 //   transition = date [/ time]                    time defaults to 02:00:00
-//   date       = M m . w . d                      m 1 .. 12, w 1 .. 5 (5 the last), d 0 .. 6
+//   date       = Jn | n | M m . w . d             Jn 1 .. 365 never counting 29 February, n 0 .. 365
+//                                                 counting it; m 1 .. 12, w 1 .. 5 (5 the last), d 0 .. 6
 //   time       = [+|-] hh [: mm [: ss]]          hh 0 .. 167, local time before the transition
-//
-// Day-of-year dates (Jn and n) are refused.
 
 #include <cstdint>
 #include <string_view>
 
 #include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_grammar.hpp"
 
 namespace scd {
-
-struct PosixTransition {
-  std::uint8_t month = 0;    // 1 .. 12
-  std::uint8_t week = 0;     // 1 .. 5
-  std::uint8_t weekday = 0;  // 0 = Sunday .. 6
-  std::int32_t time = 7200;  // seconds from midnight of that day, -604'799 .. 604'799
-};
 
 struct PosixTz {
   std::string_view std_name;    // without the < >

@@ -11,11 +11,25 @@ constexpr std::int32_t largest_shift = 32'767;
 // week 1 .. 4 as they are; 5 is the last of the month.
 std::int8_t week_selector(std::uint8_t week) { return week == 5 ? std::int8_t{-1} : static_cast<std::int8_t>(week); }
 
-TransitionDate date_of(const PosixTransition& t) {
-  return {t.month, week_selector(t.week), static_cast<std::int8_t>(t.weekday), t.time};
-}
-
+// The days of a year without 29 February before each month's 1st.
+constexpr std::uint16_t days_before_month[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 }  // namespace
+
+TransitionDate transition_date_of(const PosixTransition& t) {
+  const PosixDate& date = t.date;
+  switch (date.kind) {
+    case PosixDate::Kind::julian_day: {
+      // Jn never counts 29 February: the same day of the same month in every year.
+      int month = 1;
+      while (days_before_month[month] < date.day_of_year) ++month;
+      return {static_cast<std::uint16_t>(month), 0,
+              static_cast<std::int8_t>(date.day_of_year - days_before_month[month - 1]), t.time};
+    }
+    case PosixDate::Kind::zero_based_day: return {1, 0, 1, t.time, date.day_of_year};
+    case PosixDate::Kind::month_week_day: break;
+  }
+  return {date.month, week_selector(date.week), static_cast<std::int8_t>(date.weekday), t.time};
+}
 
 void order_seasons(PosixTz& tz) {
   if (tz.dst_offset <= tz.std_offset) return;
@@ -45,8 +59,8 @@ RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read) {
   TimeZoneRule& rule = read.rule;
   fit_names(rule, tz.std_name, tz.dst_name);
   rule.std_utc_offset = -tz.std_offset;
-  rule.start = date_of(tz.start);
-  rule.end = date_of(tz.end);
+  rule.start = transition_date_of(tz.start);
+  rule.end = transition_date_of(tz.end);
   rule.shift = static_cast<std::uint16_t>(shift);
   names_in_full(tz, read);
   return {};

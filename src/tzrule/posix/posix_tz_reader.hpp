@@ -5,8 +5,9 @@
 //   std_utc_offset      the standard offset with its sign turned, seconds east
 //                       of UTC (CET-1 gives 3600, <+1245>-12:45 gives 45'900)
 //   start, end          Mm.w.d/time: month m, week w (5 as -1, the last),
-//                       weekday d, time in seconds (default 7200); the grammar
-//                       keeps them in their ranges
+//                       weekday d, time in seconds (default 7200); Jn as its
+//                       month and day (J60 is {3, 0, 1}); n as 1 January and n
+//                       days after it; the grammar keeps them in their ranges
 //   shift               standard offset minus daylight offset, 1 .. 32'767 s
 //
 // A daylight offset west of the standard one (IST-1GMT0,M10.5.0,M3.5.0/1)
@@ -30,6 +31,9 @@ namespace scd {
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read);
 // The same, of a string whose grammar is read (a zone file's, read once).
 RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read);
+
+// When in a year a transition of the string falls.
+TransitionDate transition_date_of(const PosixTransition& transition);
 
 // A daylight offset west of the standard one: the "daylight" time is the
 // winter one, so the names, the offsets and the transitions swap.
