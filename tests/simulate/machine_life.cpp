@@ -758,6 +758,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
            text_of_ns(ns_of(to)));
     }
   }
+  const std::optional<std::int64_t> said_instant = away_step_;
   away_step_.reset();
   if (at_an_instant && !record_failing_) {
     record_stale_ = false;
@@ -777,6 +778,9 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   }
   stepped_[instant] = excused;
   if (excused) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(instant), instant);
+  // The record names the step the daemon says it made, which on a wrong
+  // clock may not be the one of the judge's account.
+  if (excused && said_instant) ahead_of_truth_ = std::max(*ahead_of_truth_, *said_instant);
 }
 
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
@@ -965,6 +969,9 @@ void Life::fire_fault(const Event& event) {
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
+      // The record's last step may be of a zone followed before: once that
+      // zone is back, a start takes its transitions since as missed.
+      record_stale_ = true;
       // The clock keeps the old zone's time, which no clock that keeps local
       // time can tell from the new zone's: it must read the new zone's time
       // moved by the difference of their offsets now, as if another hand had
