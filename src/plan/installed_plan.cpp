@@ -23,7 +23,7 @@ constexpr const char* passed_names[] = {"TZ", "SCD_CATCH_UP", "SCD_CLOCK_KEEPS_L
 // The machine as the installed daemon meets it at start, on the simulated
 // clock: its environment from the rule file, the boot's id, the clock's
 // offset from the boot clock and /etc/localtime as they are here.
-void copy_machine(SimulatedPlatform& simulated, Platform& host, const InstalledView& view,
+void copy_machine(SimulatedPlatform& simulated, Platform& host, InstalledFiles& files, const InstalledView& view,
                   const std::map<std::string, std::string, std::less<>>& values) {
   simulated.set_environment("SCD_RULE_FILE", view.rule_file);
   simulated.set_environment("STATE_DIRECTORY", view.state_directory);
@@ -39,7 +39,7 @@ void copy_machine(SimulatedPlatform& simulated, Platform& host, const InstalledV
     simulated.set_boot_id(boot);
   }
   simulated.put_local_time_file(host.local_time_file());
-  simulated.attach_rtc();  // the step lines say what a machine with one would
+  if (files.rtc_present()) simulated.attach_rtc();  // the step lines say "RTC written" or "no RTC" as here
 }
 
 // The step record, read as it is: a copy goes to the simulated state
@@ -117,7 +117,7 @@ void run_installed_plan(const PlanOptions& options, Platform& host, InstalledFil
     }
     const PlanBounds bounds = plan_bounds(options, host);
     SimulatedPlatform simulated(bounds.start);
-    copy_machine(simulated, host, view, read_environment_file(rule_file_text));
+    copy_machine(simulated, host, files, view, read_environment_file(rule_file_text));
     view.catch_up = simulated.environment_flag("SCD_CATCH_UP");
     record_text = read_record(files, simulated, view);
     record_present = simulated.state_files().contains(step_record_file);

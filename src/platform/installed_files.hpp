@@ -26,6 +26,9 @@ class InstalledFiles {
   // A small file read whole (at most 64 KiB); ENOENT when it is not there.
   virtual int read_installed_file(const std::string& path, std::string& content) = 0;
   virtual DirectoryHolder state_directory_holder(const std::string& path) = 0;
+  // Whether the machine has the RTC the daemon sets after each step (looked
+  // at, never opened: the daemon may be setting it).
+  virtual bool rtc_present() = 0;
 };
 
 }  // namespace scd

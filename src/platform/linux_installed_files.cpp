@@ -85,4 +85,9 @@ DirectoryHolder LinuxInstalledFiles::state_directory_holder(const std::string& p
   return holder_by_trying(path);
 }
 
+bool LinuxInstalledFiles::rtc_present() {
+  struct stat device {};
+  return stat("/dev/rtc0", &device) == 0 && S_ISCHR(device.st_mode);
+}
+
 }  // namespace scd

@@ -13,6 +13,7 @@ class LinuxInstalledFiles final : public InstalledFiles {
  public:
   int read_installed_file(const std::string& path, std::string& content) override;
   DirectoryHolder state_directory_holder(const std::string& path) override;
+  bool rtc_present() override;
 };
 
 }  // namespace scd
