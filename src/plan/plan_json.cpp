@@ -6,6 +6,7 @@
 #include "plan/plan_format.hpp"
 
 #include "calendar/time_span.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -47,7 +48,9 @@ void write_offset(JsonWriter& json, std::int32_t seconds_east) {
   json.raw_number({text, length});
 }
 
-void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
+// The twelve fields of the native record, then the schedule's times in
+// full: the names as written, the offsets in seconds east of UTC.
+void write_rule(JsonWriter& json, const TimeZoneRule& rule, const TransitionSchedule& schedule) {
   json.begin_object();
   json.key("STD_NAME").string(field_text(rule.std_name));
   json.key("STD_OFFSET");
@@ -67,6 +70,10 @@ void write_rule(JsonWriter& json, const TimeZoneRule& rule) {
     json.newline(11).key("START_DAYS_AFTER").number(rule.start.days_after);
     json.key("END_DAYS_AFTER").number(rule.end.days_after);
   }
+  json.newline(11).key("STD_FULL_NAME").string(schedule.standard.name);
+  json.key("STD_UTC_OFFSET").number(schedule.standard.utc_offset);
+  json.newline(11).key("DST_FULL_NAME").string(schedule.daylight.name);
+  json.key("DST_UTC_OFFSET").number(schedule.daylight.utc_offset);
   json.end_object();
 }
 
@@ -79,7 +86,7 @@ void PlanJson::rule_read(const ShownRule& shown) {
   if (!shown.source.empty()) json_.newline(2).key("source").string(shown.source);
   if (!shown.note.empty()) json_.newline(2).key("note").string(shown.note);
   json_.newline(2).key("rule");
-  write_rule(json_, shown.rule);
+  write_rule(json_, shown.rule, schedule_of(shown));
   rule_shown_ = true;
 }
 

@@ -15,6 +15,7 @@
 #include "plan/plan_format.hpp"
 #include "step/step_record.hpp"
 #include "tzrule/rule_words.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -191,32 +192,32 @@ void PlanText::installed(const InstalledView& view) {
   if (!view.status.empty()) put_wrapped(out_, "Status:   ", words_of(printable(view.status)));
 }
 
+// The schedule in its order: its times, the zone's listed changes, then
+// the yearly rule.
 void PlanText::rule_read(const ShownRule& shown) {
-  const TimeZoneRule& rule = shown.rule;
-  const ListedChanges& listed = rule.listed;
+  const TransitionSchedule schedule = schedule_of(shown);
   put_rule_line(out_, shown);
   out_.put("Standard: ");
-  put_quoted(out_, shown.std_name);
+  put_quoted(out_, schedule.standard.name);
   out_.put(", ");
-  put_utc_offset(out_, rule.std_utc_offset);
+  put_utc_offset(out_, schedule.standard.utc_offset);
   out_.put('\n');
   // A zone whose file tells nothing more still has its own daylight time.
-  if (listed.yearly_rule_follows || rule.shift != 0) {
+  if (schedule.yearly || schedule.shift() != 0) {
     out_.put("Daylight: ");
-    put_quoted(out_, shown.dst_name);
+    put_quoted(out_, schedule.daylight.name);
     out_.put(", ");
-    put_utc_offset(out_, rule.std_utc_offset + rule.shift);
+    put_utc_offset(out_, schedule.daylight.utc_offset);
     out_.put(", clocks ");
-    put_shift_words(out_, rule.shift);
+    put_shift_words(out_, schedule.shift());
     out_.put(" ahead\n");
   }
-  // The zone's own listed changes come before its yearly rule.
-  if (listed.held_until) put_listed_line(out_, listed);
-  if (!listed.yearly_rule_follows) return;
+  if (schedule.listed.held_until) put_listed_line(out_, schedule.listed);
+  if (!schedule.yearly) return;
   out_.put("Starts:   ");
-  out_.put(transition_in_words(rule, Transition::start));
+  out_.put(transition_in_words(schedule.yearly->start));
   out_.put("\nEnds:     ");
-  out_.put(transition_in_words(rule, Transition::end));
+  out_.put(transition_in_words(schedule.yearly->end));
   out_.put('\n');
 }
 

@@ -75,7 +75,9 @@ TEST(Plan, JsonOfTheTypicalYearsFirstPass) {
   "rule": {"STD_NAME": "EST", "STD_OFFSET": 5.0, "DST_NAME": "EDT",
            "START_MONTH": 4, "START_WEEK": 1, "START_DAY": 0, "START_TIME": 3600,
            "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
-           "SHIFT": 3600},
+           "SHIFT": 3600,
+           "STD_FULL_NAME": "EST", "STD_UTC_OFFSET": -18000,
+           "DST_FULL_NAME": "EDT", "DST_UTC_OFFSET": -14400},
   "passes": [
     {"now": "1996-01-15 09:30:00.250", "transition": "start",
      "instant": "1996-04-07 01:00:00", "wait_seconds": 7140600,
@@ -98,9 +100,39 @@ TEST(Plan, CountZeroShowsOnlyTheRuleReadFromTz) {
   "rule": {"STD_NAME": "AAA", "STD_OFFSET": -1.5, "DST_NAME": "BBB",
            "START_MONTH": 3, "START_WEEK": -1, "START_DAY": 0, "START_TIME": 3600,
            "END_MONTH": 10, "END_WEEK": -1, "END_DAY": 0, "END_TIME": 7200,
-           "SHIFT": 3600}
+           "SHIFT": 3600,
+           "STD_FULL_NAME": "AAA", "STD_UTC_OFFSET": 5400,
+           "DST_FULL_NAME": "BBB", "DST_UTC_OFFSET": 9000}
 }
 )json");
+}
+
+// Beside the native record's fields (three characters, tenths of an hour),
+// the names as written and the offsets to the second.
+TEST(Plan, JsonTellsTheNamesInFullAndTheOffsetsToTheSecond) {
+  struct Case {
+    const char* rule;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"<+0545>-5:45<+0645>,M3.5.0,M10.5.0", R"("STD_NAME": "+05", "STD_OFFSET": -5.7, "DST_NAME": "+06",)"
+                                             "\n"
+                                             R"(           "STD_FULL_NAME": "+0545", "STD_UTC_OFFSET": 20700,)"
+                                             "\n"
+                                             R"(           "DST_FULL_NAME": "+0645", "DST_UTC_OFFSET": 24300})"},
+      {"LMT0:25:21CEST,M3.5.0,M10.5.0", R"("STD_NAME": "LMT", "STD_OFFSET": 0.4, "DST_NAME": "CES",)"
+                                        "\n"
+                                        R"(           "STD_FULL_NAME": "LMT", "STD_UTC_OFFSET": -1521,)"
+                                        "\n"
+                                        R"(           "DST_FULL_NAME": "CEST", "DST_UTC_OFFSET": 2079})"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = output_for({"--json", "--count", "0", c.rule});
+    const std::string fields = c.fields;
+    const std::size_t newline = fields.find('\n');
+    EXPECT_NE(out.find(fields.substr(0, newline)), std::string::npos) << out;
+    EXPECT_NE(out.find(fields.substr(newline + 1)), std::string::npos) << out;
+  }
 }
 
 TEST(Plan, TheFormOfTheText) {
