@@ -1215,10 +1215,11 @@ LifeOutcome Life::run() {
   for (int tries = 0; tries < 100 && !serves(rule_); ++tries) rule_ = draw_rule();
   // A fifth of the lives anywhere up to 2200 (the judge counts nanoseconds
   // in 64 bits, up to 2262), from 1900 for a rule the judge walks itself,
-  // from 1970 for one the C library works out (its POSIX rules count from
-  // 1970, its zone files from their first change).
+  // from 1972 for one the C library works out (its POSIX rules count from
+  // 1970, its zone files from their first change), so that neither the
+  // year before the life nor a clock set back months reaches before 1971.
   if (extra(0.2)) {
-    const std::int64_t first = rule_.judge.tz().empty() ? 1900 : 1970;
+    const std::int64_t first = rule_.judge.tz().empty() ? 1900 : 1972;
     place_life(first + static_cast<std::int64_t>(setup_random_.below(
                            static_cast<std::uint64_t>(2200 - first - 2 - static_cast<int>(years)))));
   }
