@@ -86,7 +86,7 @@ void PlanJson::rule_read(const ShownRule& shown) {
   if (!shown.source.empty()) json_.newline(2).key("source").string(shown.source);
   if (!shown.note.empty()) json_.newline(2).key("note").string(shown.note);
   json_.newline(2).key("rule");
-  write_rule(json_, shown.rule, schedule_of(shown));
+  write_rule(json_, shown.rule, shown.schedule);
   rule_shown_ = true;
 }
 

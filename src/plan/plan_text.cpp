@@ -195,7 +195,7 @@ void PlanText::installed(const InstalledView& view) {
 // The schedule in its order: its times, the zone's listed changes, then
 // the yearly rule.
 void PlanText::rule_read(const ShownRule& shown) {
-  const TransitionSchedule schedule = schedule_of(shown);
+  const TransitionSchedule& schedule = shown.schedule;
   put_rule_line(out_, shown);
   out_.put("Standard: ");
   put_quoted(out_, schedule.standard.name);

@@ -11,10 +11,7 @@
 
 namespace scd {
 
-void names_from_fields(RuleReading& read) {
-  read.std_name.assign(read.rule.std_name.data(), read.rule.std_name.size());
-  read.dst_name.assign(read.rule.dst_name.data(), read.rule.dst_name.size());
-}
+void schedule_from_record(RuleReading& read) { read.schedule = schedule_of(read.rule); }
 
 namespace {
 // The form is decided once (rule_form.hpp); each shape goes to its reader, or
@@ -41,7 +38,7 @@ RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTim
     case TextShape::no_rule: return refusal_of_text(text, form, zones);
   }
   RuleFailure failure = read_native_rule(read.rule, text);
-  names_from_fields(read);
+  schedule_from_record(read);
   return failure;
 }
 }  // namespace
@@ -51,10 +48,12 @@ RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallT
     return RuleFailure::formatted("the rule text is longer than %zu characters", longest_rule_text);
   }
   RuleReading filled;
-  names_from_fields(filled);
   if (!text.empty()) {  // an empty TZ: the defaults
     if (RuleFailure failure = read_by_form(text, zones, reading, filled)) return failure;
   }
+  // The readers name the times; the record gives the rest of the schedule.
+  TransitionSchedule& schedule = filled.schedule;
+  schedule = schedule_of(filled.rule, std::move(schedule.standard.name), std::move(schedule.daylight.name));
   read = std::move(filled);
   return {};
 }

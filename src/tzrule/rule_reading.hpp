@@ -30,6 +30,7 @@
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 #include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
@@ -37,16 +38,20 @@ namespace scd {
 struct RuleReading {
   TimeZoneRule rule = default_time_zone_rule;
   RuleForm form = RuleForm::native;
-  std::string std_name;   // in full, any bytes; the three-character field where the text has no more
-  std::string dst_name;   // as std_name
+  // What every reader gives (transition_schedule.hpp): its names in full
+  // (any bytes; the three-character fields where the text has no more), its
+  // offsets to the second. `rule` is its native record, which the search for
+  // transitions and the step record read.
+  TransitionSchedule schedule = schedule_of(default_time_zone_rule);
   std::string zone_rule;  // the POSIX string at the end of a zone's file that names the seasons; else empty
   // A zone with no change after the reading: why it has nothing to do, as in
   // "keeps no daylight-saving time (its rule is "JST-9")"; else empty.
   std::string nothing_ahead;
 };
 
-// The names of the rule's fields, as a person is told of a native rule.
-void names_from_fields(RuleReading& read);
+// The schedule of the rule's record, under the names of its fields, as a
+// person is told of a native rule.
+void schedule_from_record(RuleReading& read);
 
 // The longest rule text: positions within it are 16-bit counts.
 constexpr std::size_t longest_rule_text = 32'767;

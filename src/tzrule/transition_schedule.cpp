@@ -1,15 +1,20 @@
 #include "tzrule/transition_schedule.hpp"
 
+#include <utility>
+
 namespace scd {
 
-TransitionSchedule schedule_of(const RuleReading& read) {
-  const TimeZoneRule& rule = read.rule;
+TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name) {
   TransitionSchedule schedule;
   schedule.listed = rule.listed;
-  schedule.standard = {read.std_name, rule.std_utc_offset};
-  schedule.daylight = {read.dst_name, rule.std_utc_offset + rule.shift};
+  schedule.standard = {std::move(standard_name), rule.std_utc_offset};
+  schedule.daylight = {std::move(daylight_name), rule.std_utc_offset + rule.shift};
   if (rule.listed.yearly_rule_follows) schedule.yearly = YearlyDates{rule.start, rule.end};
   return schedule;
+}
+
+TransitionSchedule schedule_of(const TimeZoneRule& rule) {
+  return schedule_of(rule, {rule.std_name.data(), rule.std_name.size()}, {rule.dst_name.data(), rule.dst_name.size()});
 }
 
 }  // namespace scd

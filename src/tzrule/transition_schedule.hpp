@@ -31,7 +31,7 @@
 
 #include "calendar/transition_date.hpp"
 #include "tzrule/listed_changes.hpp"
-#include "tzrule/rule_reading.hpp"
+#include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
 
@@ -65,7 +65,11 @@ struct TransitionSchedule {
   bool operator==(const TransitionSchedule&) const = default;
 };
 
-// The schedule of a rule as it was read, with its names in full.
-TransitionSchedule schedule_of(const RuleReading& read);
+// The schedule of a native record (its listed changes, offsets and dates)
+// under the names given: the reader's in full.
+TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name);
+
+// The same under the record's own names of three characters.
+TransitionSchedule schedule_of(const TimeZoneRule& rule);
 
 }  // namespace scd

@@ -165,7 +165,7 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 TEST(Plan, APassThatStartsAfresh) {
   ShownRule shown;
   shown.rule = default_time_zone_rule;
-  names_from_fields(shown);
+  schedule_from_record(shown);
   PlanOptions two_passes;
   two_passes.count = 2;
   // The two passes as each output writes them, each on a clock of its own.
@@ -328,7 +328,7 @@ ShownRule shown_with_names(const std::string& text, const std::string& std_name,
   ShownRule shown;
   fit_names(shown.rule, std_name, dst_name);
   shown.rule.std_utc_offset = std_utc_offset;
-  names_from_fields(shown);
+  schedule_from_record(shown);
   shown.text = text;
   return shown;
 }

@@ -39,8 +39,8 @@ void order_seasons(PosixTz& tz) {
 }
 
 void names_in_full(const PosixTz& ordered, RuleReading& read) {
-  read.std_name = ordered.std_name;
-  read.dst_name = ordered.dst_name;
+  read.schedule.standard.name = ordered.std_name;
+  read.schedule.daylight.name = ordered.dst_name;
 }
 
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {

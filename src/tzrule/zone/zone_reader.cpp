@@ -99,8 +99,8 @@ void own_types(RuleReading& read, const TzifFile& tzif) {
   fit_names(rule, types.standard.name, daylight ? types.daylight->name : types.standard.name);
   rule.std_utc_offset = types.standard.utc_offset;
   rule.shift = daylight ? static_cast<std::uint16_t>(apart) : 0;
-  read.std_name = types.standard.name;
-  read.dst_name = daylight ? types.daylight->name : types.standard.name;
+  read.schedule.standard.name = types.standard.name;
+  read.schedule.daylight.name = daylight ? types.daylight->name : types.standard.name;
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
@@ -125,7 +125,7 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, Li
   fit_names(rule, tz.std_name, tz.std_name);
   rule.std_utc_offset = -tz.std_offset;
   rule.shift = 0;
-  names_from_fields(read);
+  schedule_from_record(read);
   if (tz.has_dst) {
     // Daylight time at the standard offset: the string still names both.
     order_seasons(tz);
