@@ -28,6 +28,7 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "platform/terse_terminate.hpp"
 #include "platform/zoneinfo_directory.hpp"
 #include "step/step_memory.hpp"
 #include "tzrule/items_left_out.hpp"

@@ -1,8 +1,7 @@
 #pragma once
 // How the process ends other than by its own last line: by a signal, each
 // with its default action whatever the starter set (but SIGPIPE ignored and
-// SIGHUP only noted), or by the C++ runtime giving up, with one line of its
-// own.
+// SIGHUP only noted). (The C++ runtime giving up: platform/terse_terminate.hpp.)
 //
 // The signal state a process inherits across exec: dispositions set to
 // "ignore" and the blocked mask survive it. A daemon started with `&` from a
@@ -30,16 +29,5 @@ int reset_inherited_signals();
 
 // Whether SIGHUP came since the last call.
 bool take_hangup();
-
-// What the operator sees when the C++ runtime gives up (an exception thrown
-// where none may pass, std::terminate called): one line on standard error,
-//
-//   seasonal-clock-daemon: internal failure: terminate called: std::bad_alloc
-//
-// and exit status 70, written with write(2) and _exit(2) alone, so that it
-// works the same under the system-call filter. (glibc's abort, after a failed
-// assertion or a corrupt heap, prints its own line and ends the process with
-// SIGABRT; the filter allows what it needs.)
-void report_terminate_on_standard_error();
 
 }  // namespace scd

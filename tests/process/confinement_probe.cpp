@@ -45,6 +45,7 @@
 #include "platform/inherited_signals.hpp"
 #include "platform/linux_confinement.hpp"
 #include "platform/linux_platform.hpp"
+#include "platform/terse_terminate.hpp"
 #include "platform/zone_file_watch.hpp"
 
 namespace {
