@@ -72,7 +72,7 @@ RuleReading read_chosen_rule(const RuleText& text, ZoneSource& zones, const Wall
 RuleReading read_serviceable_rule(const RuleText& text, ZoneSource& zones, const WallTime& reading) {
   RuleReading read = read_chosen_rule(text, zones, reading);
   // The built-in rule passes the checks: a refusal always has a text to name.
-  check_serviceable(read.rule, reading, text.source.c_str());
+  check_serviceable(read.schedule, reading, text.source.c_str());
   return read;
 }
 

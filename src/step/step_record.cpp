@@ -182,25 +182,31 @@ std::string offset_text(const ClockOffset& offset) {
 }
 }  // namespace
 
-std::string step_rule_line(const TimeZoneRule& rule) {
+// The schedule's identity: its yearly rule's dates and shift ("-" when it
+// has none), then what its listed changes are.
+std::string step_rule_line(const TransitionSchedule& schedule) {
   char items[128] = "-";
-  if (rule.listed.yearly_rule_follows) {
+  if (const std::optional<YearlyDates>& yearly = schedule.yearly) {
     // A day of the year n (1 January and n days after) is told as 1 January at
     // a time n days later: the same instants, so the same rule.
     const auto time_of = [](const TransitionDate& date) {
       return static_cast<long long>(date.time) + static_cast<long long>(date.days_after) * 86'400;
     };
-    std::snprintf(items, sizeof items, "%d,%d,%d,%lld,%d,%d,%d,%lld,%d", rule.start.month, rule.start.week,
-                  rule.start.day, time_of(rule.start), rule.end.month, rule.end.week, rule.end.day, time_of(rule.end),
-                  rule.shift);
+    const TransitionDate& start = yearly->start;
+    const TransitionDate& end = yearly->end;
+    std::snprintf(items, sizeof items, "%d,%d,%d,%lld,%d,%d,%d,%lld,%d", start.month, start.week, start.day,
+                  time_of(start), end.month, end.week, end.day, time_of(end), schedule.shift());
   }
-  char listed[64] = "";
-  if (rule.listed.count != 0 || rule.listed.held_until) {
-    std::snprintf(listed, sizeof listed, " listed %u %016llx", static_cast<unsigned>(rule.listed.count),
-                  static_cast<unsigned long long>(rule.listed.digest));
+  const ListedChanges& listed = schedule.listed;
+  char listed_text[64] = "";
+  if (listed.count != 0 || listed.held_until) {
+    std::snprintf(listed_text, sizeof listed_text, " listed %u %016llx", static_cast<unsigned>(listed.count),
+                  static_cast<unsigned long long>(listed.digest));
   }
-  return std::string(rule_prefix) + items + listed + "\n";
+  return std::string(rule_prefix) + items + listed_text + "\n";
 }
+
+std::string step_rule_line(const TimeZoneRule& rule) { return step_rule_line(schedule_of(rule)); }
 
 std::string step_record_text(std::string_view rule_line, const StepRecord& record) {
   const auto stamp = timestamp_text(WallTime{record.step.instant, 0});

@@ -44,6 +44,7 @@
 #include "platform/platform.hpp"
 #include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -61,7 +62,9 @@ struct StepRecord {
 constexpr const char* step_record_file = "step-record";
 constexpr const char* set_aside_record_file = "step-record.set-aside";
 
-// The rule line of a record of `rule`, with its '\n'.
+// The rule line of a record of a schedule, with its '\n'.
+std::string step_rule_line(const TransitionSchedule& schedule);
+// The same, of a native record's schedule.
 std::string step_rule_line(const TimeZoneRule& rule);
 
 std::string step_record_text(std::string_view rule_line, const StepRecord& record);

@@ -11,8 +11,8 @@
 
 namespace scd {
 
-TransitionAt yearly_transition(const TimeZoneRule& rule, Transition which, std::int64_t year) {
-  return {which, transition_instant(year, transition_date(rule, which)), signed_shift(rule, which)};
+TransitionAt yearly_transition(const TransitionSchedule& schedule, Transition which, std::int64_t year) {
+  return {which, transition_instant(year, schedule.yearly->date(which)), schedule.signed_shift(which)};
 }
 
 namespace {
@@ -25,16 +25,13 @@ std::int64_t passed_up_to(WallTime reading) { return reading.seconds; }
 std::int64_t year_of(std::int64_t seconds) { return civil_from_days(split_days(seconds).days).year; }
 
 // The latest instant of the yearly transition `which` that the zone's listed
-// changes still hold: its local time in the offset before it at held_until
-// (standard time before the start, daylight time before the end). Nothing
-// when the yearly rule holds throughout.
-std::optional<std::int64_t> held_for(const TimeZoneRule& rule, Transition which) {
-  const ListedChanges& listed = rule.listed;
+// changes still hold: its local time in the offset before it at held_until.
+// Nothing when the yearly rule holds throughout.
+std::optional<std::int64_t> held_for(const TransitionSchedule& schedule, Transition which) {
+  const ListedChanges& listed = schedule.listed;
   if (!listed.held_until) return std::nullopt;
-  const std::int64_t offset_before =
-      rule.std_utc_offset + (which == Transition::end ? std::int64_t{rule.shift} : std::int64_t{0});
   // held_until lies inside the years of the clock (zone_timeline.hpp).
-  return *listed.held_until + offset_before;
+  return *listed.held_until + schedule.offset_before(which);
 }
 
 // How a search for the next transition ended without one.
@@ -52,14 +49,14 @@ struct YearlyCandidate {
 // One transition's first instant after `after`, in the years `first` to
 // `last`. Since the instants grow, the search starts at `base` and goes back
 // only while the year before could still lie after `after`, else forward.
-std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transition which, std::int64_t after,
+std::optional<YearlyCandidate> first_of_after(const TransitionSchedule& schedule, Transition which, std::int64_t after,
                                               std::int64_t base, std::int64_t first, std::int64_t last) {
   std::int64_t year = std::max(base, first);
   if (year > last) return std::nullopt;
-  TransitionAt found = yearly_transition(rule, which, year);
+  TransitionAt found = yearly_transition(schedule, which, year);
   if (found.instant > after) {
     while (year > first && found.instant - least_yearly_gap > after) {
-      const TransitionAt before = yearly_transition(rule, which, year - 1);
+      const TransitionAt before = yearly_transition(schedule, which, year - 1);
       if (before.instant <= after) break;
       found = before;
       --year;
@@ -67,7 +64,7 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
     return YearlyCandidate{found, year};
   }
   while (++year <= last) {
-    found = yearly_transition(rule, which, year);
+    found = yearly_transition(schedule, which, year);
     if (found.instant > after) return YearlyCandidate{found, year};
   }
   return std::nullopt;
@@ -77,16 +74,16 @@ std::optional<YearlyCandidate> first_of_after(const TimeZoneRule& rule, Transiti
 // listed changes hold, from the years of the reading, the one before and
 // the two after: the earlier of the start and the end, on a tie the earlier
 // year, then the end.
-std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
+std::optional<TransitionAt> yearly_after(const TransitionSchedule& schedule, std::int64_t after, NoneAfter& none) {
   std::int64_t barred[2] = {after, after};
-  for (std::size_t k = 0; k < 2; ++k) barred[k] = std::max(after, held_for(rule, both[k]).value_or(after));
+  for (std::size_t k = 0; k < 2; ++k) barred[k] = std::max(after, held_for(schedule, both[k]).value_or(after));
   const std::int64_t base_year = year_of(std::min(barred[0], barred[1]));
   const std::int64_t first = std::max(base_year - 1, std::int64_t{first_clock_year});
   const std::int64_t last = std::min(base_year + 2, std::int64_t{last_clock_year});
   std::optional<YearlyCandidate> next;
   for (std::size_t k = 0; k < 2; ++k) {
     const Transition which = both[k];
-    const std::optional<YearlyCandidate> candidate = first_of_after(rule, which, barred[k], base_year, first, last);
+    const std::optional<YearlyCandidate> candidate = first_of_after(schedule, which, barred[k], base_year, first, last);
     if (!candidate) continue;
     if (!next || candidate->at.instant < next->at.instant ||
         (candidate->at.instant == next->at.instant && candidate->year < next->year)) {
@@ -100,29 +97,29 @@ std::optional<TransitionAt> yearly_after(const TimeZoneRule& rule, std::int64_t 
   return next->at;
 }
 
-// The rule's first transition after `after`: a listed change, else the
+// The schedule's first transition after `after`: a listed change, else the
 // yearly rule's after what they hold.
-std::optional<TransitionAt> first_after(const TimeZoneRule& rule, std::int64_t after, NoneAfter& none) {
+std::optional<TransitionAt> first_after(const TransitionSchedule& schedule, std::int64_t after, NoneAfter& none) {
   none = NoneAfter::beyond_years_looked_at;
   std::optional<TransitionAt> next;
-  for (const ListedChange& change : rule.listed.changes) {
+  for (const ListedChange& change : schedule.listed.changes) {
     if (change.instant > after && (!next || change.instant < next->instant)) next = transition_of(change);
   }
   if (next) return next;
-  if (!rule.listed.yearly_rule_follows) {
+  if (!schedule.yearly) {
     none = NoneAfter::no_change_left;
     return std::nullopt;
   }
-  return yearly_after(rule, after, none);
+  return yearly_after(schedule, after, none);
 }
 }  // namespace
 
-std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
+std::optional<TransitionAt> next_transition_if_any(const TransitionSchedule& schedule, WallTime reading,
                                                    std::optional<std::int64_t> made) {
   const std::int64_t now = passed_up_to(reading);
   const std::int64_t after = std::max(now, made.value_or(now));
   NoneAfter none{};
-  const std::optional<TransitionAt> next = first_after(rule, after, none);
+  const std::optional<TransitionAt> next = first_after(schedule, after, none);
   if (!next) {
     switch (none) {
       case NoneAfter::past_year_9999: raise_overflow("the year after 9999");
@@ -137,15 +134,28 @@ std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, Wal
   return *next;
 }
 
+std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
+                                                   std::optional<std::int64_t> made) {
+  return next_transition_if_any(schedule_of(rule), reading, made);
+}
+
+std::string nothing_left_in_words(const TransitionSchedule& schedule, WallTime reading) {
+  const std::optional<ListedChange> last = last_listed_change(schedule.listed);
+  const auto text = timestamp_text(WallTime{last ? last->instant : reading.seconds, 0});
+  return "lists no change after " + std::string(text.data(), 19) + " and has no yearly rule";
+}
+
 std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading) {
-  const std::vector<ListedChange>& changes = rule.listed.changes;
-  const auto last = timestamp_text(WallTime{changes.empty() ? reading.seconds : changes.back().instant, 0});
-  return "lists no change after " + std::string(last.data(), 19) + " and has no yearly rule";
+  return nothing_left_in_words(schedule_of(rule), reading);
+}
+
+TransitionAt next_transition(const TransitionSchedule& schedule, WallTime reading, std::optional<std::int64_t> made) {
+  if (const std::optional<TransitionAt> next = next_transition_if_any(schedule, reading, made)) return *next;
+  raise_unusable_rule("the zone %s: nothing left to do", nothing_left_in_words(schedule, reading).c_str());
 }
 
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made) {
-  if (const std::optional<TransitionAt> next = next_transition_if_any(rule, reading, made)) return *next;
-  raise_unusable_rule("the zone %s: nothing left to do", nothing_left_in_words(rule, reading).c_str());
+  return next_transition(schedule_of(rule), reading, made);
 }
 
 bool set_back_since(const TransitionAt& made, WallTime reading) {
@@ -166,17 +176,18 @@ std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made
 std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant) {
   NoneAfter none{};
   const std::optional<TransitionAt> found =
-      first_after(rule, checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
+      first_after(schedule_of(rule), checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
   if (!found || found->instant != instant) return std::nullopt;
   return found;
 }
 
 MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
   const std::int64_t now = passed_up_to(reading);
+  const TransitionSchedule schedule = schedule_of(rule);
   MissedSteps missed;
   NoneAfter none{};
-  for (std::optional<TransitionAt> step = first_after(rule, made, none); step && step->instant <= now;
-       step = first_after(rule, step->instant, none)) {
+  for (std::optional<TransitionAt> step = first_after(schedule, made, none); step && step->instant <= now;
+       step = first_after(schedule, step->instant, none)) {
     missed.last = step;
     missed.shift = checked_add<std::int64_t>(missed.shift, step->shift, "the shifts of the missed transitions");
   }

@@ -24,6 +24,7 @@
 #include "calendar/wall_time.hpp"
 #include "transition/transition_at.hpp"
 #include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -31,18 +32,25 @@ namespace scd {
 // as barred_up_to gives it); no transition at or before it is chosen. A year
 // past 9999 raises an overflow (status 12); a zone with no change left, one
 // the cycle cannot serve, an unusable rule (status 2).
+TransitionAt next_transition(const TransitionSchedule& schedule, WallTime reading,
+                             std::optional<std::int64_t> made = std::nullopt);
+// Each search below walks the schedule; of a native record, that of its
+// schedule (schedule_of).
 TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
 
 // The same, with nothing for a zone with no change left: its listed changes
 // have passed, and no yearly rule follows them (the daemon then waits for
 // the zone's file to change).
+std::optional<TransitionAt> next_transition_if_any(const TransitionSchedule& schedule, WallTime reading,
+                                                   std::optional<std::int64_t> made = std::nullopt);
 std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
                                                    std::optional<std::int64_t> made = std::nullopt);
 
 // Why a zone's rule has no change left, as "lists no change after
-// 2087-04-20 02:00:00 and has no yearly rule" (the reading's time when it
-// lists none).
+// 2087-04-20 02:00:00 and has no yearly rule": its latest listed change (the
+// reading's time when it lists none).
+std::string nothing_left_in_words(const TransitionSchedule& schedule, WallTime reading);
 std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading);
 
 // Whether the clock reads more than one shift before the last step made:
@@ -59,9 +67,9 @@ bool set_back_since(const TransitionAt& made, WallTime reading);
 std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made, WallTime reading);
 
 // The yearly rule's start or end in `year`, with its signed shift (the
-// zone's listed changes aside). With the default rule, the end in 1996:
-// 1996-10-27 02:00:00, shift -3600.
-TransitionAt yearly_transition(const TimeZoneRule& rule, Transition which, std::int64_t year);
+// zone's listed changes aside); the schedule has a yearly rule. With the
+// default rule, the end in 1996: 1996-10-27 02:00:00, shift -3600.
+TransitionAt yearly_transition(const TransitionSchedule& schedule, Transition which, std::int64_t year);
 
 // The rule's transition at exactly `instant`, as the cycle steps it there
 // (its kind and its own shift); none when the rule has no transition at that

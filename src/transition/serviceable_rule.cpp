@@ -43,12 +43,12 @@ void check_pair(const char* source, const TransitionAt& before, const Transition
   }
 }
 
-void check_yearly(const TimeZoneRule& rule, const char* source) {
+void check_yearly(const TransitionSchedule& schedule, const char* source) {
   std::vector<TransitionAt> instants;
   instants.reserve(std::size_t{2} * (last_year - first_year + 3));
   for (std::int32_t year = first_year - 1; year <= last_year + 1; ++year) {
     for (const Transition which : {Transition::start, Transition::end}) {
-      instants.push_back(yearly_transition(rule, which, year));
+      instants.push_back(yearly_transition(schedule, which, year));
     }
   }
   std::stable_sort(instants.begin(), instants.end(),
@@ -69,22 +69,26 @@ void check_yearly(const TimeZoneRule& rule, const char* source) {
 
 // The listed changes after the reading, then the yearly rule's first
 // transition after the last of them.
-void check_listed(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
+void check_listed(const TransitionSchedule& schedule, const WallTime& reading, const char* source) {
   std::optional<TransitionAt> before;
-  for (const ListedChange& change : rule.listed.changes) {
+  for (const ListedChange& change : schedule.listed.changes) {
     if (change.instant <= reading.seconds) continue;
     const TransitionAt after = transition_of(change);
     if (before) check_pair(source, *before, after);
     before = after;
   }
-  if (!before || !rule.listed.yearly_rule_follows) return;
-  check_pair(source, *before, next_transition(rule, {before->instant, 0}));
+  if (!before || !schedule.yearly) return;
+  check_pair(source, *before, next_transition(schedule, {before->instant, 0}));
 }
 }  // namespace
 
+void check_serviceable(const TransitionSchedule& schedule, const WallTime& reading, const char* source) {
+  if (schedule.yearly) check_yearly(schedule, source);
+  check_listed(schedule, reading, source);
+}
+
 void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
-  if (rule.listed.yearly_rule_follows) check_yearly(rule, source);
-  check_listed(rule, reading, source);
+  check_serviceable(schedule_of(rule), reading, source);
 }
 
 }  // namespace scd

@@ -23,6 +23,7 @@
 
 #include "calendar/wall_time.hpp"
 #include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -35,6 +36,8 @@ namespace scd {
 //                                        2000-04-02 01:00:00, then the end at 2000-04-02 02:00:00)
 //
 // `reading`: the clock the cycle starts from.
+void check_serviceable(const TransitionSchedule& schedule, const WallTime& reading, const char* source = nullptr);
+// The same, of a native record's schedule.
 void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source = nullptr);
 
 }  // namespace scd

@@ -61,17 +61,23 @@ std::string transition_in_words(const TimeZoneRule& rule, Transition which) {
   return transition_in_words(transition_date(rule, which));
 }
 
-std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) {
-  const std::string start = transition_in_words(rule, Transition::start);
-  const std::string end = transition_in_words(rule, Transition::end);
-  std::string yearly = "daylight time from " + start + " to " + end + ", shift " + std::to_string(rule.shift) + " s";
-  const ListedChanges& listed = rule.listed;
+// The schedule in its order: the listed changes while they hold, then the
+// yearly rule (or what the zone says of the times after them).
+std::string rule_in_brief(const TransitionSchedule& schedule, std::int64_t now) {
+  std::string yearly;
+  if (schedule.yearly) {
+    yearly = "daylight time from " + transition_in_words(schedule.yearly->start) + " to " +
+             transition_in_words(schedule.yearly->end) + ", shift " + std::to_string(schedule.shift()) + " s";
+  }
+  const ListedChanges& listed = schedule.listed;
   if (!listed.held_until || held_until_on_clock(listed) <= now) return yearly;
   const auto until = timestamp_text(WallTime{held_until_on_clock(listed), 0});
-  const std::string then = listed.yearly_rule_follows ? yearly
-                           : listed.future_told       ? std::string("no more")
-                                                      : std::string("nothing: its file tells nothing later");
+  const std::string then = schedule.yearly      ? yearly
+                           : listed.future_told ? std::string("no more")
+                                                : std::string("nothing: its file tells nothing later");
   return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " + then;
 }
+
+std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) { return rule_in_brief(schedule_of(rule), now); }
 
 }  // namespace scd

@@ -1,5 +1,6 @@
 #include "tzrule/transition_schedule.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace scd {
@@ -11,6 +12,14 @@ TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_na
   schedule.daylight = {std::move(daylight_name), rule.std_utc_offset + rule.shift};
   if (rule.listed.yearly_rule_follows) schedule.yearly = YearlyDates{rule.start, rule.end};
   return schedule;
+}
+
+std::optional<ListedChange> last_listed_change(const ListedChanges& listed) {
+  // On the clock a change can come before the one the file lists ahead of it
+  // (its offset before was the larger): the latest counts, not the file's last.
+  const auto latest = std::ranges::max_element(listed.changes, {}, &ListedChange::instant);
+  if (latest == listed.changes.end()) return std::nullopt;
+  return *latest;
 }
 
 TransitionSchedule schedule_of(const TimeZoneRule& rule) {

@@ -48,6 +48,7 @@ struct YearlyDates {
   TransitionDate start;  // standard to daylight time: the clock moves forward
   TransitionDate end;    // back
 
+  const TransitionDate& date(Transition which) const { return which == Transition::start ? start : end; }
   bool operator==(const YearlyDates&) const = default;
 };
 
@@ -61,9 +62,18 @@ struct TransitionSchedule {
 
   // The seconds the yearly rule moves the clock: daylight minus standard.
   std::int32_t shift() const { return daylight.utc_offset - standard.utc_offset; }
+  // How far its transition moves the clock: +shift at the start, -shift at the end.
+  std::int32_t signed_shift(Transition which) const { return which == Transition::start ? shift() : -shift(); }
+  // The offset just before its transition: standard time before the start, daylight time before the end.
+  std::int32_t offset_before(Transition which) const {
+    return which == Transition::start ? standard.utc_offset : daylight.utc_offset;
+  }
 
   bool operator==(const TransitionSchedule&) const = default;
 };
+
+// The latest of the listed changes, on the clock; none when it lists none.
+std::optional<ListedChange> last_listed_change(const ListedChanges& listed);
 
 // The schedule of a native record (its listed changes, offsets and dates)
 // under the names given: the reader's in full.
