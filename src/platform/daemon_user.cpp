@@ -6,7 +6,6 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/cap_sys_time.hpp"
 
 namespace scd {
 
@@ -154,23 +155,14 @@ UserChange change_ids(const UserIds& user) {
   if (setresgid(user.gid, user.gid, user.gid) != 0) return {UserChangeEnd::failed, "become the user's group", errno};
   if (setresuid(user.uid, user.uid, user.uid) != 0) return {UserChangeEnd::failed, "become the user", errno};
   if (prctl(PR_SET_KEEPCAPS, 0, 0, 0, 0) != 0) return {UserChangeEnd::failed, "end the keeping of capabilities", errno};
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (keep_sys_time) {
-    data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
-    data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  if (const int failure = set_only_cap_sys_time(keep_sys_time); failure != 0) {
+    return {UserChangeEnd::failed, "keep only CAP_SYS_TIME", failure};
   }
-  if (syscall(SYS_capset, &header, data) != 0) return {UserChangeEnd::failed, "keep only CAP_SYS_TIME", errno};
   return {UserChangeEnd::changed};
 }
 }  // namespace
 
-bool holds_cap_sys_time() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, data) != 0) return false;
-  return (data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
-}
+bool holds_cap_sys_time() { return read_cap_sys_time().permitted; }
 
 UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory) {
   uid_t real = 0;

@@ -1,6 +1,5 @@
 #include "platform/linux_confinement.hpp"
 
-#include <linux/capability.h>
 #include <linux/futex.h>
 #include <linux/rtc.h>
 #include <malloc.h>
@@ -23,6 +22,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/cap_sys_time.hpp"
 #include "platform/daemon_user.hpp"
 #include "platform/zone_file_watch.hpp"
 
@@ -34,13 +34,9 @@ constexpr int forbidden_call_status = 70;
 // CAP_SYS_TIME where the process holds it (the daemon always does by now: it
 // ended at start otherwise), nothing else.
 ConfinementFailure keep_only_cap_sys_time() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (holds_cap_sys_time()) {
-    data[CAP_TO_INDEX(CAP_SYS_TIME)].effective = CAP_TO_MASK(CAP_SYS_TIME);
-    data[CAP_TO_INDEX(CAP_SYS_TIME)].permitted = CAP_TO_MASK(CAP_SYS_TIME);
+  if (const int failure = set_only_cap_sys_time(holds_cap_sys_time()); failure != 0) {
+    return {"keep only CAP_SYS_TIME", failure};
   }
-  if (syscall(SYS_capset, &header, data) != 0) return {"keep only CAP_SYS_TIME", errno};
   if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL) {
     return {"clear the ambient capabilities", errno};
   }

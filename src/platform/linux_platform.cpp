@@ -1,14 +1,12 @@
 #include "platform/linux_platform.hpp"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <linux/rtc.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <sys/timex.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <ctime>
 
 #include "platform/atomic_file.hpp"
+#include "platform/cap_sys_time.hpp"
 #include "platform/file_descriptor.hpp"
 #include "platform/inherited_signals.hpp"
 #include "platform/lock_holder.hpp"
@@ -108,11 +107,9 @@ int LinuxPlatform::prepare_for_confinement() {
 }
 
 int LinuxPlatform::check_clock_settable() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, data) != 0) return errno;
-  const bool effective = (data[CAP_TO_INDEX(CAP_SYS_TIME)].effective & CAP_TO_MASK(CAP_SYS_TIME)) != 0;
-  return effective ? 0 : EPERM;
+  const CapSysTimeHeld held = read_cap_sys_time();
+  if (held.failure != 0) return held.failure;
+  return held.effective ? 0 : EPERM;
 }
 
 int LinuxPlatform::delay_milliseconds(std::int32_t milliseconds) {
