@@ -164,12 +164,18 @@ UserChange change_ids(const UserIds& user) {
 
 bool holds_cap_sys_time() { return read_cap_sys_time().permitted; }
 
-UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory) {
+UidZero has_uid_zero() {
   uid_t real = 0;
   uid_t effective = 0;
   uid_t saved = 0;
-  if (getresuid(&real, &effective, &saved) != 0) return {UserChangeEnd::failed, "read the process's user", errno};
-  if (real != 0 && effective != 0 && saved != 0) return {};
+  if (getresuid(&real, &effective, &saved) != 0) return {true, errno};
+  return {real == 0 || effective == 0 || saved == 0, 0};
+}
+
+UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory) {
+  const UidZero root = has_uid_zero();
+  if (root.failure != 0) return {UserChangeEnd::failed, "read the process's user", root.failure};
+  if (!root.any) return {};
   const std::optional<UserIds> user = user_ids(user_name);
   if (!user) return {UserChangeEnd::no_such_user};
   if (user->uid == 0) return {UserChangeEnd::user_is_root};

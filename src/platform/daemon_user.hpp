@@ -62,6 +62,14 @@ std::optional<UserIds> ids_in_passwd_line(std::string_view line, std::string_vie
 // Whether CAP_SYS_TIME is in the process's permitted set.
 bool holds_cap_sys_time();
 
+// Whether the process's real, effective or saved user id is 0; where
+// getresuid fails, its errno, and the process taken as uid 0's.
+struct UidZero {
+  bool any = true;
+  int failure = 0;
+};
+UidZero has_uid_zero();
+
 // `user_name`: the user to become; `state_directory`: the path of the state
 // directory, or nullptr; `package_directory`: the package's own.
 UserChange become_daemon_user(const char* user_name, const char* state_directory, const char* package_directory);

@@ -43,13 +43,6 @@ ConfinementFailure keep_only_cap_sys_time() {
   return {};
 }
 
-bool of_uid_zero() {
-  uid_t real = 0;
-  uid_t effective = 0;
-  uid_t saved = 0;
-  return getresuid(&real, &effective, &saved) != 0 || real == 0 || effective == 0 || saved == 0;
-}
-
 // A call outside the filter: one line, then the end. Only write and
 // exit_group are used here, both on the list.
 void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe_unused]] void* context) {
@@ -230,7 +223,7 @@ ConfinementFailure install_filter(const ConfinedDescriptors& descriptors) {
 void release_start_up_memory() { malloc_trim(0); }
 
 Confinement confine_process(const ConfinedFiles& files, const ConfinedDescriptors& descriptors) {
-  if (of_uid_zero()) return {{"run confined as uid 0: the daemon becomes its own user at start", EPERM}};
+  if (has_uid_zero().any) return {{"run confined as uid 0: the daemon becomes its own user at start", EPERM}};
 #ifdef SCD_SANITIZER_RUNTIME
   // The leak check stops the world with calls no filter allows: it is made
   // now, in place of the one at the end.
