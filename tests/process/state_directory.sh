@@ -77,9 +77,11 @@ done
 # Locked by another user: said so.
 locked=$ROOTS/locked
 mkdir -p "$locked" && chown nobody: "$locked" && chmod 0755 "$locked"
-setpriv --reuid=1234 --regid=1234 --clear-groups flock "$locked" sleep 30 &
+# flock holds the lock itself (-o: its command does not), so that its end ends the lock.
+setpriv --reuid=1234 --regid=1234 --clear-groups flock -o "$locked" sleep 30 &
 locker=$!
-for _ in $(seq 50); do grep -q FLOCK /proc/locks 2>/dev/null && break; sleep 0.1; done
+inode=$(stat -c %i "$locked")
+for _ in $(seq 50); do grep -qE "FLOCK .*:$inode " /proc/locks 2>/dev/null && break; sleep 0.1; done
 run_case "a state directory locked by another user" 13 \
   "^seasonal-clock-daemon: the state directory $locked is locked by process [0-9]+ of uid 1234, not by a seasonal-clock-daemon of this user \\(uid $nobody_uid\\)" \
   env STATE_DIRECTORY="$locked" "${SAFE_DAEMON[@]}" "$rule"
