@@ -21,18 +21,23 @@ std::size_t run_of(std::string_view text, std::size_t at, const Keep& keep) {
   return end - at;
 }
 
+// A name, or a quoted text that its reader then judges.
+std::optional<std::string_view> name_of_shape(TextCursor& cursor) {
+  return cursor.peek() == '<' ? read_quoted(cursor) : read_name(cursor);
+}
+
 // zone = name offset [name [offset]]   (the whole zone part)
 std::optional<PosixZoneText> posix_zone_of(std::string_view zone) {
   PosixZoneText posix;
   TextCursor cursor(zone);
-  const auto std_name = read_name(cursor);
+  const auto std_name = name_of_shape(cursor);
   if (!std_name) return std::nullopt;
   std::size_t from = cursor.offset();
   if (!read_offset(cursor)) return std::nullopt;
   posix.std_name = *std_name;
   posix.std_offset = cursor.since(from);
   if (cursor.at_end()) return posix;
-  const auto dst_name = read_name(cursor);
+  const auto dst_name = name_of_shape(cursor);
   if (!dst_name) return std::nullopt;
   posix.dst_name = *dst_name;
   if (cursor.at_end()) return posix;

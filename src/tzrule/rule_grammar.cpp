@@ -44,6 +44,14 @@ std::optional<std::string_view> read_name(TextCursor& cursor) {
   return cursor.since(from);
 }
 
+std::optional<std::string_view> read_quoted(TextCursor& cursor) {
+  const std::size_t from = cursor.offset();
+  if (!cursor.take('<')) return std::nullopt;
+  while (!cursor.at_end() && cursor.peek() != '>') cursor.advance();
+  if (!cursor.take('>')) return std::nullopt;
+  return cursor.since(from);
+}
+
 std::string_view unquoted(std::string_view written_name) {
   if (written_name.size() >= 2 && written_name.front() == '<') return written_name.substr(1, written_name.size() - 2);
   return written_name;

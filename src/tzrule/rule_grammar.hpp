@@ -60,6 +60,12 @@ std::optional<std::int32_t> read_number(TextCursor& cursor, std::int32_t largest
 // The name as written, with its < > when quoted.
 std::optional<std::string_view> read_name(TextCursor& cursor);
 
+// quoted = "<" {not ">"} ">"
+// The extent of a quoted text, whether or not it is a name: where the shape
+// decision takes a name (<x y> is one of a POSIX string, whose reader then
+// says why it is none).
+std::optional<std::string_view> read_quoted(TextCursor& cursor);
+
 // A name as written, without its < >.
 std::string_view unquoted(std::string_view written_name);
 

@@ -314,6 +314,10 @@ TEST_F(RuleTexts, EachTextReadsAsMeantOrIsRefusedWithTheFix) {
       {"CET-1CEST,J60,M10.5.0", Source::tz, "posix CET -10 CES 3,0,1,7200,10,-1,0,7200,3600"},
       {"CET-1CEST,59,300", Source::tz, "posix CET -10 CES 1,0,1,7200,1,0,1,7200,3600 days after 59,300"},
       {"CET-1CEST,J59/1,J365/-1", Source::tz, "posix CET -10 CES 2,0,28,3600,12,0,31,-3600,3600"},
+      // A quoted text where a name stands is a POSIX string's: its reader says why it is no name.
+      {"ABC-3<x y>", Source::tz,
+       "refused: in TZ: POSIX rule \"ABC-3<x y>\": the daylight-saving name must be three or more letters, or <...> "
+       "at position 6"},
       // Native items after a POSIX zone part are no days of the year.
       {"CET-1CEST,3,-1", Source::tz,
        "refused: in TZ: CET-1CEST,3,-1: native items follow names of three letters and an offset [+|-]h[h][:mm]; "
