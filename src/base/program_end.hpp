@@ -21,6 +21,9 @@
 
 namespace scd {
 
+// The daemon's name, which begins each line it ends with.
+inline constexpr const char* daemon_program_name = "seasonal-clock-daemon";
+
 enum class ExitStatus : int {
   unusable_rule = 2,
   clock_failure = 11,

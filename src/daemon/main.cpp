@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr const char* program = "seasonal-clock-daemon";
+constexpr const char* program = scd::daemon_program_name;
 
 const char usage[] =
     "Usage: seasonal-clock-daemon [RULE TEXT]\n"

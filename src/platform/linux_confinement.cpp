@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <initializer_list>
 
@@ -24,13 +23,12 @@
 
 #include "platform/cap_sys_time.hpp"
 #include "platform/daemon_user.hpp"
+#include "platform/last_line.hpp"
 #include "platform/zone_file_watch.hpp"
 
 namespace scd {
 
 namespace {
-constexpr int forbidden_call_status = 70;
-
 // CAP_SYS_TIME where the process holds it (the daemon always does by now: it
 // ended at start otherwise), nothing else.
 ConfinementFailure keep_only_cap_sys_time() {
@@ -46,19 +44,14 @@ ConfinementFailure keep_only_cap_sys_time() {
 // A call outside the filter: one line, then the end. Only write and
 // exit_group are used here, both on the list.
 void forbidden_call([[maybe_unused]] int signal_number, siginfo_t* info, [[maybe_unused]] void* context) {
-  char line[96] = "seasonal-clock-daemon: internal failure: forbidden system call ";
-  std::size_t length = std::strlen(line);
   char digits[12];
-  int count = 0;
+  std::size_t first = sizeof digits;
   auto number = static_cast<unsigned>(info->si_syscall);
   do {
-    digits[count++] = static_cast<char>('0' + number % 10);
+    digits[--first] = static_cast<char>('0' + number % 10);
     number /= 10;
-  } while (number != 0 && count < 11);
-  while (count > 0) line[length++] = digits[--count];
-  line[length++] = '\n';
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, length);
-  _exit(forbidden_call_status);
+  } while (number != 0 && first > 0);
+  end_with_internal_failure({"forbidden system call ", std::string_view(digits + first, sizeof digits - first)});
 }
 
 // Each call with the path of the confined daemon that needs it, allowed

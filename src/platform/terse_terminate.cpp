@@ -1,28 +1,17 @@
 #include "platform/terse_terminate.hpp"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <exception>
+#include <string_view>
 
 #if defined(__GLIBCXX__)
 #include <cxxabi.h>
 #endif
 
+#include "platform/last_line.hpp"
+
 namespace scd {
 
 namespace {
-constexpr int internal_failure_status = 70;
-
-void write_text(const char* text) {
-  std::size_t length = std::strlen(text);
-  while (length > 0) {
-    const ssize_t written = write(STDERR_FILENO, text, length);
-    if (written <= 0) return;
-    text += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 // The exception in flight, if any: its what() or a word for its kind.
 const char* cause_of_termination() {
@@ -38,14 +27,9 @@ const char* cause_of_termination() {
 }
 
 [[noreturn]] void report_terminate() {
-  const char* cause = cause_of_termination();
-  write_text("seasonal-clock-daemon: internal failure: terminate called: ");
+  const std::string_view cause = cause_of_termination();
   // One line: a line break in the cause ends it.
-  const char* end = std::strpbrk(cause, "\r\n");
-  const std::size_t length = end == nullptr ? std::strlen(cause) : static_cast<std::size_t>(end - cause);
-  if (length > 0 && write(STDERR_FILENO, cause, length) < 0) _exit(internal_failure_status);
-  write_text("\n");
-  _exit(internal_failure_status);
+  end_with_internal_failure({"terminate called: ", cause.substr(0, cause.find_first_of("\r\n"))});
 }
 }  // namespace
 
