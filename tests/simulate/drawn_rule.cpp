@@ -82,7 +82,7 @@ DrawnRule draw_posix(Random& random, Random* extra) {
   if (shift != hour || random.chance(0.5)) text += posix_offset(-(std_east + shift));
   if (shift < 0 && text.back() >= 'A') text += posix_offset(-(std_east + shift));
   text += "," + date(start_month) + "," + date(end_month);
-  return {text, "POSIX", std::nullopt, JudgeClock::of_tz(text)};
+  return {text, "POSIX", std::nullopt, JudgeClock::of_tz(text), std::nullopt};
 }
 
 DrawnRule draw_native(Random& random) {
@@ -134,15 +134,15 @@ DrawnRule draw_native(Random& random) {
   if (start && end) {
     const std::string tz = "AAA" + posix_offset(-rule.std_offset) + "BBB" +
                            posix_offset(-(rule.std_offset + rule.shift)) + "," + *start + "," + *end;
-    return {text, "native, judged by the C library as " + tz, std::nullopt, JudgeClock::of_tz(tz)};
+    return {text, "native, judged by the C library as " + tz, std::nullopt, JudgeClock::of_tz(tz), rule};
   }
-  return {text, "native, judged by the walk", std::nullopt, JudgeClock::of_native(rule)};
+  return {text, "native, judged by the walk", std::nullopt, JudgeClock::of_native(rule), rule};
 }
 
 DrawnRule draw_zone(Random& random, const SimulatedZones& zones) {
   const std::string& name = zones.serving[random.below(zones.serving.size())];
   const std::string text = (random.chance(0.5) ? ":" : "") + name;
-  return {text, "zone", name, JudgeClock::of_tz(":" + zones.directory + "/" + name)};
+  return {text, "zone", name, JudgeClock::of_tz(":" + zones.directory + "/" + name), std::nullopt};
 }
 
 }  // namespace scd::simulate

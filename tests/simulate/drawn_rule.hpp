@@ -17,6 +17,7 @@ struct DrawnRule {
   std::string form;                 // and how the judge reads it
   std::optional<std::string> zone;  // the followed zone's name
   JudgeClock judge;
+  std::optional<NativeRule> native;  // a native rule's dates, whichever way the judge reads it
 };
 
 // Every item form: the n-th and n-th last weekday up to the ninth, weekdays

@@ -82,6 +82,30 @@ void civil_from_days(std::int64_t days, std::int64_t& year, int& month, int& day
   year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+bool native_rule_serves(const NativeRule& rule) {
+  struct Instant {
+    std::int64_t local;
+    bool start;
+  };
+  std::vector<Instant> instants;
+  for (std::int64_t year = 1999; year <= 2400; ++year) {
+    instants.push_back({native_local(year, rule.start), true});
+    instants.push_back({native_local(year, rule.end), false});
+  }
+  std::stable_sort(instants.begin(), instants.end(),
+                   [](const Instant& a, const Instant& b) { return a.local < b.local; });
+  const std::int64_t from = days_from_civil(2000, 1, 1) * day_seconds;
+  const std::int64_t until = days_from_civil(2400, 1, 1) * day_seconds;
+  for (std::size_t i = 1; i < instants.size(); ++i) {
+    const Instant& before = instants[i - 1];
+    const Instant& after = instants[i];
+    if (before.local < from || before.local >= until) continue;
+    if (after.local == before.local || after.start == before.start) return false;
+    if (after.local - before.local - (before.start ? rule.shift : -rule.shift) <= day_seconds) return false;
+  }
+  return true;
+}
+
 JudgeClock JudgeClock::of_tz(std::string tz) {
   JudgeClock clock;
   clock.tz_ = std::move(tz);

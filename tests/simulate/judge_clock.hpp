@@ -60,6 +60,12 @@ class JudgeClock {
   NativeRule native_{};
 };
 
+// Whether the daemon's cycle can serve the native rule, by the judge's own
+// calendar: over the 400 years from 2000 (which repeat), starts and ends
+// alternate, and each season, counted on the clock the step before it
+// leaves, lasts longer than the day's pause after that step.
+bool native_rule_serves(const NativeRule& rule);
+
 // Days from 1970-01-01 to the civil date (proleptic Gregorian), the judge's
 // own arithmetic.
 std::int64_t days_from_civil(std::int64_t year, int month, int day);

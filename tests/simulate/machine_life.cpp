@@ -1212,7 +1212,16 @@ LifeOutcome Life::run() {
   rule_from_tz_ = extra(0.3);
   has_rtc_ = !extra(0.1);
   const bool one_call_step = !extra(0.2);
-  for (int tries = 0; tries < 100 && !serves(rule_); ++tries) rule_ = draw_rule();
+  for (int tries = 0; tries < 100 && !serves(rule_); ++tries) {
+    // A native rule the judge's own calendar can serve must be served.
+    if (!classic_ && rule_.native && native_rule_serves(*rule_.native)) {
+      outcome_.wrong = true;
+      outcome_.rule = rule_.text + " (" + rule_.form + ")";
+      outcome_.wrong_checkpoint = "the daemon refused a rule the judge's calendar can serve: " + rule_.text;
+      return outcome_;
+    }
+    rule_ = draw_rule();
+  }
   // A fifth of the lives anywhere up to 2200 (the judge counts nanoseconds
   // in 64 bits, up to 2262), from 1900 for a rule the judge walks itself,
   // from 1972 for one the C library works out (its POSIX rules count from
