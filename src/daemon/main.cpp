@@ -33,7 +33,6 @@
 #include "step/step_memory.hpp"
 #include "tzrule/items_left_out.hpp"
 #include "tzrule/rule_failure.hpp"
-#include "tzrule/rule_form.hpp"
 #include "tzrule/text_refusal.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
@@ -144,12 +143,12 @@ void confine(const std::string& zoneinfo, scd::LinuxPlatform& platform) {
 // or any file read: a parameter that begins as an option, or an option-like
 // word (`--x`, `-x`) among the rule's words. Native items such as `-1,` are
 // no options.
-void refuse_options(const scd::ParameterText& parameter, int argc, char** argv, scd::ZoneSource& zones) {
+void refuse_options(const scd::ParameterText& parameter, int argc, char** argv) {
   scd::TrimmedCopy trimmed;
   scd::trim_parameter(parameter, trimmed);
   const std::string_view text(trimmed.bytes.data(), trimmed.count);
   if (!text.empty() && text.front() == '-') {
-    scd::refuse_rule(scd::refusal_of_text(text, scd::text_form_of(text), zones), "the parameter");
+    scd::refuse_rule(scd::refusal_of_option(text), "the parameter");
   }
   for (int word = 2; word < argc; ++word) {
     const char* at = argv[word];
@@ -212,7 +211,7 @@ int main(int argc, char** argv) {
     // Large: kept off the stack.
     auto parameter = std::make_unique<scd::ParameterText>();
     scd::join_arguments(*parameter, argc, argv, 1);
-    refuse_options(*parameter, argc, argv, platform);
+    refuse_options(*parameter, argc, argv);
     seasonal_clock_daemon(std::move(parameter), platform);
   } catch (const scd::ProgramEnd& end) {
     scd::end_program(program, end);

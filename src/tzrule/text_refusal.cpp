@@ -212,13 +212,18 @@ RuleFailure items_refusal(const TextForm& form, const char* quoted) {
 }
 }  // namespace
 
+RuleFailure refusal_of_option(std::string_view text) {
+  char quoted[96];
+  quote_for_message(text, quoted);
+  return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
+}
+
 RuleFailure refusal_of_text(std::string_view text, const TextForm& form, ZoneSource& zones) {
   if (form.shape == TextShape::word && is_six_capitals(text)) return {};
   char quoted[96];
   quote_for_message(text, quoted);
   switch (form.shape) {
-    case TextShape::option:
-      return RuleFailure::formatted("%s: no such option; a rule text does not begin with \"-\"", quoted);
+    case TextShape::option: return refusal_of_option(text);
     case TextShape::word: return word_refusal(text, quoted, zones);
     case TextShape::posix_standard_time:
       return RuleFailure::formatted("%s: a POSIX string without daylight saving: nothing to do", quoted);

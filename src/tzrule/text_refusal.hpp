@@ -32,4 +32,8 @@ namespace scd {
 // word that named no zone's file (ESTEDT is native).
 RuleFailure refusal_of_text(std::string_view text, const TextForm& form, ZoneSource& zones);
 
+// The refusal of a text that begins with "-", as an option the programs do
+// not have; it reads nothing, so the daemon tells it before anything else.
+RuleFailure refusal_of_option(std::string_view text);
+
 }  // namespace scd
