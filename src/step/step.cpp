@@ -1,8 +1,6 @@
 #include "step/step.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "base/operator_log.hpp"
@@ -14,25 +12,15 @@
 
 namespace scd {
 
-namespace {
-const char* rtc_outcome(SystemClock& clock, Rtc& rtc, char (&reason)[96]) {
-  const int failure = write_rtc_from_clock(clock, rtc);
-  if (failure == 0) return "RTC written";
-  if (failure == ENOENT) return "no RTC";
-  std::snprintf(reason, sizeof reason, "RTC not written: %s", std::strerror(failure));
-  return reason;
-}
-}  // namespace
-
 // A step whose RTC write failed stays recorded under way: the RTC still
 // holds the time before the step, so a reboot takes the clock back from it,
 // and the start after it must report the step as cut short rather than
 // trust a record that says it was made (its report in the step's log line
 // may be lost with the power, or months old). A restart in this boot
 // completes it, writing the RTC again.
-const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]) {
-  const char* rtc = rtc_outcome(platform, platform, reason);
-  if (rtc != reason) memory.finish_step(platform, platform);
+RtcWrite complete_step(StepMemory& memory, Platform& platform) {
+  RtcWrite rtc = write_rtc_from_clock(platform, platform);
+  if (rtc.outcome != RtcWrite::Outcome::not_written) memory.finish_step(platform, platform);
   return rtc;
 }
 
@@ -40,16 +28,15 @@ void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMem
   const std::int32_t shift = transition.shift;
   memory.begin_step(rule, transition, read_clock_offset(platform), platform, platform);
   const ClockStep step = change_time(platform, shift);
-  char reason[96];
-  const char* rtc = complete_step(memory, platform, reason);
+  const RtcWrite rtc = complete_step(memory, platform);
   if (!platform.reports_wanted()) return;
   const auto at = timestamp_text(WallTime{transition.instant, 0});
   const auto before = timestamp_text(step.before);
   const auto after = timestamp_text(step.after);
-  const auto log = rtc == reason ? log_warning : log_information;
+  const auto log = rtc.outcome == RtcWrite::Outcome::not_written ? log_warning : log_information;
   log(platform, "step: %s of daylight time at %.19s: clock moved %s %d s, from %s to %s; %s",
       transition_name(transition.transition), at.data(), shift < 0 ? "back" : "forward", shift < 0 ? -shift : shift,
-      before.data(), after.data(), rtc);
+      before.data(), after.data(), rtc.words.data());
 }
 
 namespace {

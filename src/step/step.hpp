@@ -4,6 +4,7 @@
 // it, so that a restart can tell how far a step got (step_under_way.hpp);
 // and what the service manager is told of the next step and the last.
 
+#include "clock/rtc_write.hpp"
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
 #include "transition/transition_at.hpp"
@@ -17,8 +18,8 @@ void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMem
 
 // The end of a step whose clock has moved: writes the RTC and, unless that
 // failed, records the step made. Returns what became of the RTC, for the
-// log line ("RTC written", "no RTC", or the reason, written into `reason`).
-const char* complete_step(StepMemory& memory, Platform& platform, char (&reason)[96]);
+// log line.
+RtcWrite complete_step(StepMemory& memory, Platform& platform);
 
 // Tells the service manager the next transition and the last step made, as
 // "STATUS=next: the end of daylight time at 2026-10-25 03:00:00; last step:

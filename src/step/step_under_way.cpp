@@ -42,11 +42,10 @@ void report_cut_short(const StepWords& step, bool boots_known, StepMemory& memor
 // The clock moved by the step's shift: the step was made; what is left of it
 // is the RTC and the record.
 void complete_made_step(const StepWords& step, StepMemory& memory, Platform& platform) {
-  char reason[96];
-  const char* rtc = complete_step(memory, platform, reason);
-  const auto log = rtc == reason ? log_warning : log_information;
+  const RtcWrite rtc = complete_step(memory, platform);
+  const auto log = rtc.outcome == RtcWrite::Outcome::not_written ? log_warning : log_information;
   log(platform, "step completed: the %s at %.19s was made before the daemon stopped (the clock moved %s %d s); %s",
-      step.name, step.at.data(), step.way, step.size, rtc);
+      step.name, step.at.data(), step.way, step.size, rtc.words.data());
 }
 
 // The clock has not moved: the step is made now, unless the rule changed.

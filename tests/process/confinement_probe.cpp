@@ -233,7 +233,7 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
     return 0;
   }
   if (is(path, "rtc")) {
-    const int failure = scd::write_rtc_from_clock(platform, platform);
+    const int failure = scd::write_rtc_from_clock(platform, platform).system_errno;
     say(std::string("rtc: ") + (failure == 0 ? "written" : std::strerror(failure)));
     return 0;
   }

@@ -49,21 +49,26 @@ TEST(RtcTime, AgreesWithTheCLibraryCalendar) {
 }
 
 // The RTC is set when the clock reaches its next whole second, to that
-// second; without an RTC, or with one that refuses, the errno comes back.
+// second; without an RTC, or with one that refuses, the outcome says so.
 TEST(RtcWrite, AtTheNextWholeSecondToThatSecond) {
   SimulatedPlatform platform(test::at(1996, 4, 7, 1, 59, 59, 250));
   platform.attach_rtc();
-  ASSERT_EQ(write_rtc_from_clock(platform, platform), 0);
+  ASSERT_EQ(write_rtc_from_clock(platform, platform).outcome, RtcWrite::Outcome::written);
   ASSERT_EQ(platform.rtc_writes().size(), 1u);
   EXPECT_EQ(test::text_of(platform.rtc_writes()[0]), "1996-04-07 02:00:00.000");
   EXPECT_TRUE(same(platform.rtc_fields()[0], {1996, 4, 7, 2, 0, 0, 0, 97}));
 
   SimulatedPlatform without(test::at(1996, 4, 7, 1, 59, 59, 250));
-  EXPECT_EQ(write_rtc_from_clock(without, without), ENOENT);
+  const RtcWrite none = write_rtc_from_clock(without, without);
+  EXPECT_EQ(none.outcome, RtcWrite::Outcome::no_rtc);
+  EXPECT_STREQ(none.words.data(), "no RTC");
   SimulatedPlatform refusing(test::at(1996, 4, 7, 1, 59, 59, 250));
   refusing.attach_rtc();
   refusing.fail_rtc_writes_with(EIO);
-  EXPECT_EQ(write_rtc_from_clock(refusing, refusing), EIO);
+  const RtcWrite refused = write_rtc_from_clock(refusing, refusing);
+  EXPECT_EQ(refused.outcome, RtcWrite::Outcome::not_written);
+  EXPECT_EQ(refused.system_errno, EIO);
+  EXPECT_STREQ(refused.words.data(), "RTC not written: Input/output error");
 }
 
 }  // namespace
