@@ -5,6 +5,7 @@
 //   'C'  -> "C"      0x1b -> "\x1b"      '"' -> "\x22"
 
 #include <cstddef>
+#include <string_view>
 
 namespace scd {
 
@@ -20,6 +21,16 @@ inline std::size_t printable_byte(unsigned char byte, char (&text)[4]) {
   text[2] = hex_digits[byte >> 4];
   text[3] = hex_digits[byte & 0xf];
   return 4;
+}
+
+// Hands `put` the printable form of each byte of `text` in turn, each as a
+// std::string_view.
+template <typename Put>
+void for_each_printable_piece(std::string_view text, Put&& put) {
+  for (const char character : text) {
+    char piece[4];
+    put(std::string_view(piece, printable_byte(static_cast<unsigned char>(character), piece)));
+  }
 }
 
 }  // namespace scd

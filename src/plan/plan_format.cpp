@@ -45,10 +45,7 @@ void put_wall_time(OutputStream& out, WallTime time, bool milliseconds) {
 void put_utc_offset(OutputStream& out, std::int32_t seconds_east) { out.put(utc_offset_text(seconds_east).data()); }
 
 void put_printable(OutputStream& out, std::string_view text) {
-  for (const char character : text) {
-    char piece[4];
-    out.put(std::string_view(piece, printable_byte(static_cast<unsigned char>(character), piece)));
-  }
+  for_each_printable_piece(text, [&out](std::string_view piece) { out.put(piece); });
 }
 
 void put_duration(OutputStream& out, std::int64_t seconds) { out.put(duration_text(seconds).data()); }

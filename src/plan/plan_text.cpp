@@ -43,10 +43,7 @@ constexpr std::string_view continuation = "          ";  // as wide as each labe
 // The text as put_printable writes it.
 std::string printable(std::string_view text) {
   std::string shown;
-  for (const char character : text) {
-    char piece[4];
-    shown.append(piece, printable_byte(static_cast<unsigned char>(character), piece));
-  }
+  for_each_printable_piece(text, [&shown](std::string_view piece) { shown.append(piece); });
   return shown;
 }
 
