@@ -12,13 +12,16 @@
 
 namespace scd {
 
+// Moved, it passes its descriptor on and holds none; given another, it
+// closes its own first.
 class FileDescriptor {
  public:
+  FileDescriptor() = default;
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&&) = delete;
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
   ~FileDescriptor();
 
   int get() const { return fd_; }
@@ -26,7 +29,7 @@ class FileDescriptor {
   int close();
 
  private:
-  int fd_;  // -1: none
+  int fd_ = -1;  // -1: none
 };
 
 // Writes all of `content`: 0, else the errno (EIO when the file takes nothing more).

@@ -38,19 +38,16 @@ bool standard_error_is(const char* stream) {
   return fstat(STDERR_FILENO, &status) == 0 && status.st_dev == device && status.st_ino == inode;
 }
 
-// A datagram socket connected to `path`, or -1 when nothing listens there.
-int connect_syslog(const char* path) {
+// A datagram socket connected to `path`, or none when nothing listens there.
+FileDescriptor connect_syslog(const char* path) {
   sockaddr_un address{};
   const std::size_t length = path == nullptr ? 0 : std::strlen(path);
-  if (length == 0 || length >= sizeof address.sun_path) return -1;
+  if (length == 0 || length >= sizeof address.sun_path) return {};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path, length);
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
+  FileDescriptor fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return {};
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
   return fd;
 }
 
@@ -68,10 +65,6 @@ const char* name_of(int sink_index) {
 }
 }  // namespace
 
-LogSinks::~LogSinks() {
-  if (syslog_fd_ >= 0) close(syslog_fd_);
-}
-
 void LogSinks::choose(const char* journal_stream, const char* syslog_path) {
   if (chosen_) return;
   chosen_ = true;
@@ -88,7 +81,7 @@ void LogSinks::choose(const char* journal_stream, const char* syslog_path) {
 bool LogSinks::open(Sink sink) const {
   switch (sink) {
     case Sink::journal: return journal_;
-    case Sink::syslog: return syslog_fd_ >= 0;
+    case Sink::syslog: return syslog_fd_.get() >= 0;
     case Sink::standard_error: return standard_error_;
     case Sink::none: break;
   }
@@ -116,7 +109,7 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
   const auto size = static_cast<std::size_t>(length);
   if (sink == Sink::syslog) {
     for (;;) {
-      if (send(syslog_fd_, text.data(), size, MSG_NOSIGNAL) >= 0) return 0;
+      if (send(syslog_fd_.get(), text.data(), size, MSG_NOSIGNAL) >= 0) return 0;
       if (errno != EINTR) return errno;
     }
   }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 class LogSinks {
@@ -28,7 +30,7 @@ class LogSinks {
   LogSinks& operator=(const LogSinks&) = delete;
   LogSinks(LogSinks&&) = delete;
   LogSinks& operator=(LogSinks&&) = delete;
-  ~LogSinks();
+  ~LogSinks() = default;
 
   // `journal_stream`: the value of $JOURNAL_STREAM or nullptr; `syslog_path`:
   // the socket to try. Only the first call chooses.
@@ -36,7 +38,7 @@ class LogSinks {
   // A line that starts with its priority, "<N>" (level 0 .. 7).
   void write_line(std::string_view line);
   // The connected syslog socket, the one the filter lets it send on, or -1.
-  int syslog_fd() const { return syslog_fd_; }
+  int syslog_fd() const { return syslog_fd_.get(); }
 
  private:
   enum class Sink : std::uint8_t { journal, syslog, standard_error, none };
@@ -47,7 +49,7 @@ class LogSinks {
   bool chosen_ = false;
   bool journal_ = false;
   bool standard_error_ = false;  // not a terminal, and not the journal
-  int syslog_fd_ = -1;
+  FileDescriptor syslog_fd_;
   pid_t pid_ = 0;
   Sink current_ = Sink::none;
 };

@@ -5,12 +5,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace scd {
-
-ServiceNotifier::~ServiceNotifier() {
-  if (fd_ >= 0) close(fd_);
-}
 
 int ServiceNotifier::open(const char* socket_name) {
   if (socket_name == nullptr || socket_name[0] == '\0') return ENOENT;
@@ -23,20 +20,16 @@ int ServiceNotifier::open(const char* socket_name) {
   const auto address_length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
   // Connected now, before the system-call filter: it then lets the daemon
   // send on this socket only to the address it is connected to.
-  const int socket_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket_fd < 0) return errno;
-  if (connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), address_length) != 0) {
-    const int failure = errno;
-    close(socket_fd);
-    return failure;
-  }
-  fd_ = socket_fd;
+  FileDescriptor socket_fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (socket_fd.get() < 0) return errno;
+  if (connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), address_length) != 0) return errno;
+  fd_ = std::move(socket_fd);
   return 0;
 }
 
 int ServiceNotifier::send(std::string_view state) const {
-  if (fd_ < 0) return ENOENT;
-  if (::send(fd_, state.data(), state.size(), MSG_NOSIGNAL) < 0) return errno;
+  if (fd_.get() < 0) return ENOENT;
+  if (::send(fd_.get(), state.data(), state.size(), MSG_NOSIGNAL) < 0) return errno;
   return 0;
 }
 

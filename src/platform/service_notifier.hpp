@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 class ServiceNotifier {
@@ -23,17 +25,17 @@ class ServiceNotifier {
   ServiceNotifier& operator=(const ServiceNotifier&) = delete;
   ServiceNotifier(ServiceNotifier&&) = delete;
   ServiceNotifier& operator=(ServiceNotifier&&) = delete;
-  ~ServiceNotifier();
+  ~ServiceNotifier() = default;
 
   // Opens a socket connected to `socket_name` ($NOTIFY_SOCKET); 0, ENOENT
   // when there is none to tell, or the errno.
   int open(const char* socket_name);
   // One datagram; 0 or the errno (ENOENT when not opened).
   int send(std::string_view state) const;
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace scd

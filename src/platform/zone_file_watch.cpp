@@ -19,25 +19,21 @@ constexpr std::uint32_t watch_ended = IN_IGNORED | IN_UNMOUNT;
 static_assert(zone_watch_mask == (entry_events | directory_events | IN_ONLYDIR));
 }  // namespace
 
-ZoneFileWatch::~ZoneFileWatch() {
-  if (fd_ >= 0) close(fd_);
-}
-
 // A path's directory and its last entry: "/a/b/c" gives "/a/b" and "c".
 int ZoneFileWatch::watch_entry(const std::string& path, std::vector<Watched>& watched) const {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return ENOENT;
   const std::string directory = slash == 0 ? std::string("/") : path.substr(0, slash);
-  const int descriptor = inotify_add_watch(fd_, directory.c_str(), zone_watch_mask);
+  const int descriptor = inotify_add_watch(fd_.get(), directory.c_str(), zone_watch_mask);
   if (descriptor < 0) return errno;
   watched.push_back({descriptor, path.substr(slash + 1)});
   return 0;
 }
 
 int ZoneFileWatch::open() {
-  if (fd_ < 0) {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) return errno;
+  if (fd_.get() < 0) {
+    fd_ = FileDescriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (fd_.get() < 0) return errno;
   }
   return 0;
 }
@@ -56,7 +52,7 @@ int ZoneFileWatch::watch(const char* directory, std::string_view name) {
   }
   for (const Watched& old : watched_) {
     const auto kept = [&](const Watched& now) { return now.descriptor == old.descriptor; };
-    if (std::none_of(watched.begin(), watched.end(), kept)) inotify_rm_watch(fd_, old.descriptor);
+    if (std::none_of(watched.begin(), watched.end(), kept)) inotify_rm_watch(fd_.get(), old.descriptor);
   }
   watched_ = std::move(watched);
   return 0;
@@ -75,10 +71,10 @@ bool ZoneFileWatch::counts(const inotify_event& event, const char* entry) const 
 
 int ZoneFileWatch::take_events(bool& file_changed) {
   file_changed = false;
-  if (fd_ < 0) return 0;
+  if (fd_.get() < 0) return 0;
   alignas(inotify_event) char buffer[4096];
   for (;;) {
-    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    const ssize_t got = read(fd_.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno == EAGAIN ? 0 : errno;
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {

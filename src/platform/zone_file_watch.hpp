@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 // The mask of every watch the daemon adds, the one mask its system-call
@@ -38,7 +40,7 @@ class ZoneFileWatch {
   ZoneFileWatch& operator=(const ZoneFileWatch&) = delete;
   ZoneFileWatch(ZoneFileWatch&&) = delete;
   ZoneFileWatch& operator=(ZoneFileWatch&&) = delete;
-  ~ZoneFileWatch();
+  ~ZoneFileWatch() = default;
 
   // Makes the descriptor, before the process is confined (the filter lets
   // watches be added to it, not a descriptor be made). 0, else the errno.
@@ -49,7 +51,7 @@ class ZoneFileWatch {
   // errno.
   int watch(const char* directory, std::string_view name);
   // -1 until open() or watch() succeeded once.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // Reads the events waiting on the descriptor, without blocking: whether
   // one of them counts. 0, else the errno.
   int take_events(bool& file_changed);
@@ -62,7 +64,7 @@ class ZoneFileWatch {
   int watch_entry(const std::string& path, std::vector<Watched>& watched) const;
   bool counts(const inotify_event& event, const char* entry) const;
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::vector<Watched> watched_;
 };
 
