@@ -31,7 +31,7 @@ void pause_after_step(Platform& platform, StepMemory& memory) {
 }
 }  // namespace
 
-PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory) {
+PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory) {
   PassOutcome outcome{};
   memory.write_again(platform, platform);
   outcome.reading = read_clock(platform);
@@ -58,7 +58,7 @@ PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMe
 }
 
 PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory) {
-  const PassOutcome outcome = run_daemon_pass(rule.rule(), platform, memory);
+  const PassOutcome outcome = run_daemon_pass(rule.schedule(), platform, memory);
   if (outcome.nothing_ahead) {
     rule.wait_for_change(platform, memory);
   } else {

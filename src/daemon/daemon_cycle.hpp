@@ -11,7 +11,7 @@
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
 #include "transition/next_transition.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -38,7 +38,7 @@ struct PassOutcome {
 // afresh from the new reading, so the clock never moves at a moment the rule
 // does not name. A rule with no transition ahead (a zone's, nothing_ahead)
 // returns at once.
-PassOutcome run_daemon_pass(const TimeZoneRule& rule, Platform& platform, StepMemory& memory);
+PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory);
 
 // One pass with the rule in force, and when the zone's file changed during
 // its sleep, the zone read again for the next. A zone with nothing to do

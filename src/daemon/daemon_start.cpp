@@ -32,7 +32,7 @@ void open_rtc(Rtc& rtc, LogSink& log) {
 // their shifts, as no later transition makes up for them. Caught up, they
 // are one step, by all of their shifts, recorded as the last of them. A
 // record of another rule says nothing about this rule's transitions.
-void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
+void handle_missed(const TransitionSchedule& rule, StepMemory& memory, Platform& platform) {
   if (!memory.last_step() || !memory.of_this_rule()) return;
   const TransitionAt made = *memory.last_step();
   const MissedSteps missed = missed_steps(rule, made.instant, read_clock(platform));
@@ -56,7 +56,7 @@ void handle_missed(const TimeZoneRule& rule, StepMemory& memory, Platform& platf
 
 }  // namespace
 
-StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std::string& note) {
+StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note) {
   refuse_clock_that_keeps_utc(platform, platform, platform);
   check_clock_settable(platform);
   open_rtc(platform, platform);

@@ -20,10 +20,10 @@
 
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
-StepMemory start_daemon(const TimeZoneRule& rule, Platform& platform, const std::string& note = {});
+StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note = {});
 
 }  // namespace scd

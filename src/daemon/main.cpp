@@ -179,7 +179,7 @@ void refuse_options(const scd::ParameterText& parameter, int argc, char** argv) 
   const std::string note = scd::items_left_out_note(entry.text.text, entry.read, platform);
   scd::RuleInForce rule(std::move(entry.text), entry.read);
   rule.follow(platform);
-  scd::StepMemory memory = scd::start_daemon(rule.rule(), platform, note);
+  scd::StepMemory memory = scd::start_daemon(rule.schedule(), platform, note);
   scd::release_start_up_memory();
   scd::run_daemon_cycle(rule, platform, memory);
 }

@@ -53,7 +53,7 @@ void was_aimed_at(const TransitionAt* aimed_at, const char* lead, char (&was)[64
 
 RuleInForce::RuleInForce(RuleText text, const RuleReading& read)
     : text_(std::move(text)),
-      rule_(read.rule),
+      schedule_(read.schedule),
       nothing_ahead_(read.nothing_ahead),
       follows_zone_(read.form == RuleForm::zone_name) {}
 
@@ -71,7 +71,7 @@ void RuleInForce::follow(Platform& platform) {
     return;
   }
   const RuleReading read = read_serviceable_rule(text_, platform, read_clock(platform));
-  rule_ = read.rule;
+  schedule_ = read.schedule;
   nothing_ahead_ = read.nothing_ahead;
 }
 
@@ -90,10 +90,10 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt* aimed_at, c
     throw;
   }
   if (watch_failure != 0) warn_not_followed(platform, zone, watch_failure);
-  if (read.rule == rule_) return;
-  rule_ = read.rule;
+  if (read.schedule == schedule_) return;
+  schedule_ = read.schedule;
   nothing_ahead_ = read.nothing_ahead;
-  const std::optional<TransitionAt> next = next_transition_if_any(rule_, reading, memory.barred_up_to(reading));
+  const std::optional<TransitionAt> next = next_transition_if_any(schedule_, reading, memory.barred_up_to(reading));
   if (!next) {
     say_waiting(platform, reading, true, aimed_at);
     tell_status_waiting(platform, nothing_to_do(reading).c_str(), memory);
@@ -103,13 +103,13 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt* aimed_at, c
   const auto at = timestamp_text(WallTime{next->instant, 0});
   char was[64];
   was_aimed_at(aimed_at, ",", was);
-  const std::string brief = rule_in_brief(rule_, reading.seconds);
+  const std::string brief = rule_in_brief(schedule_, reading.seconds);
   log_information(platform, "zone \"%s\" changed: %s; next transition the %s at %.19s%s", quoted, brief.c_str(),
                   transition_name(next->transition), at.data(), was);
 }
 
 std::string RuleInForce::why_nothing(const WallTime& reading) const {
-  return nothing_ahead_.empty() ? nothing_left_in_words(rule_, reading) : nothing_ahead_;
+  return nothing_ahead_.empty() ? nothing_left_in_words(schedule_, reading) : nothing_ahead_;
 }
 
 std::string RuleInForce::nothing_to_do(const WallTime& reading) const {

@@ -26,7 +26,7 @@
 #include "step/step_memory.hpp"
 #include "transition/transition_at.hpp"
 #include "tzrule/rule_reading.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -35,7 +35,7 @@ class RuleInForce {
   // `read` is the rule read from `text` (read_rule_at_entry).
   RuleInForce(RuleText text, const RuleReading& read);
 
-  const TimeZoneRule& rule() const { return rule_; }
+  const TransitionSchedule& schedule() const { return schedule_; }
   bool follows_zone() const { return follows_zone_; }
 
   // Starts following the zone's file, before the process is confined, and
@@ -76,7 +76,7 @@ class RuleInForce {
   void say_waiting(LogSink& log, const WallTime& reading, bool changed, const TransitionAt* aimed_at);
 
   RuleText text_;
-  TimeZoneRule rule_;
+  TransitionSchedule schedule_;
   std::string nothing_ahead_;  // the reading's, while its zone has no change after it (RuleReading)
   bool follows_zone_ = false;
   bool waiting_said_ = false;

@@ -58,9 +58,9 @@ std::string read_record(InstalledFiles& files, SimulatedPlatform& simulated, Ins
   return failure == 0 ? text : std::string();
 }
 
-void take_record(InstalledView& view, const std::string& text, bool present, const TimeZoneRule& rule) {
+void take_record(InstalledView& view, const std::string& text, bool present, const TransitionSchedule& schedule) {
   if (!present) return;
-  const RecordReading reading = read_step_record(text, rule);
+  const RecordReading reading = read_step_record(text, schedule);
   if (reading.kind == RecordReading::Kind::malformed) {
     view.record = InstalledView::Record::malformed;
     return;
@@ -90,9 +90,9 @@ void take_start_reports(InstalledView& view, const SimulatedPlatform& simulated)
 
 // The start's reports are taken also when it ends the daemon (a clock that
 // keeps UTC): what it logged before is part of what it says.
-StepMemory start_installed(const TimeZoneRule& rule, SimulatedPlatform& simulated, InstalledView& view) {
+StepMemory start_installed(const TransitionSchedule& schedule, SimulatedPlatform& simulated, InstalledView& view) {
   try {
-    StepMemory memory = start_daemon(rule, simulated);
+    StepMemory memory = start_daemon(schedule, simulated);
     take_start_reports(view, simulated);
     return memory;
   } catch (const ProgramEnd&) {
@@ -127,20 +127,20 @@ void run_installed_plan(const PlanOptions& options, Platform& host, InstalledFil
     ShownRule rule = shown_rule(entry, host, bounds.start);
     rule.source = entry.text.source;
     sink.rule_read(rule);
-    take_record(view, record_text, record_present, rule.rule);
+    take_record(view, record_text, record_present, rule.schedule);
     record_present = false;  // taken
 
-    StepMemory memory = start_installed(rule.rule, simulated, view);
+    StepMemory memory = start_installed(rule.schedule, simulated, view);
     sink.installed(view);
     shown = true;
     simulated.discard_reports();
     simulated.clear_records();
     PlanBounds from_start = bounds;
     from_start.start = simulated.clock();
-    plan_passes(sink, rule.rule, simulated, from_start, memory);
+    plan_passes(sink, rule.schedule, simulated, from_start, memory);
   } catch (const ProgramEnd& end) {
     // Without a rule the record's step still shows; whose rule it is stays open.
-    take_record(view, record_text, record_present, default_time_zone_rule);
+    take_record(view, record_text, record_present, schedule_of(default_time_zone_rule));
     if (record_present) view.record_of_this_rule = false;
     if (!shown) sink.installed(view);
     sink.plan_ended(&end);

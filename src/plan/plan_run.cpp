@@ -58,13 +58,13 @@ std::string nothing_ahead_note(const WallTime& reading) {
          ": the daemon waits for its file to change, and follows the change";
 }
 
-bool same_dates(const TimeZoneRule& a, const TimeZoneRule& b) {
-  return a.start == b.start && a.end == b.end && a.shift == b.shift;
+bool same_dates(const TransitionSchedule& a, const TransitionSchedule& b) {
+  return a.yearly == b.yearly && a.shift() == b.shift();
 }
 
-// "April to October", for months the checks made 1 .. 12.
-std::string months_of(const TimeZoneRule& rule) {
-  return std::string(month_name(rule.start.month)) + " to " + month_name(rule.end.month);
+// "April to October", for months the checks made 1 .. 12, of a schedule with a yearly rule.
+std::string months_of(const YearlyDates& yearly) {
+  return std::string(month_name(yearly.start.month)) + " to " + month_name(yearly.end.month);
 }
 
 // What the simulated clock recorded of the pass just run.
@@ -90,15 +90,16 @@ ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime
 
 std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneSource& zones, const WallTime& reading) {
   if (read.form != RuleForm::native || text.empty() || text.find(',') != std::string_view::npos) return {};
-  const TimeZoneRule& rule = read.rule;
+  const TransitionSchedule& rule = read.schedule;
   RuleReading zone_read;
   // A text that names no zone's file fails here too: no note.
   if (read_zone_rule(zone_read, text, zones, reading)) return {};
-  const TimeZoneRule& zone = zone_read.rule;
-  if (!zone.listed.yearly_rule_follows || same_dates(rule, zone)) return {};
+  schedule_from_reader(zone_read);
+  const TransitionSchedule& zone = zone_read.schedule;
+  if (!rule.yearly || !zone.yearly || same_dates(rule, zone)) return {};
   const std::string name(text);
-  return name + " is read as the native form (" + months_of(rule) + "); the zone file " + name + " changes the clock " +
-         months_of(zone) + ": write :" + name + " to follow it";
+  return name + " is read as the native form (" + months_of(*rule.yearly) + "); the zone file " + name +
+         " changes the clock " + months_of(*zone.yearly) + ": write :" + name + " to follow it";
 }
 
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
@@ -109,12 +110,11 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
     // The clock at start decides which of a zone's listed changes are judged.
     const PlanBounds bounds = plan_bounds(options, host);
     const ShownRule shown = shown_rule(read_rule_at_entry(*parameter, host, host, bounds.start), host, bounds.start);
-    const TimeZoneRule& rule = shown.rule;
     sink.rule_read(shown);
 
     SimulatedPlatform simulated(bounds.start);
     simulated.discard_reports();  // nobody reads the simulated journal
-    const long passes_shown = plan_passes(sink, rule, simulated, bounds);
+    const long passes_shown = plan_passes(sink, shown.schedule, simulated, bounds);
     if (passes_shown == 0 && bounds.count > 0 && bounds.before) sink.note(empty_range_note(options, bounds));
   } catch (const ProgramEnd& end) {
     sink.plan_ended(&end);
@@ -123,18 +123,19 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink) {
   sink.plan_ended(nullptr);
 }
 
-long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds) {
+long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPlatform& simulated,
+                 const PlanBounds& bounds) {
   StepMemory memory;
-  return plan_passes(sink, rule, simulated, bounds, memory);
+  return plan_passes(sink, schedule, simulated, bounds, memory);
 }
 
-long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds,
-                 StepMemory& memory) {
+long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPlatform& simulated,
+                 const PlanBounds& bounds, StepMemory& memory) {
   PlannedPass pass;
   long shown = 0;
   while (shown < bounds.count) {
     simulated.clear_records();
-    pass.outcome = run_daemon_pass(rule, simulated, memory);
+    pass.outcome = run_daemon_pass(schedule, simulated, memory);
     if (pass.outcome.nothing_ahead) {
       sink.note(nothing_ahead_note(pass.outcome.reading));
       return -1;

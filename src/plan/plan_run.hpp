@@ -91,10 +91,11 @@ void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 // `simulated` stands at), and how many were shown; -1 once a zone has no
 // transition ahead, which a note says (the daemon then waits for the zone's
 // file). Raised ProgramEnds travel on to the caller.
-long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds);
+long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPlatform& simulated,
+                 const PlanBounds& bounds);
 // The same, from what `memory` knows of the steps made.
-long plan_passes(PlanSink& sink, const TimeZoneRule& rule, SimulatedPlatform& simulated, const PlanBounds& bounds,
-                 StepMemory& memory);
+long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPlatform& simulated,
+                 const PlanBounds& bounds, StepMemory& memory);
 
 // What is kept of a plan as it runs: how it ended and its notes (the
 // program's exit status and standard error), and with `keep_all` the rule

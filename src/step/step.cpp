@@ -24,7 +24,7 @@ RtcWrite complete_step(StepMemory& memory, Platform& platform) {
   return rtc;
 }
 
-void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
+void make_step(const TransitionSchedule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform) {
   const std::int32_t shift = transition.shift;
   memory.begin_step(rule, transition, read_clock_offset(platform), platform, platform);
   const ClockStep step = change_time(platform, shift);
@@ -77,7 +77,7 @@ void tell_status_waiting(OperatorReports& reports, const char* why, const StepMe
 // The service manager hears of a step at once, not a day later. A next
 // transition that cannot be worked out (the year after 9999), or none (a
 // zone with no change left), is the next pass's to report.
-void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
+void tell_status_after_step(const TransitionSchedule& rule, SystemClock& clock, OperatorReports& reports,
                             const StepMemory& memory) {
   if (!reports.reports_wanted()) return;
   try {

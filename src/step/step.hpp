@@ -8,13 +8,13 @@
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
 #include "transition/transition_at.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
 // Makes one step: records it under way, moves the clock by the
 // transition's shift, writes the RTC, records it made, logs it.
-void make_step(const TimeZoneRule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
+void make_step(const TransitionSchedule& rule, const TransitionAt& transition, StepMemory& memory, Platform& platform);
 
 // The end of a step whose clock has moved: writes the RTC and, unless that
 // failed, records the step made. Returns what became of the RTC, for the
@@ -35,7 +35,7 @@ void tell_status_waiting(OperatorReports& reports, const char* why, const StepMe
 // After a step: the status with the next transition from the clock now,
 // at once rather than a day later; none when the rule has nothing left to
 // do (the next pass says so).
-void tell_status_after_step(const TimeZoneRule& rule, SystemClock& clock, OperatorReports& reports,
+void tell_status_after_step(const TransitionSchedule& rule, SystemClock& clock, OperatorReports& reports,
                             const StepMemory& memory);
 
 }  // namespace scd

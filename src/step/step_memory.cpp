@@ -45,7 +45,7 @@ void set_aside(StateDirectory& state, LogSink& log, const std::string& directory
 // Why a record whose step is under way is not of the rule's own transition
 // at its instant (with the rule's own shift), else nullptr: only the rule's
 // own step is ever made or completed from a record.
-const char* step_not_the_rules(const TimeZoneRule& rule, const TransitionAt& step, char (&why)[192]) {
+const char* step_not_the_rules(const TransitionSchedule& rule, const TransitionAt& step, char (&why)[192]) {
   const std::optional<TransitionAt> own = transition_at_instant(rule, step.instant);
   if (own == step) return nullptr;
   const auto at = timestamp_text(WallTime{step.instant, 0});
@@ -121,8 +121,8 @@ std::string claim_state_directory(Environment& environment, StateDirectory& stat
   raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
 }
 
-StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log,
-                            WallTime reading) {
+StepMemory StepMemory::open(const TransitionSchedule& rule, Environment& environment, StateDirectory& state,
+                            LogSink& log, WallTime reading) {
   StepMemory memory;
   memory.directory_ = claim_state_directory(environment, state);
   if (!memory.durable()) return memory;
@@ -131,7 +131,7 @@ StepMemory StepMemory::open(const TimeZoneRule& rule, Environment& environment, 
   return memory;
 }
 
-void StepMemory::read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log, WallTime clock) {
+void StepMemory::read_record(const TransitionSchedule& rule, StateDirectory& state, LogSink& log, WallTime clock) {
   std::string text;
   const int failure = state.read_state_file(step_record_file, text);
   if (failure == ENOENT) return;
@@ -184,7 +184,7 @@ void StepMemory::report_set_back(WallTime reading, LogSink& log) {
               transition_name(last_step_->transition), made_at.data(), now.data());
 }
 
-void StepMemory::begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset,
+void StepMemory::begin_step(const TransitionSchedule& rule, const TransitionAt& step, const ClockOffset& offset,
                             StateDirectory& state, LogSink& log) {
   last_step_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast

@@ -12,7 +12,7 @@
 #include "platform/platform.hpp"
 #include "step/step_record.hpp"
 #include "transition/transition_at.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -51,7 +51,7 @@ class StepMemory {
   // directory named by $STATE_DIRECTORY that
   // cannot be used, or one that another process holds, raises the
   // unusable state directory (status 13).
-  static StepMemory open(const TimeZoneRule& rule, Environment& environment, StateDirectory& state, LogSink& log,
+  static StepMemory open(const TransitionSchedule& rule, Environment& environment, StateDirectory& state, LogSink& log,
                          WallTime reading);
 
   // The last step begun: made, or only under way (cut short when the daemon
@@ -89,8 +89,8 @@ class StepMemory {
   // whether the step was made. A record that cannot be written is reported;
   // the step is made all the same (the clock must not stay wrong for
   // months), so only a restart right after it could repeat it.
-  void begin_step(const TimeZoneRule& rule, const TransitionAt& step, const ClockOffset& offset, StateDirectory& state,
-                  LogSink& log);
+  void begin_step(const TransitionSchedule& rule, const TransitionAt& step, const ClockOffset& offset,
+                  StateDirectory& state, LogSink& log);
   // After the step and the RTC write: records the last step made, for the
   // rule it was made by.
   void finish_step(StateDirectory& state, LogSink& log);
@@ -107,7 +107,7 @@ class StepMemory {
 
  private:
   // The record in the open state directory: taken, set aside, or none.
-  void read_record(const TimeZoneRule& rule, StateDirectory& state, LogSink& log, WallTime clock);
+  void read_record(const TransitionSchedule& rule, StateDirectory& state, LogSink& log, WallTime clock);
   void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log);
 
   std::string directory_;  // empty: no durable record

@@ -206,8 +206,6 @@ std::string step_rule_line(const TransitionSchedule& schedule) {
   return std::string(rule_prefix) + items + listed_text + "\n";
 }
 
-std::string step_rule_line(const TimeZoneRule& rule) { return step_rule_line(schedule_of(rule)); }
-
 std::string step_record_text(std::string_view rule_line, const StepRecord& record) {
   const auto stamp = timestamp_text(WallTime{record.step.instant, 0});
   std::string text(header_2);
@@ -228,11 +226,11 @@ std::string step_record_text(std::string_view rule_line, const StepRecord& recor
   return text;
 }
 
-std::string step_record_text(const TimeZoneRule& rule, const StepRecord& record) {
-  return step_record_text(step_rule_line(rule), record);
+std::string step_record_text(const TransitionSchedule& schedule, const StepRecord& record) {
+  return step_record_text(step_rule_line(schedule), record);
 }
 
-RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule) {
+RecordReading read_step_record(std::string_view text, const TransitionSchedule& schedule) {
   const std::optional<std::string_view> first = take_line(text);
   const std::optional<std::string_view> second = take_line(text);
   const std::optional<std::string_view> third = take_line(text);
@@ -242,7 +240,7 @@ RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule) 
   }
   const std::optional<StepRecord> record = step_of(*third, *first == header_2);
   if (!record) return {RecordReading::Kind::malformed, {}, {}};
-  const bool own = *second == step_rule_line(rule);
+  const bool own = *second == step_rule_line(schedule);
   return {own ? RecordReading::Kind::valid : RecordReading::Kind::foreign, *record, std::string(*second)};
 }
 

@@ -43,7 +43,6 @@
 
 #include "platform/platform.hpp"
 #include "transition/transition_at.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 
 namespace scd {
@@ -64,11 +63,9 @@ constexpr const char* set_aside_record_file = "step-record.set-aside";
 
 // The rule line of a record of a schedule, with its '\n'.
 std::string step_rule_line(const TransitionSchedule& schedule);
-// The same, of a native record's schedule.
-std::string step_rule_line(const TimeZoneRule& rule);
 
 std::string step_record_text(std::string_view rule_line, const StepRecord& record);
-std::string step_record_text(const TimeZoneRule& rule, const StepRecord& record);
+std::string step_record_text(const TransitionSchedule& schedule, const StepRecord& record);
 
 struct RecordReading {
   enum class Kind : std::uint8_t { valid, malformed, foreign } kind;
@@ -78,6 +75,6 @@ struct RecordReading {
 
 // Malformed: not such a record, cut short, or with anything more; foreign:
 // a well-formed record of another rule.
-RecordReading read_step_record(std::string_view text, const TimeZoneRule& rule);
+RecordReading read_step_record(std::string_view text, const TransitionSchedule& schedule);
 
 }  // namespace scd

@@ -49,7 +49,8 @@ void complete_made_step(const StepWords& step, StepMemory& memory, Platform& pla
 }
 
 // The clock has not moved: the step is made now, unless the rule changed.
-void resume_unmoved_step(const TimeZoneRule& rule, const TransitionAt& step, StepMemory& memory, Platform& platform) {
+void resume_unmoved_step(const TransitionSchedule& rule, const TransitionAt& step, StepMemory& memory,
+                         Platform& platform) {
   const StepWords words = words_of(step);
   if (memory.of_this_rule()) {
     log_information(platform,
@@ -76,7 +77,7 @@ void leave_clock_set_otherwise(const StepWords& step, StepMemory& memory, LogSin
 }
 }  // namespace
 
-void settle_step_under_way(const TimeZoneRule& rule, StepMemory& memory, Platform& platform) {
+void settle_step_under_way(const TransitionSchedule& rule, StepMemory& memory, Platform& platform) {
   if (!memory.under_way()) return;
   const StepRecord record = *memory.under_way();
   const StepWords words = words_of(record.step);

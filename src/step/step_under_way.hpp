@@ -20,7 +20,7 @@
 
 #include "platform/platform.hpp"
 #include "step/step_memory.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -28,6 +28,6 @@ namespace scd {
 enum class ClockSince : std::uint8_t { unmoved, moved_by_shift, set_otherwise };
 ClockSince clock_since(const ClockOffset& before, const ClockOffset& now, std::int32_t shift);
 
-void settle_step_under_way(const TimeZoneRule& rule, StepMemory& memory, Platform& platform);
+void settle_step_under_way(const TransitionSchedule& rule, StepMemory& memory, Platform& platform);
 
 }  // namespace scd

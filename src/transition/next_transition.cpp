@@ -134,28 +134,15 @@ std::optional<TransitionAt> next_transition_if_any(const TransitionSchedule& sch
   return *next;
 }
 
-std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
-                                                   std::optional<std::int64_t> made) {
-  return next_transition_if_any(schedule_of(rule), reading, made);
-}
-
 std::string nothing_left_in_words(const TransitionSchedule& schedule, WallTime reading) {
   const std::optional<ListedChange> last = last_listed_change(schedule.listed);
   const auto text = timestamp_text(WallTime{last ? last->instant : reading.seconds, 0});
   return "lists no change after " + std::string(text.data(), 19) + " and has no yearly rule";
 }
 
-std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading) {
-  return nothing_left_in_words(schedule_of(rule), reading);
-}
-
 TransitionAt next_transition(const TransitionSchedule& schedule, WallTime reading, std::optional<std::int64_t> made) {
   if (const std::optional<TransitionAt> next = next_transition_if_any(schedule, reading, made)) return *next;
   raise_unusable_rule("the zone %s: nothing left to do", nothing_left_in_words(schedule, reading).c_str());
-}
-
-TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading, std::optional<std::int64_t> made) {
-  return next_transition(schedule_of(rule), reading, made);
 }
 
 bool set_back_since(const TransitionAt& made, WallTime reading) {
@@ -173,17 +160,16 @@ std::optional<std::int64_t> barred_up_to(const std::optional<TransitionAt>& made
   return made->instant;
 }
 
-std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant) {
+std::optional<TransitionAt> transition_at_instant(const TransitionSchedule& schedule, std::int64_t instant) {
   NoneAfter none{};
   const std::optional<TransitionAt> found =
-      first_after(schedule_of(rule), checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
+      first_after(schedule, checked_sub<std::int64_t>(instant, 1, "the instant before a transition"), none);
   if (!found || found->instant != instant) return std::nullopt;
   return found;
 }
 
-MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading) {
+MissedSteps missed_steps(const TransitionSchedule& schedule, std::int64_t made, WallTime reading) {
   const std::int64_t now = passed_up_to(reading);
-  const TransitionSchedule schedule = schedule_of(rule);
   MissedSteps missed;
   NoneAfter none{};
   for (std::optional<TransitionAt> step = first_after(schedule, made, none); step && step->instant <= now;

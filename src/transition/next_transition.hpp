@@ -23,7 +23,6 @@
 
 #include "calendar/wall_time.hpp"
 #include "transition/transition_at.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 
 namespace scd {
@@ -34,24 +33,17 @@ namespace scd {
 // the cycle cannot serve, an unusable rule (status 2).
 TransitionAt next_transition(const TransitionSchedule& schedule, WallTime reading,
                              std::optional<std::int64_t> made = std::nullopt);
-// Each search below walks the schedule; of a native record, that of its
-// schedule (schedule_of).
-TransitionAt next_transition(const TimeZoneRule& rule, WallTime reading,
-                             std::optional<std::int64_t> made = std::nullopt);
 
 // The same, with nothing for a zone with no change left: its listed changes
 // have passed, and no yearly rule follows them (the daemon then waits for
 // the zone's file to change).
 std::optional<TransitionAt> next_transition_if_any(const TransitionSchedule& schedule, WallTime reading,
                                                    std::optional<std::int64_t> made = std::nullopt);
-std::optional<TransitionAt> next_transition_if_any(const TimeZoneRule& rule, WallTime reading,
-                                                   std::optional<std::int64_t> made = std::nullopt);
 
 // Why a zone's rule has no change left, as "lists no change after
 // 2087-04-20 02:00:00 and has no yearly rule": its latest listed change (the
 // reading's time when it lists none).
 std::string nothing_left_in_words(const TransitionSchedule& schedule, WallTime reading);
-std::string nothing_left_in_words(const TimeZoneRule& rule, WallTime reading);
 
 // Whether the clock reads more than one shift before the last step made:
 // it was set back since (by hand, from a dead battery, a restored image).
@@ -74,7 +66,7 @@ TransitionAt yearly_transition(const TransitionSchedule& schedule, Transition wh
 // The rule's transition at exactly `instant`, as the cycle steps it there
 // (its kind and its own shift); none when the rule has no transition at that
 // instant. With the default rule, 1996-10-27 02:00:00: the end, shift -3600.
-std::optional<TransitionAt> transition_at_instant(const TimeZoneRule& rule, std::int64_t instant);
+std::optional<TransitionAt> transition_at_instant(const TransitionSchedule& schedule, std::int64_t instant);
 
 // The transitions after `made` up to the reading, the ones a daemon that was
 // not running missed: how far they move the clock together, and the last of
@@ -83,6 +75,6 @@ struct MissedSteps {
   std::optional<TransitionAt> last;
   std::int64_t shift = 0;  // the sum of their shifts: 0 when they undo each other
 };
-MissedSteps missed_steps(const TimeZoneRule& rule, std::int64_t made, WallTime reading);
+MissedSteps missed_steps(const TransitionSchedule& schedule, std::int64_t made, WallTime reading);
 
 }  // namespace scd

@@ -13,6 +13,11 @@ namespace scd {
 
 void schedule_from_record(RuleReading& read) { read.schedule = schedule_of(read.rule); }
 
+void schedule_from_reader(RuleReading& read) {
+  TransitionSchedule& schedule = read.schedule;
+  schedule = schedule_of(read.rule, std::move(schedule.standard.name), std::move(schedule.daylight.name));
+}
+
 namespace {
 // The form is decided once (rule_form.hpp); each shape goes to its reader, or
 // to its refusal.
@@ -52,8 +57,7 @@ RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallT
     if (RuleFailure failure = read_by_form(text, zones, reading, filled)) return failure;
   }
   // The readers name the times; the record gives the rest of the schedule.
-  TransitionSchedule& schedule = filled.schedule;
-  schedule = schedule_of(filled.rule, std::move(schedule.standard.name), std::move(schedule.daylight.name));
+  schedule_from_reader(filled);
   read = std::move(filled);
   return {};
 }

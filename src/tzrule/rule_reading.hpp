@@ -53,6 +53,9 @@ struct RuleReading {
 // person is told of a native rule.
 void schedule_from_record(RuleReading& read);
 
+// The schedule of what a reader gave: its record, under the names it read.
+void schedule_from_reader(RuleReading& read);
+
 // The longest rule text: positions within it are 16-bit counts.
 constexpr std::size_t longest_rule_text = 32'767;
 

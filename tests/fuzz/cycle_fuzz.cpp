@@ -206,7 +206,7 @@ bool check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const Rule
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {
-    outcome = scd::run_daemon_pass(rule, platform, memory);
+    outcome = scd::run_daemon_pass(schedule_of(rule), platform, memory);
   } catch (const scd::ProgramEnd& ended) {
     // A failed read ends the pass at once; a failed set, once a shift is due.
     const bool failed_clock =

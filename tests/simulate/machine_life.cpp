@@ -1022,7 +1022,7 @@ void Life::fire_fault(const Event& event) {
       std::optional<int> status;
       try {
         const RuleAtEntry entry = read_rule_at_entry(second->parameter, *platform_, *platform_, platform_->clock());
-        start_daemon(entry.read.rule, *platform_);
+        start_daemon(entry.read.schedule, *platform_);
       } catch (const ProgramEnd& end) {
         status = end.exit_status();
       }
@@ -1177,7 +1177,7 @@ void Life::start_process() {
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
   process_->rule->follow(*platform_);
-  process_->memory = start_daemon(process_->rule->rule(), *platform_);
+  process_->memory = start_daemon(process_->rule->schedule(), *platform_);
   if (expected_exit_)
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had

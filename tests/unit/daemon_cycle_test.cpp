@@ -31,7 +31,7 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
   std::vector<PassRecord> records;
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
-    const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
+    const PassOutcome outcome = run_daemon_pass(schedule_of(rule), platform, memory);
     PassRecord record{text_of(outcome.reading),
                       outcome.next.transition,
                       seconds_until(outcome.reading, outcome.next.instant),
@@ -195,7 +195,7 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
   StepMemory memory;
   SimulatedPlatform unreadable(test::at(1996, 1, 15, 0, 0, 0));
   unreadable.fail_reads_with(EIO);
-  auto end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unreadable, memory); });
+  auto end = test::end_of([&] { run_daemon_pass(schedule_of(default_time_zone_rule), unreadable, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_TRUE(unreadable.delays().empty());
@@ -203,7 +203,7 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
 
   SimulatedPlatform unsettable(test::at(1996, 1, 15, 0, 0, 0));
   unsettable.fail_sets_with(EPERM);
-  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, unsettable, memory); });
+  end = test::end_of([&] { run_daemon_pass(schedule_of(default_time_zone_rule), unsettable, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_STREQ(end->message(), "cannot set the clock: Operation not permitted");
@@ -211,7 +211,7 @@ TEST(DaemonCycle, ClockFailuresEndWithStatus11) {
 
   SimulatedPlatform no_wait(test::at(1996, 1, 15, 0, 0, 0));
   no_wait.fail_delays_with(EINVAL);
-  end = test::end_of([&] { run_daemon_pass(default_time_zone_rule, no_wait, memory); });
+  end = test::end_of([&] { run_daemon_pass(schedule_of(default_time_zone_rule), no_wait, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 11);
   EXPECT_TRUE(no_wait.settings().empty()) << "a failed wait never leads to a step";
@@ -224,12 +224,12 @@ TEST(DaemonCycle, AStepPastTheYear9999IsReportedThenTheNextPassEnds) {
   SimulatedPlatform platform(test::at(9999, 12, 31, 23, 0, 0));
   const TimeZoneRule rule = rule_of("EST5EDT,12,0,31,84600,6,1,0,7200,3600");
   platform.clear_records();
-  const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
+  const PassOutcome outcome = run_daemon_pass(schedule_of(rule), platform, memory);
   EXPECT_TRUE(outcome.shifted());
   ASSERT_EQ(platform.log().size(), 1u);
   EXPECT_NE(platform.log()[0].find("from 9999-12-31 23:30:00.000 to 10000-01-01 00:30:00.000"), std::string::npos)
       << platform.log()[0];
-  const auto end = test::end_of([&] { run_daemon_pass(rule, platform, memory); });
+  const auto end = test::end_of([&] { run_daemon_pass(schedule_of(rule), platform, memory); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
 }
@@ -266,7 +266,7 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
   ASSERT_TRUE(memory.last_step());
   EXPECT_EQ(memory.last_step()->instant, changes[3].instant);
   platform.clear_records();
-  EXPECT_TRUE(run_daemon_pass(rule, platform, memory).nothing_ahead) << "no change left";
+  EXPECT_TRUE(run_daemon_pass(schedule_of(rule), platform, memory).nothing_ahead) << "no change left";
   EXPECT_TRUE(platform.delays().empty()) << "no sleep: the rule in force waits for its zone's file";
 }
 

@@ -22,7 +22,7 @@ const TransitionAt spring_2026{Transition::start, test::at(2026, 3, 29, 2, 0, 0)
 
 // A record that says `step` was made.
 std::string made_record(const TimeZoneRule& rule, const TransitionAt& step) {
-  return step_record_text(rule, {StepRecord::Phase::made, step, {}, {}});
+  return step_record_text(schedule_of(rule), {StepRecord::Phase::made, step, {}, {}});
 }
 
 using test::logged;
@@ -107,7 +107,7 @@ TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
     platform.fail_state_directory_with(c.directory_errno);
     platform.find_state_directory(c.found);
     StepMemory memory;
-    const auto end = test::end_of([&] { memory = start_daemon(rule, platform); });
+    const auto end = test::end_of([&] { memory = start_daemon(schedule_of(rule), platform); });
     if (c.status == 0) {
       EXPECT_FALSE(end) << c.what;
       EXPECT_EQ(memory.durable(), c.named) << c.what;
@@ -127,7 +127,7 @@ TEST(DaemonStart, AMalformedRecordIsSetAside) {
   const std::string whole = made_record(rule, fall_back_2026);
   const std::string record = whole.substr(0, whole.size() - 5);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), record);
-  const StepMemory memory = start_daemon(rule, platform);
+  const StepMemory memory = start_daemon(schedule_of(rule), platform);
   EXPECT_TRUE(memory.durable());
   EXPECT_FALSE(memory.last_step());
   EXPECT_EQ(platform.state_files().count(step_record_file), 0u);
@@ -142,7 +142,7 @@ TEST(DaemonStart, AMalformedRecordIsSetAside) {
 TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), made_record(rule, fall_back_2026));
-  StepMemory memory = start_daemon(rule, platform);
+  StepMemory memory = start_daemon(schedule_of(rule), platform);
   ASSERT_TRUE(memory.last_step());
   EXPECT_TRUE(
       logged(platform,
@@ -155,7 +155,7 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
       "READY=1\nSTATUS=next: the start of daylight time at 2027-03-28 02:00:00; last step: the end of daylight time "
       "at 2026-10-25 03:00:00");
   platform.clear_records();
-  const PassOutcome pass = run_daemon_pass(rule, platform, memory);
+  const PassOutcome pass = run_daemon_pass(schedule_of(rule), platform, memory);
   ASSERT_EQ(platform.settings().size(), 1u);
   EXPECT_EQ(text_of(platform.settings()[0].before), "2027-03-28 02:00:00.000");
   EXPECT_EQ(pass.next.transition, Transition::start);
@@ -172,7 +172,7 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   const WallTime april = test::at(2027, 4, 10, 12, 0, 0);
 
   SimulatedPlatform reported = machine(april, made_record(rule, fall_back_2026));
-  start_daemon(rule, reported);
+  start_daemon(schedule_of(rule), reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported,
                      "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
@@ -181,7 +181,7 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   SimulatedPlatform caught_up = machine(april, made_record(rule, fall_back_2026));
   caught_up.set_environment("SCD_CATCH_UP", "1");
   caught_up.attach_rtc();
-  StepMemory memory = start_daemon(rule, caught_up);
+  StepMemory memory = start_daemon(schedule_of(rule), caught_up);
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-04-10 13:00:00.000");
   EXPECT_EQ(caught_up.rtc_writes().size(), 1u);
@@ -190,14 +190,14 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, spring));
 
   caught_up.clear_records();
-  start_daemon(rule, caught_up);
+  start_daemon(schedule_of(rule), caught_up);
   EXPECT_TRUE(caught_up.settings().empty()) << "a restart after the catch-up makes nothing again";
   EXPECT_FALSE(logged(caught_up, "missed"));
 
   // Two transitions missed leave the clock right: nothing to report.
   SimulatedPlatform year_later = machine(test::at(2027, 11, 10, 12, 0, 0), made_record(rule, fall_back_2026));
   year_later.set_environment("SCD_CATCH_UP", "1");
-  start_daemon(rule, year_later);
+  start_daemon(schedule_of(rule), year_later);
   EXPECT_TRUE(year_later.settings().empty());
   EXPECT_FALSE(logged(year_later, "missed"));
 }
@@ -207,9 +207,9 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
 TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
-  StepMemory memory = start_daemon(rule, platform);
+  StepMemory memory = start_daemon(schedule_of(rule), platform);
   platform.fail_state_writes_with(ENOSPC);
-  run_daemon_pass(rule, platform, memory);
+  run_daemon_pass(schedule_of(rule), platform, memory);
   EXPECT_EQ(platform.settings().size(), 1u);
   EXPECT_TRUE(
       logged(platform, "<4>cannot write the step record in /var/lib/seasonal-clock-daemon: No space left on device"));
@@ -234,17 +234,17 @@ TEST(DaemonStart, ARecordThatCouldNotBeWrittenIsWrittenOnceItCanBe) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   for (const std::int64_t back_after : {std::int64_t{600}, std::int64_t{129'600}}) {
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
-    StepMemory memory = start_daemon(rule, platform);
+    StepMemory memory = start_daemon(schedule_of(rule), platform);
     platform.fail_state_writes_with(ENOSPC);
     DiskBack world;
     world.platform = &platform;
     world.at = platform.boot_clock() + (2 + back_after) * 1'000'000'000;
     platform.drive_with(&world);
-    run_daemon_pass(rule, platform, memory);  // the step, and the day's pause
+    run_daemon_pass(schedule_of(rule), platform, memory);  // the step, and the day's pause
     if (back_after > 86'400) {
       // Past the pause, the next pass wakes from its sleep to try again
       // (not at the next instant), and the pass after it writes it first.
-      const PassOutcome woke = run_daemon_pass(rule, platform, memory);
+      const PassOutcome woke = run_daemon_pass(schedule_of(rule), platform, memory);
       EXPECT_TRUE(woke.woke_to_write_record);
       EXPECT_FALSE(woke.shifted());
       memory.write_again(platform, platform);
@@ -272,7 +272,7 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   const std::string record = made_record(rule, {Transition::start, test::at(2027, 1, 1, 0, 0, 0).seconds, 3600});
 
   SimulatedPlatform reported = machine(test::at(2027, 6, 1, 12, 0, 0), record);
-  start_daemon(rule, reported);
+  start_daemon(schedule_of(rule), reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported,
                      "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
@@ -283,7 +283,7 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
 
   SimulatedPlatform caught_up = machine(test::at(2027, 6, 1, 12, 0, 0), record);
   caught_up.set_environment("SCD_CATCH_UP", "1");
-  StepMemory memory = start_daemon(rule, caught_up);
+  StepMemory memory = start_daemon(schedule_of(rule), caught_up);
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-06-01 13:30:00.000");
   const TransitionAt last{Transition::start, changes[1].instant, 5400};
@@ -300,14 +300,14 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
 TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   SimulatedPlatform platform = machine(test::at(2026, 3, 29, 1, 59, 57), made_record(rule, fall_back_2026));
-  StepMemory memory = start_daemon(rule, platform);
+  StepMemory memory = start_daemon(schedule_of(rule), platform);
   const char* const report =
       "<4>the clock reads before the last step made, the end at 2026-10-25 03:00:00, by more than its shift (it reads "
       "2026-03-29 01:59:57): set back since; that step bars no transition, the next one from the reading is made";
   EXPECT_TRUE(logged(platform, report));
   EXPECT_TRUE(logged(platform, "next transition the start at 2026-03-29 02:00:00, in 0 d 00:00:03;"));
   platform.clear_records();
-  run_daemon_pass(rule, platform, memory);
+  run_daemon_pass(schedule_of(rule), platform, memory);
   EXPECT_FALSE(logged(platform, "set back since")) << "reported once";
   ASSERT_EQ(platform.settings().size(), 1u);
   EXPECT_EQ(text_of(platform.settings()[0].before), "2026-03-29 02:00:00.000");
@@ -330,14 +330,14 @@ TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
     const std::string record = made_record(before, fall_back_2026);
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
     platform.set_environment("SCD_CATCH_UP", "1");
-    StepMemory memory = start_daemon(rule, platform);
+    StepMemory memory = start_daemon(schedule_of(rule), platform);
     EXPECT_EQ(memory.last_step(), fall_back_2026);
     EXPECT_FALSE(memory.of_this_rule());
     EXPECT_TRUE(logged(platform,
                        "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
                        "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
     EXPECT_FALSE(logged(platform, "set aside"));
-    run_daemon_pass(rule, platform, memory);
+    run_daemon_pass(schedule_of(rule), platform, memory);
     ASSERT_EQ(platform.settings().size(), 1u);
     EXPECT_EQ(text_of(platform.settings()[0].before).substr(0, 10), "2027-03-28") << "no second fall-back";
   }
@@ -353,7 +353,7 @@ TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
     SimulatedPlatform platform =
         machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
     platform.set_environment("SCD_CATCH_UP", "1");
-    const StepMemory memory = start_daemon(rule, platform);
+    const StepMemory memory = start_daemon(schedule_of(rule), platform);
     EXPECT_EQ(memory.last_step()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
     EXPECT_EQ(platform.settings().size(), changed ? 0u : 1u);
     EXPECT_EQ(logged(platform, "catching up"), !changed);

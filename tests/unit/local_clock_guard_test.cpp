@@ -84,7 +84,7 @@ TEST(LocalClockGuard, AZoneWithAnOffsetOrDaylightTimeEndsTheDaemonAtStart) {
     platform.put_local_time_file(c.local);
     if (c.told != nullptr) platform.set_environment(clock_keeps_local_time_variable, c.told);
     platform.fail_settable_check_with(EPERM);  // reached only when the guard lets the daemon start
-    const auto end = test::end_of([&] { start_daemon(rule, platform); });
+    const auto end = test::end_of([&] { start_daemon(schedule_of(rule), platform); });
     ASSERT_TRUE(end) << c.what;
     if (c.message.empty()) {
       EXPECT_EQ(end->exit_status(), 11) << c.what;

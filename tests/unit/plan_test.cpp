@@ -177,7 +177,7 @@ TEST(Plan, APassThatStartsAfresh) {
       PlanText text(out);
       PlanSink& sink = as_json ? static_cast<PlanSink&>(json) : text;
       sink.rule_read(shown);
-      plan_passes(sink, default_time_zone_rule, simulated, {simulated.clock(), 2, {}, {}});
+      plan_passes(sink, schedule_of(default_time_zone_rule), simulated, {simulated.clock(), 2, {}, {}});
       sink.plan_ended(nullptr);
     });
   };

@@ -70,7 +70,7 @@ TEST(PosixDayOfYear, TransitionsAreWhereTheCLibraryTurnsItsDaylightFlag) {
     const TimeZoneRule rule = test::rule_of(text);
     std::vector<std::int64_t> ours;
     for (WallTime now = from;;) {
-      const TransitionAt next = next_transition(rule, now);
+      const TransitionAt next = next_transition(schedule_of(rule), now);
       if (next.instant >= until) break;
       // The local instant just before the transition, in the offset before it.
       const std::int32_t offset_before = rule.std_utc_offset + (next.transition == Transition::start ? 0 : rule.shift);

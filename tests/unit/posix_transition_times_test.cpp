@@ -53,7 +53,7 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
        Transition::start, 12 * 3600, "2027-02-28 00:00:00.000"},
   };
   for (const Case& c : cases) {
-    const TransitionAt next = next_transition(rule_of(c.rule), c.now);
+    const TransitionAt next = next_transition(schedule_of(rule_of(c.rule)), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.what;
     EXPECT_EQ(seconds_until(c.now, next.instant), c.wait) << c.what;
     EXPECT_EQ(text_of({next.instant, 0}), c.at) << c.what;

@@ -191,7 +191,7 @@ TEST(RuleInForce, AZoneWithNothingToDoFromTheStart) {
   const RuleText text = choose_rule_text("Test/Zone", platform);
   RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
   rule.follow(platform);
-  StepMemory memory = start_daemon(rule.rule(), platform);
+  StepMemory memory = start_daemon(rule.schedule(), platform);
   EXPECT_TRUE(logged(platform, "<6>started: the zone has no transition ahead; step record in "));
   EXPECT_EQ(platform.notifications().back(),
             "READY=1\nSTATUS=nothing to do: the zone has no transition ahead; waiting for its file to change; last "

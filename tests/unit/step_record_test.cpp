@@ -41,9 +41,9 @@ TEST(StepRecord, BothPhasesWrittenAndReadBack) {
        "under way start 2027-03-28 02:00:00 shift 3600 boot - offset -12.250000000\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = step_record_text(berlin, c.record);
+    const std::string text = step_record_text(schedule_of(berlin), c.record);
     EXPECT_EQ(text, header + berlin_line + c.step_line);
-    const RecordReading reading = read_step_record(text, berlin);
+    const RecordReading reading = read_step_record(text, schedule_of(berlin));
     EXPECT_EQ(reading.kind, RecordReading::Kind::valid) << c.step_line;
     EXPECT_EQ(reading.record, c.record) << c.step_line;
     EXPECT_EQ(reading.rule_line, berlin_line);
@@ -67,9 +67,9 @@ TEST(StepRecord, AnOffsetIsWrittenWithOneSign) {
   for (const Case& c : cases) {
     StepRecord record = under_way;
     record.offset = c.offset;
-    const std::string text = step_record_text(berlin, record);
+    const std::string text = step_record_text(schedule_of(berlin), record);
     EXPECT_NE(text.find(std::string(" offset ") + c.text + "\n"), std::string::npos) << text;
-    EXPECT_EQ(read_step_record(text, berlin).record.offset, c.read) << c.text;
+    EXPECT_EQ(read_step_record(text, schedule_of(berlin)).record.offset, c.read) << c.text;
   }
 }
 
@@ -77,10 +77,11 @@ TEST(StepRecord, AnOffsetIsWrittenWithOneSign) {
 TEST(StepRecord, AFormatOneRecordReadsAsMade) {
   const TimeZoneRule berlin = test::rule_of(berlin_text);
   const std::string old = "seasonal-clock-daemon step record 1\n" + berlin_line + "made end 2026-10-25 03:00:00\n";
-  const RecordReading reading = read_step_record(old, berlin);
+  const RecordReading reading = read_step_record(old, schedule_of(berlin));
   EXPECT_EQ(reading.kind, RecordReading::Kind::valid);
   EXPECT_EQ(reading.record, (StepRecord{StepRecord::Phase::made, {Transition::end, fall_back.instant, 0}, {}, {}}));
-  EXPECT_EQ(read_step_record(old, test::rule_of("CET-1CEST,M3.5.0,M10.5.0/2")).kind, RecordReading::Kind::foreign);
+  EXPECT_EQ(read_step_record(old, schedule_of(test::rule_of("CET-1CEST,M3.5.0,M10.5.0/2"))).kind,
+            RecordReading::Kind::foreign);
 }
 
 // Anything but a whole record is never trusted: cut at any byte, changed, or
@@ -89,19 +90,21 @@ TEST(StepRecord, AFormatOneRecordReadsAsMade) {
 TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
   const TimeZoneRule berlin = test::rule_of(berlin_text);
   for (const StepRecord& record : {made, under_way}) {
-    const std::string whole = step_record_text(berlin, record);
+    const std::string whole = step_record_text(schedule_of(berlin), record);
     for (std::size_t length = 0; length < whole.size(); ++length) {
-      EXPECT_EQ(read_step_record(whole.substr(0, length), berlin).kind, RecordReading::Kind::malformed) << length;
+      EXPECT_EQ(read_step_record(whole.substr(0, length), schedule_of(berlin)).kind, RecordReading::Kind::malformed)
+          << length;
     }
-    EXPECT_EQ(read_step_record(whole + "\n", berlin).kind, RecordReading::Kind::malformed);
+    EXPECT_EQ(read_step_record(whole + "\n", schedule_of(berlin)).kind, RecordReading::Kind::malformed);
     for (const char* other : {"CET-1CEST,M3.5.0,M10.5.0/2", "EST5EDT,3,-1,0,7200,10,-1,0,10800,1800", ""}) {
-      const RecordReading reading = read_step_record(whole, test::rule_of(other));
+      const RecordReading reading = read_step_record(whole, schedule_of(test::rule_of(other)));
       EXPECT_EQ(reading.kind, RecordReading::Kind::foreign) << other;
       EXPECT_EQ(reading.record, record) << other;
       EXPECT_EQ(reading.rule_line, berlin_line) << other;
     }
     // The names and the offset do not move the clock: a record stays this rule's.
-    EXPECT_EQ(read_step_record(whole, test::rule_of("MEZ-1MES,M3.5.0,M10.5.0/3")).kind, RecordReading::Kind::valid);
+    EXPECT_EQ(read_step_record(whole, schedule_of(test::rule_of("MEZ-1MES,M3.5.0,M10.5.0/3"))).kind,
+              RecordReading::Kind::valid);
   }
   const std::string format_1 = "seasonal-clock-daemon step record 1\n" + berlin_line;
   const std::string format_2 = header + berlin_line;
@@ -133,7 +136,7 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
       "ELF garbage",
   };
   for (const std::string& text : malformed) {
-    EXPECT_EQ(read_step_record(text, berlin).kind, RecordReading::Kind::malformed) << text;
+    EXPECT_EQ(read_step_record(text, schedule_of(berlin)).kind, RecordReading::Kind::malformed) << text;
   }
 }
 
@@ -158,9 +161,9 @@ TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
       {zone_rule(196, 0x0000000000abcdef, false), "rule - listed 196 0000000000abcdef\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = step_record_text(c.rule, made);
+    const std::string text = step_record_text(schedule_of(c.rule), made);
     EXPECT_EQ(text, header + c.rule_line + "made end 2026-10-25 03:00:00 shift -3600\n");
-    const RecordReading reading = read_step_record(text, c.rule);
+    const RecordReading reading = read_step_record(text, schedule_of(c.rule));
     EXPECT_EQ(reading.kind, RecordReading::Kind::valid) << c.rule_line;
     EXPECT_EQ(reading.record, made) << c.rule_line;
   }
@@ -170,10 +173,10 @@ TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
 // later: the rule of the same instants, and another rule than 1 January's.
 TEST(StepRecord, ARuleOfDaysOfTheYearIsTold) {
   const TimeZoneRule days = test::rule_of("CET-1CEST,59,300");
-  const std::string text = step_record_text(days, made);
+  const std::string text = step_record_text(schedule_of(days), made);
   EXPECT_EQ(text, header + "rule 1,0,1,5104800,1,0,1,25927200,3600\n" + "made end 2026-10-25 03:00:00 shift -3600\n");
-  EXPECT_EQ(read_step_record(text, days).kind, RecordReading::Kind::valid);
-  EXPECT_NE(read_step_record(text, test::rule_of("CET-1CEST,J1,J1/3")).kind, RecordReading::Kind::valid);
+  EXPECT_EQ(read_step_record(text, schedule_of(days)).kind, RecordReading::Kind::valid);
+  EXPECT_NE(read_step_record(text, schedule_of(test::rule_of("CET-1CEST,J1,J1/3"))).kind, RecordReading::Kind::valid);
 }
 
 // A record of the same zone whose file lists other changes (a new tz
@@ -181,7 +184,7 @@ TEST(StepRecord, ARuleOfDaysOfTheYearIsTold) {
 // outside its grammar is malformed.
 TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
   const TimeZoneRule zone = zone_rule(143, 0x9f2c3d4e5a6b7c80, true);
-  const std::string whole = step_record_text(zone, made);
+  const std::string whole = step_record_text(schedule_of(zone), made);
   const TimeZoneRule others[] = {
       zone_rule(143, 0x9f2c3d4e5a6b7c81, true),
       zone_rule(144, 0x9f2c3d4e5a6b7c80, true),
@@ -189,9 +192,11 @@ TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
       test::rule_of(berlin_text),
   };
   for (const TimeZoneRule& other : others) {
-    EXPECT_EQ(read_step_record(whole, other).kind, RecordReading::Kind::foreign) << step_record_text(other, made);
-    EXPECT_EQ(read_step_record(step_record_text(other, made), zone).kind, RecordReading::Kind::foreign)
-        << step_record_text(other, made);
+    EXPECT_EQ(read_step_record(whole, schedule_of(other)).kind, RecordReading::Kind::foreign)
+        << step_record_text(schedule_of(other), made);
+    EXPECT_EQ(read_step_record(step_record_text(schedule_of(other), made), schedule_of(zone)).kind,
+              RecordReading::Kind::foreign)
+        << step_record_text(schedule_of(other), made);
   }
   const char* const malformed_rule_lines[] = {
       "rule \n",
@@ -211,7 +216,7 @@ TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
   };
   for (const char* line : malformed_rule_lines) {
     const std::string text = header + line + "made end 2026-10-25 03:00:00 shift -3600\n";
-    EXPECT_EQ(read_step_record(text, zone).kind, RecordReading::Kind::malformed) << line;
+    EXPECT_EQ(read_step_record(text, schedule_of(zone)).kind, RecordReading::Kind::malformed) << line;
   }
 }
 

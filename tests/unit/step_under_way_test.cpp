@@ -103,16 +103,17 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
   for (const Case& c : cases) {
     for (const bool same_boot : {true, false}) {
       const std::string what = std::string(c.point) + (same_boot ? ", same boot" : ", after a reboot");
-      SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58),
-                                           step_record_text(rule, {StepRecord::Phase::made, spring_2026, {}, {}}));
+      SimulatedPlatform platform =
+          machine(test::at(2026, 10, 25, 2, 59, 58),
+                  step_record_text(schedule_of(rule), {StepRecord::Phase::made, spring_2026, {}, {}}));
       platform.attach_rtc();
       RightClock right{offset_of(platform)};
       right.offset.seconds -= 3600;
       {
-        StepMemory memory = start_daemon(rule, platform);
+        StepMemory memory = start_daemon(schedule_of(rule), platform);
         if (c.effects < 4) platform.crash_after_effects(c.effects);
         try {
-          run_daemon_pass(rule, platform, memory);
+          run_daemon_pass(schedule_of(rule), platform, memory);
           EXPECT_EQ(c.effects, 4) << what;
         } catch (const SimulatedCrash&) {
           EXPECT_LT(c.effects, 4) << what;
@@ -125,7 +126,7 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
         right.reboot(platform, "simulated-boot-2", 60);
       }
       platform.clear_records();
-      StepMemory memory = start_daemon(rule, platform);
+      StepMemory memory = start_daemon(schedule_of(rule), platform);
       EXPECT_LE(steps_before + platform.settings().size(), 1u) << what << ": the step made once at most";
       EXPECT_EQ(right.seconds_off(platform), same_boot ? c.same_boot_off : c.reboot_off) << what;
       EXPECT_TRUE(logged(platform, same_boot ? c.same_boot_log : c.reboot_log)) << what;
@@ -142,7 +143,7 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
       // Started again in this boot: nothing more; rebooted, the RTC keeps what the clock has.
       const std::int64_t off = right.seconds_off(platform);
       platform.clear_records();
-      start_daemon(rule, platform);
+      start_daemon(schedule_of(rule), platform);
       EXPECT_TRUE(platform.settings().empty()) << what;
       right.reboot(platform, "simulated-boot-3", 0);
       EXPECT_EQ(right.seconds_off(platform), off) << what;
@@ -192,15 +193,15 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
     ClockOffset recorded = offset_of(platform);
     recorded.seconds -= c.clock_set_by;
     const TimeZoneRule record_rule = c.rule_changed ? test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3") : rule;
-    const std::string record =
-        step_record_text(record_rule, {StepRecord::Phase::under_way, fall_back_2026, c.record_boot, recorded});
+    const std::string record = step_record_text(
+        schedule_of(record_rule), {StepRecord::Phase::under_way, fall_back_2026, c.record_boot, recorded});
     platform.put_state_file(step_record_file, record);
     if (c.boot_id_now == nullptr) {
       platform.fail_boot_id_with(ENOENT);
     } else {
       platform.set_boot_id(c.boot_id_now);
     }
-    const StepMemory memory = start_daemon(rule, platform);
+    const StepMemory memory = start_daemon(schedule_of(rule), platform);
     EXPECT_TRUE(platform.settings().empty()) << c.what;
     EXPECT_TRUE(platform.rtc_writes().empty()) << c.what;
     EXPECT_TRUE(logged(platform, c.log)) << c.what;
@@ -230,13 +231,15 @@ TEST(StepUnderWay, AStepOfTheRuleBeforeMadeIsCompletedForThatRule) {
   platform.attach_rtc();
   ClockOffset recorded = offset_of(platform);
   recorded.seconds += 3600;  // the clock was moved back since
-  platform.put_state_file(step_record_file, step_record_text(before, {StepRecord::Phase::under_way, fall_back_2026,
-                                                                      "simulated-boot-1", recorded}));
-  const StepMemory memory = start_daemon(rule, platform);
+  platform.put_state_file(
+      step_record_file, step_record_text(schedule_of(before),
+                                         {StepRecord::Phase::under_way, fall_back_2026, "simulated-boot-1", recorded}));
+  const StepMemory memory = start_daemon(schedule_of(rule), platform);
   EXPECT_TRUE(platform.settings().empty());
   EXPECT_EQ(platform.rtc_writes().size(), 1u);
   EXPECT_FALSE(memory.doubt());
-  EXPECT_EQ(record_of(platform), step_record_text(before, {StepRecord::Phase::made, fall_back_2026, {}, {}}));
+  EXPECT_EQ(record_of(platform),
+            step_record_text(schedule_of(before), {StepRecord::Phase::made, fall_back_2026, {}, {}}));
 }
 
 // An under-way record of this boot is acted on only when its step is the
@@ -296,9 +299,9 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
     const ClockOffset before = offset_of(platform);
     const ClockOffset recorded{before.seconds - c.moved_since, before.nanoseconds};
     const std::string record =
-        step_record_text(rule, {StepRecord::Phase::under_way, c.step, "simulated-boot-1", recorded});
+        step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, c.step, "simulated-boot-1", recorded});
     platform.put_state_file(step_record_file, record);
-    const StepMemory memory = start_daemon(rule, platform);
+    const StepMemory memory = start_daemon(schedule_of(rule), platform);
     EXPECT_EQ(offset_of(platform).seconds - before.seconds, c.clock_moves) << c.what;
     EXPECT_EQ(platform.settings().size(), c.clock_moves == 0 ? 0u : 1u) << c.what;
     EXPECT_TRUE(logged(platform, genuine ? c.log : set_aside + std::string(c.log))) << c.what;
@@ -306,7 +309,8 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
     if (genuine) {
       EXPECT_EQ(memory.last_step(), c.step) << c.what;
       EXPECT_EQ(platform.rtc_writes().size(), 1u) << c.what;
-      EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, c.step, {}, {}})) << c.what;
+      EXPECT_EQ(record_of(platform), step_record_text(schedule_of(rule), {StepRecord::Phase::made, c.step, {}, {}}))
+          << c.what;
       continue;
     }
     EXPECT_FALSE(memory.last_step()) << c.what;
@@ -355,9 +359,9 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
       if (catch_up) platform.set_environment("SCD_CATCH_UP", "1");
       const ClockOffset before = offset_of(platform);
       const std::string record =
-          step_record_text(rule, {StepRecord::Phase::under_way, c.step, "simulated-boot-1", before});
+          step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, c.step, "simulated-boot-1", before});
       platform.put_state_file(step_record_file, record);
-      const StepMemory memory = start_daemon(rule, platform);
+      const StepMemory memory = start_daemon(schedule_of(rule), platform);
       EXPECT_EQ(offset_of(platform).seconds - before.seconds, c.believed ? c.step.shift : 0) << what;
       EXPECT_EQ(logged(platform, "<6>step resumed: "), c.believed) << what;
       EXPECT_EQ(logged(platform, "<4>step record set aside: "), !c.believed) << what;
@@ -371,17 +375,18 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
   }
   // What the operator reads, for the start months ahead and the end months past.
   SimulatedPlatform ahead = machine(test::at(2027, 1, 4, 10, 0, 0));
-  ahead.put_state_file(step_record_file, step_record_text(rule, {StepRecord::Phase::under_way, spring_2027,
-                                                                 "simulated-boot-1", offset_of(ahead)}));
-  start_daemon(rule, ahead);
+  ahead.put_state_file(step_record_file, step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, spring_2027,
+                                                                              "simulated-boot-1", offset_of(ahead)}));
+  start_daemon(schedule_of(rule), ahead);
   EXPECT_TRUE(logged(ahead,
                      "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was under way for the "
                      "start at 2027-03-28 02:00:00 while the clock reads 2027-01-04 10:00:00, before that step could "
                      "be made; it is kept as step-record.set-aside and no step is trusted to it"));
   SimulatedPlatform past = machine(test::at(2027, 1, 4, 10, 0, 0));
-  past.put_state_file(step_record_file, step_record_text(rule, {StepRecord::Phase::under_way, fall_back_2026,
-                                                                "simulated-boot-1", offset_of(past)}));
-  start_daemon(rule, past);
+  past.put_state_file(step_record_file,
+                      step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, fall_back_2026,
+                                                           "simulated-boot-1", offset_of(past)}));
+  start_daemon(schedule_of(rule), past);
   EXPECT_TRUE(
       logged(past, "while the clock reads 2027-01-04 10:00:00, more than a day after that step; it is kept as"));
   EXPECT_TRUE(
@@ -404,22 +409,23 @@ TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
     platform.attach_rtc();
     platform.fail_rtc_writes_with(EIO);
-    StepMemory memory = start_daemon(rule, platform);
+    StepMemory memory = start_daemon(schedule_of(rule), platform);
     const ClockOffset before = offset_of(platform);
-    run_daemon_pass(rule, platform, memory);
-    EXPECT_EQ(record_of(platform),
-              step_record_text(rule, {StepRecord::Phase::under_way, fall_back_2026, "simulated-boot-1", before}));
+    run_daemon_pass(schedule_of(rule), platform, memory);
+    EXPECT_EQ(record_of(platform), step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, fall_back_2026,
+                                                                        "simulated-boot-1", before}));
     platform.fail_rtc_writes_with(0);
     platform.clear_records();
     if (same_boot) {
-      start_daemon(rule, platform);
+      start_daemon(schedule_of(rule), platform);
       EXPECT_TRUE(platform.settings().empty());
       EXPECT_EQ(platform.rtc_writes().size(), 1u);
       EXPECT_TRUE(logged(platform, "<6>step completed: the end at 2026-10-25 03:00:00")) << platform.log()[0];
-      EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, fall_back_2026, {}, {}}));
+      EXPECT_EQ(record_of(platform),
+                step_record_text(schedule_of(rule), {StepRecord::Phase::made, fall_back_2026, {}, {}}));
     } else {
       platform.reboot("simulated-boot-2", 60);
-      start_daemon(rule, platform);
+      start_daemon(schedule_of(rule), platform);
       EXPECT_TRUE(platform.settings().empty());
       EXPECT_TRUE(logged(platform, "<4>step record set aside: ")) << platform.log()[0];
       EXPECT_TRUE(logged(platform,
@@ -435,14 +441,15 @@ TEST(StepUnderWay, AStepIsRecordedUnderWayThenMade) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
   platform.set_boot_id("5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1");
-  StepMemory memory = start_daemon(rule, platform);
+  StepMemory memory = start_daemon(schedule_of(rule), platform);
   const ClockOffset before = offset_of(platform);
   platform.crash_after_effects(1);
-  EXPECT_THROW(run_daemon_pass(rule, platform, memory), SimulatedCrash);
-  EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::under_way, fall_back_2026,
-                                                         "5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1", before}));
-  memory = start_daemon(rule, platform);
-  EXPECT_EQ(record_of(platform), step_record_text(rule, {StepRecord::Phase::made, fall_back_2026, {}, {}}));
+  EXPECT_THROW(run_daemon_pass(schedule_of(rule), platform, memory), SimulatedCrash);
+  EXPECT_EQ(record_of(platform), step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, fall_back_2026,
+                                                                      "5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1", before}));
+  memory = start_daemon(schedule_of(rule), platform);
+  EXPECT_EQ(record_of(platform),
+            step_record_text(schedule_of(rule), {StepRecord::Phase::made, fall_back_2026, {}, {}}));
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST_F(ZoneReader, NothingToDoOnlyWithNoChangeAfterTheReading) {
     if (c.refusal[0] == '\0') {
       ASSERT_FALSE(end) << c.text << ": " << end->message();
       EXPECT_EQ(read.nothing_ahead, c.nothing_ahead) << c.text;
-      EXPECT_EQ(next_transition_if_any(read.rule, c.reading).has_value(), c.nothing_ahead[0] == '\0') << c.text;
+      EXPECT_EQ(next_transition_if_any(read.schedule, c.reading).has_value(), c.nothing_ahead[0] == '\0') << c.text;
       continue;
     }
     ASSERT_TRUE(end) << c.text;
@@ -350,7 +350,7 @@ TEST(CompiledZones, ChangesListedAheadAreFollowedToTheLast) {
   const RuleReading abolished = test::reading_of("Test/Abolished", platform);
   EXPECT_EQ(abolished.nothing_ahead,
             R"(keeps no daylight-saving time and lists no change after 2027-01-01 00:00:00 (its rule is "CET-1"))");
-  EXPECT_FALSE(next_transition_if_any(abolished.rule, platform.clock())) << "nothing to do";
+  EXPECT_FALSE(next_transition_if_any(abolished.schedule, platform.clock())) << "nothing to do";
 }
 
 }  // namespace
