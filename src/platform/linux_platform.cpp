@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/atomic_file.hpp"
 #include "platform/cap_sys_time.hpp"
@@ -43,16 +44,7 @@ int realtime_minus_boottime(ClockOffset& offset) {
   offset = reading_of(real) - reading_of(boot);
   return 0;
 }
-
-void close_if_open(int fd) {
-  if (fd >= 0) close(fd);
-}
 }  // namespace
-
-LinuxPlatform::~LinuxPlatform() {
-  close_if_open(timer_fd_);
-  close_if_open(state_directory_fd_);
-}
 
 const char* LinuxPlatform::environment_value(const char* name) { return std::getenv(name); }
 
@@ -99,9 +91,9 @@ void LinuxPlatform::open_notifier() {
 int LinuxPlatform::prepare_for_confinement() {
   open_notifier();
   sinks_.choose(std::getenv("JOURNAL_STREAM"), paths_.syslog);
-  if (timer_fd_ < 0) {
-    timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
-    if (timer_fd_ < 0) return errno;
+  if (timer_fd_.get() < 0) {
+    timer_fd_ = FileDescriptor(timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC));
+    if (timer_fd_.get() < 0) return errno;
   }
   return zone_watch_.open();
 }
@@ -179,7 +171,7 @@ int LinuxPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
 // by it: arm once more. `armed` stays false when that fails the same way.
 int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0) {
+    if (timerfd_settime(timer_fd_.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0) {
       armed = true;
       return 0;
     }
@@ -197,7 +189,7 @@ int LinuxPlatform::arm_timer(const itimerspec& timer, bool& armed) const {
 int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
   expired = false;
   zone_changed = false;
-  pollfd watched[2] = {{timer_fd_, POLLIN, 0}, {zone_watch_.fd(), POLLIN, 0}};
+  pollfd watched[2] = {{timer_fd_.get(), POLLIN, 0}, {zone_watch_.fd(), POLLIN, 0}};
   const nfds_t count = zone_watch_.fd() < 0 ? 1 : 2;
   for (;;) {
     log_hangup();
@@ -212,7 +204,7 @@ int LinuxPlatform::await_timer(bool& expired, bool& zone_changed) {
     }
     if (watched[0].revents != 0) {
       std::uint64_t expirations = 0;
-      const ssize_t got = read(timer_fd_, &expirations, sizeof expirations);
+      const ssize_t got = read(timer_fd_.get(), &expirations, sizeof expirations);
       if (got < 0 && errno != ECANCELED && errno != EINTR && errno != EAGAIN) return errno;
       expired = got == static_cast<ssize_t>(sizeof expirations);
       return 0;
@@ -235,19 +227,17 @@ int LinuxPlatform::clock_set_since_read(bool& moved) const {
 }
 
 namespace {
-int open_rtc_at(const char* path, int& fd) {
-  fd = open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) return 0;
+int open_rtc_at(const char* path, FileDescriptor& rtc) {
+  rtc = FileDescriptor(open(path, O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (rtc.get() >= 0) return 0;
   // A device node without a driver behind it is no RTC either.
   return errno == ENODEV || errno == ENXIO ? ENOENT : errno;
 }
 }  // namespace
 
 int LinuxPlatform::open_rtc() {
-  int fd = -1;
-  const int failure = open_rtc_at(paths_.rtc, fd);
-  close_if_open(fd);
-  return failure;
+  FileDescriptor rtc;
+  return open_rtc_at(paths_.rtc, rtc);
 }
 
 // Held only from the second before its setting to the setting.
@@ -261,25 +251,25 @@ int LinuxPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   rtc.tm_year = time.year - 1900;
   rtc.tm_wday = time.weekday;
   rtc.tm_yday = time.day_of_year;
-  int fd = -1;
-  if (const int not_opened = open_rtc_at(paths_.rtc, fd); not_opened != 0) return not_opened;
+  FileDescriptor device;
+  if (const int not_opened = open_rtc_at(paths_.rtc, device); not_opened != 0) return not_opened;
   const timespec boundary{static_cast<time_t>(second), 0};
   int failure = 0;
   do {
     log_hangup();
     failure = clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &boundary, nullptr);
   } while (failure == EINTR);
-  if (failure == 0 && ioctl(fd, RTC_SET_TIME, &rtc) != 0) failure = errno;
-  close(fd);
+  if (failure == 0 && ioctl(device.get(), RTC_SET_TIME, &rtc) != 0) failure = errno;
   return failure;
 }
 
 int LinuxPlatform::open_state_directory(const char* path, StateDirectoryFound& found) {
-  if (state_directory_fd_ >= 0 && state_directory_path_ == path) {
+  if (state_directory_fd_.get() >= 0 && state_directory_path_ == path) {
     found = state_directory_found_;
     return 0;
   }
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  FileDescriptor directory(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int fd = directory.get();
   if (fd < 0) {
     // Another user's directory closed to this one: whose it is, all the same.
     const int failure = errno;
@@ -291,11 +281,7 @@ int LinuxPlatform::open_state_directory(const char* path, StateDirectoryFound& f
   }
   struct stat status {};
   struct statvfs file_system {};
-  if (fstat(fd, &status) != 0 || fstatvfs(fd, &file_system) != 0) {
-    const int failure = errno;
-    close(fd);
-    return failure;
-  }
+  if (fstat(fd, &status) != 0 || fstatvfs(fd, &file_system) != 0) return errno;
   found = {status.st_uid, status.st_mode & 07777U, geteuid(), (file_system.f_flag & ST_RDONLY) != 0, 0, 0};
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int failure = errno;
@@ -304,30 +290,28 @@ int LinuxPlatform::open_state_directory(const char* path, StateDirectoryFound& f
       found.holder_pid = holder.pid;
       found.holder_user = holder.user;
     }
-    close(fd);
     return failure;
   }
-  close_if_open(state_directory_fd_);
-  state_directory_fd_ = fd;
+  state_directory_fd_ = std::move(directory);
   state_directory_path_ = path;
   state_directory_found_ = found;
   return 0;
 }
 
 int LinuxPlatform::read_state_file(const char* name, std::string& content) {
-  if (state_directory_fd_ < 0) return EBADF;
-  return read_small_file(state_directory_fd_, name, largest_state_file, content);
+  if (state_directory_fd_.get() < 0) return EBADF;
+  return read_small_file(state_directory_fd_.get(), name, largest_state_file, content);
 }
 
 int LinuxPlatform::replace_state_file(const char* name, std::string_view content) {
-  if (state_directory_fd_ < 0) return EBADF;
-  return replace_file_atomically(state_directory_fd_, name, content);
+  if (state_directory_fd_.get() < 0) return EBADF;
+  return replace_file_atomically(state_directory_fd_.get(), name, content);
 }
 
 int LinuxPlatform::set_aside_state_file(const char* name, const char* new_name) {
-  if (state_directory_fd_ < 0) return EBADF;
-  if (renameat(state_directory_fd_, name, state_directory_fd_, new_name) != 0) return errno;
-  return fsync(state_directory_fd_) == 0 ? 0 : errno;
+  if (state_directory_fd_.get() < 0) return EBADF;
+  if (renameat(state_directory_fd_.get(), name, state_directory_fd_.get(), new_name) != 0) return errno;
+  return fsync(state_directory_fd_.get()) == 0 ? 0 : errno;
 }
 
 void LinuxPlatform::log_line(std::string_view line) {

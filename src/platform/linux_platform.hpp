@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_descriptor.hpp"
 #include "platform/log_sinks.hpp"
 #include "platform/platform.hpp"
 #include "platform/service_notifier.hpp"
@@ -40,7 +41,7 @@ class LinuxPlatform final : public Platform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
   LinuxPlatform(LinuxPlatform&&) = delete;
   LinuxPlatform& operator=(LinuxPlatform&&) = delete;
-  ~LinuxPlatform() override;
+  ~LinuxPlatform() override = default;
 
   const char* environment_value(const char* name) override;
   int read_clock(WallTime& now) override;
@@ -67,7 +68,7 @@ class LinuxPlatform final : public Platform {
   // before the system-call filter (linux_confinement.hpp) forbids opening
   // it; 0 or the errno.
   int prepare_for_confinement();
-  int state_directory_fd() const { return state_directory_fd_; }
+  int state_directory_fd() const { return state_directory_fd_.get(); }
   int notify_fd() const { return notifier_.fd(); }
   int syslog_fd() const { return sinks_.syslog_fd(); }
   int zone_watch_fd() const { return zone_watch_.fd(); }
@@ -89,8 +90,8 @@ class LinuxPlatform final : public Platform {
   bool offset_known_ = false;
   ClockOffset offset_at_read_;
   DevicePaths paths_;
-  int timer_fd_ = -1;
-  int state_directory_fd_ = -1;
+  FileDescriptor timer_fd_;
+  FileDescriptor state_directory_fd_;
   std::string state_directory_path_;
   StateDirectoryFound state_directory_found_;
   LogSinks sinks_;
