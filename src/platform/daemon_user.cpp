@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/cap_sys_time.hpp"
+#include "platform/file_descriptor.hpp"
 
 namespace scd {
 
@@ -134,7 +135,8 @@ int open_under_root_chain(const char* path, std::string& canonical) {
 // then finds, as the user, that it is not its own and says how to make it so.
 void give_state_directory(const char* path, const char* package_directory, const UserIds& user) {
   std::string canonical;
-  const int directory = open_under_root_chain(path, canonical);
+  const FileDescriptor owned(open_under_root_chain(path, canonical));
+  const int directory = owned.get();
   if (directory < 0) return;
   struct stat status {};
   const bool roots = fstat(directory, &status) == 0 && status.st_uid == 0;
@@ -143,7 +145,6 @@ void give_state_directory(const char* path, const char* package_directory, const
       [[maybe_unused]] const int made_private = fchmod(directory, 0700);
     }
   }
-  close(directory);
 }
 
 UserChange change_ids(const UserIds& user) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/file_descriptor.hpp"
+
 namespace scd {
 
 namespace {
@@ -52,11 +54,9 @@ int add_rule(int ruleset, int fd, std::uint64_t rights, std::uint64_t handled) {
 // The same for a path; a path that is not there needs no rule.
 int add_rule_at(int ruleset, const char* path, int flags, std::uint64_t rights, std::uint64_t handled) {
   if (path == nullptr) return 0;
-  const int fd = open(path, O_PATH | O_CLOEXEC | flags);
-  if (fd < 0) return errno == ENOENT ? 0 : errno;
-  const int failure = add_rule(ruleset, fd, rights, handled);
-  close(fd);
-  return failure;
+  const FileDescriptor beneath(open(path, O_PATH | O_CLOEXEC | flags));
+  if (beneath.get() < 0) return errno == ENOENT ? 0 : errno;
+  return add_rule(ruleset, beneath.get(), rights, handled);
 }
 
 int add_rules(int ruleset, const ConfinedFiles& files, std::uint64_t handled) {
@@ -85,13 +85,12 @@ int restrict_files(const ConfinedFiles& files) {
   if (abi < 0) return errno;
   landlock_ruleset_attr attributes{};
   attributes.handled_access_fs = handled_rights(abi);
-  const int ruleset =
-      static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, std::uint32_t{0}));
-  if (ruleset < 0) return errno;
-  int failure = add_rules(ruleset, files, attributes.handled_access_fs);
-  if (failure == 0 && syscall(SYS_landlock_restrict_self, ruleset, std::uint32_t{0}) != 0) failure = errno;
-  close(ruleset);
-  return failure;
+  const FileDescriptor ruleset(
+      static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, std::uint32_t{0})));
+  if (ruleset.get() < 0) return errno;
+  if (const int failure = add_rules(ruleset.get(), files, attributes.handled_access_fs); failure != 0) return failure;
+  if (syscall(SYS_landlock_restrict_self, ruleset.get(), std::uint32_t{0}) != 0) return errno;
+  return 0;
 }
 
 }  // namespace scd
