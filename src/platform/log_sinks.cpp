@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/program_end.hpp"
 #include "platform/file_descriptor.hpp"
 
 namespace scd {
@@ -96,8 +97,8 @@ int LogSinks::write_to(Sink sink, std::string_view line) const {
     case Sink::journal: length = std::snprintf(text.data(), text.size(), "%.*s\n", clipped(line), line.data()); break;
     case Sink::syslog: {
       const int level = level_of(line) < 0 ? default_level : level_of(line);
-      length = std::snprintf(text.data(), text.size(), "<%d>seasonal-clock-daemon[%d]: %.*s",
-                             facility_daemon * 8 + level, static_cast<int>(pid_), clipped(words), words.data());
+      length = std::snprintf(text.data(), text.size(), "<%d>%s[%d]: %.*s", facility_daemon * 8 + level,
+                             daemon_program_name, static_cast<int>(pid_), clipped(words), words.data());
       break;
     }
     case Sink::standard_error:
