@@ -101,23 +101,20 @@ class EnteredDirectories {
   EnteredDirectories& operator=(const EnteredDirectories&) = delete;
   EnteredDirectories(EnteredDirectories&&) = delete;
   EnteredDirectories& operator=(EnteredDirectories&&) = delete;
-  ~EnteredDirectories() {
-    for (const int fd : entered_) ::close(fd);
-  }
+  ~EnteredDirectories() = default;
 
-  int innermost() const { return entered_.empty() ? top_ : entered_.back(); }
-  void enter(int fd) { entered_.push_back(fd); }
+  int innermost() const { return entered_.empty() ? top_ : entered_.back().get(); }
+  void enter(int fd) { entered_.emplace_back(fd); }
   // "..": false at the zoneinfo directory itself, which it would leave.
   bool leave() {
     if (entered_.empty()) return false;
-    ::close(entered_.back());
     entered_.pop_back();
     return true;
   }
 
  private:
   int top_;
-  std::vector<int> entered_;
+  std::vector<FileDescriptor> entered_;
 };
 
 // Puts the components of `path` on `pending`, the first one last (where it
