@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "tzrule/listed_changes.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {

@@ -15,7 +15,10 @@ void schedule_from_record(RuleReading& read) { read.schedule = schedule_of(read.
 
 void schedule_from_reader(RuleReading& read) {
   TransitionSchedule& schedule = read.schedule;
+  ListedChanges listed = std::move(schedule.listed);
   schedule = schedule_of(read.rule, std::move(schedule.standard.name), std::move(schedule.daylight.name));
+  schedule.listed = std::move(listed);
+  if (!schedule.listed.yearly_rule_follows) schedule.yearly.reset();
 }
 
 namespace {

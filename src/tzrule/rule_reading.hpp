@@ -40,8 +40,8 @@ struct RuleReading {
   RuleForm form = RuleForm::native;
   // What every reader gives (transition_schedule.hpp): its names in full
   // (any bytes; the three-character fields where the text has no more), its
-  // offsets to the second. `rule` is its native record, which the search for
-  // transitions and the step record read.
+  // offsets to the second, a zone's listed changes. `rule` is its native
+  // record: the input of the schedule, and the fields the plan's JSON shows.
   TransitionSchedule schedule = schedule_of(default_time_zone_rule);
   std::string zone_rule;  // the POSIX string at the end of a zone's file that names the seasons; else empty
   // A zone with no change after the reading: why it has nothing to do, as in
@@ -53,7 +53,8 @@ struct RuleReading {
 // person is told of a native rule.
 void schedule_from_record(RuleReading& read);
 
-// The schedule of what a reader gave: its record, under the names it read.
+// The schedule of what a reader gave: its record, under the names it read,
+// after the changes it listed (a zone's), with no yearly rule where none follows them.
 void schedule_from_reader(RuleReading& read);
 
 // The longest rule text: positions within it are 16-bit counts.

@@ -12,17 +12,15 @@
 // The readers of the three forms (native/, posix/, zone/) check the ranges
 // of what they read; the ranges below are those of every rule they give.
 //
-// A rule read from a zone name also carries the offset changes the zone's
-// file lists (listed_changes.hpp): those come first, and the other fields
-// hold the yearly rule that follows what they hold (or, for a file that
-// tells nothing more, its own standard time and the shift to its daylight time).
+// The record is what the native form reads, and the input of every
+// reader's schedule (transition_schedule.hpp): a zone's listed changes and
+// the names in full are the schedule's alone.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "calendar/transition_date.hpp"
-#include "tzrule/listed_changes.hpp"
 
 namespace scd {
 
@@ -33,8 +31,6 @@ struct TimeZoneRule {
   TransitionDate start;          // month 1 .. 12; time 0 .. 86'399 (native), -604'799 .. 604'799 (POSIX, zone)
   TransitionDate end;            // as start
   std::uint16_t shift;           // seconds, 0 .. 32'767
-  // The zone's listed changes; none for the native and POSIX forms.
-  ListedChanges listed = {};
 
   bool operator==(const TimeZoneRule&) const = default;
 };

@@ -7,10 +7,9 @@ namespace scd {
 
 TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name) {
   TransitionSchedule schedule;
-  schedule.listed = rule.listed;
   schedule.standard = {std::move(standard_name), rule.std_utc_offset};
   schedule.daylight = {std::move(daylight_name), rule.std_utc_offset + rule.shift};
-  if (rule.listed.yearly_rule_follows) schedule.yearly = YearlyDates{rule.start, rule.end};
+  schedule.yearly = YearlyDates{rule.start, rule.end};
   return schedule;
 }
 

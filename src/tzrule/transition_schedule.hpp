@@ -75,8 +75,8 @@ struct TransitionSchedule {
 // The latest of the listed changes, on the clock; none when it lists none.
 std::optional<ListedChange> last_listed_change(const ListedChanges& listed);
 
-// The schedule of a native record (its listed changes, offsets and dates)
-// under the names given: the reader's in full.
+// The schedule of a native record (its offsets and yearly dates, no listed
+// changes) under the names given: the reader's in full.
 TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name);
 
 // The same under the record's own names of three characters.

@@ -182,14 +182,17 @@ Listed take_listed(FuzzBytes& in, const scd::WallTime& now) {
   return listed;
 }
 
-scd::TimeZoneRule with_listed(scd::TimeZoneRule rule, const Listed& listed) {
-  rule.listed.changes = listed.changes;
-  rule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
-  rule.listed.digest = 1;
-  rule.listed.yearly_rule_follows = listed.yearly;
+scd::TransitionSchedule with_listed(scd::TransitionSchedule schedule, const Listed& listed) {
+  schedule.listed.changes = listed.changes;
+  schedule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
+  schedule.listed.digest = 1;
+  schedule.listed.yearly_rule_follows = listed.yearly;
+  if (!listed.yearly) schedule.yearly.reset();
   // Held up to the last change's UT instant, as though standard time came before it.
-  if (!listed.changes.empty()) rule.listed.held_until = listed.changes.back().instant - rule.std_utc_offset;
-  return rule;
+  if (!listed.changes.empty()) {
+    schedule.listed.held_until = listed.changes.back().instant - schedule.standard.utc_offset;
+  }
+  return schedule;
 }
 
 std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
@@ -199,14 +202,14 @@ std::int64_t nanoseconds_between(scd::WallTime from, scd::WallTime to) {
 enum class ClockFailure { none, read, set };
 
 // Whether the cycle goes on after the pass: not once it has nothing to do.
-bool check_pass(const scd::TimeZoneRule& rule, const RuleSide& start, const RuleSide& end, const Listed& listed,
-                scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
+bool check_pass(const scd::TransitionSchedule& schedule, const RuleSide& start, const RuleSide& end,
+                const Listed& listed, scd::SimulatedPlatform& platform, scd::StepMemory& memory, ClockFailure failure) {
   const scd::WallTime now = platform.clock();
-  const Expected e = expect(start, end, rule.shift, listed, now, barring(memory.last_step(), now));
+  const Expected e = expect(start, end, schedule.shift(), listed, now, barring(memory.last_step(), now));
   platform.clear_records();
   scd::PassOutcome outcome{};
   try {
-    outcome = scd::run_daemon_pass(schedule_of(rule), platform, memory);
+    outcome = scd::run_daemon_pass(schedule, platform, memory);
   } catch (const scd::ProgramEnd& ended) {
     // A failed read ends the pass at once; a failed set, once a shift is due.
     const bool failed_clock =
@@ -310,8 +313,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Listed listed = take_listed(in, now);
+  scd::TransitionSchedule schedule = scd::schedule_of(rule);
   if (!listed.changes.empty()) {
-    rule = with_listed(rule, listed);
+    schedule = with_listed(schedule, listed);
     for (const scd::ListedChange& change : listed.changes) {
       const int change_year = scd::fuzz::year_of_day(scd::fuzz::floor_days(change.instant));
       if (change_year < 1 || change_year > 9999) return 0;  // a zone's changes lie in the years 1 .. 9999
@@ -320,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A rule whose transitions come too close, or change order, is refused at
   // start: the cycle never sees it.
   try {
-    scd::check_serviceable(rule, now);
+    scd::check_serviceable(schedule, now);
   } catch (const scd::ProgramEnd&) {
     return 0;
   }
@@ -332,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const ClockFailure failing = pass >= failing_pass ? failure : ClockFailure::none;
       if (failing == ClockFailure::read) platform.fail_reads_with(EIO);
       if (failing == ClockFailure::set) platform.fail_sets_with(EPERM);
-      if (!check_pass(rule, start, end, listed, platform, memory, failing)) break;
+      if (!check_pass(schedule, start, end, listed, platform, memory, failing)) break;
     }
   } catch (const scd::ProgramEnd&) {
     // A ProgramEnd where check_pass expected it: the daemon ends.

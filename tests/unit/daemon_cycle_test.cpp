@@ -26,12 +26,12 @@ struct PassRecord {
   std::string after;
 };
 
-std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes,
+std::vector<PassRecord> run_passes(const TransitionSchedule& rule, SimulatedPlatform& platform, int passes,
                                    StepMemory& memory) {
   std::vector<PassRecord> records;
   for (int i = 0; i < passes; ++i) {
     platform.clear_records();
-    const PassOutcome outcome = run_daemon_pass(schedule_of(rule), platform, memory);
+    const PassOutcome outcome = run_daemon_pass(rule, platform, memory);
     PassRecord record{text_of(outcome.reading),
                       outcome.next.transition,
                       seconds_until(outcome.reading, outcome.next.instant),
@@ -50,7 +50,7 @@ std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& 
 
 std::vector<PassRecord> run_passes(const TimeZoneRule& rule, SimulatedPlatform& platform, int passes) {
   StepMemory memory;
-  return run_passes(rule, platform, passes, memory);
+  return run_passes(schedule_of(rule), platform, passes, memory);
 }
 
 constexpr std::int64_t pause = 86'400'000;
@@ -244,7 +244,7 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
       {test::at(2027, 6, 1, 0, 0, 0).seconds, 1800},
       {test::at(2027, 12, 30, 23, 0, 0).seconds, 86'400},
   };
-  const TimeZoneRule rule = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
+  const TransitionSchedule rule = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0, 250));
   StepMemory memory;
   const auto passes = run_passes(rule, platform, 4, memory);
@@ -266,7 +266,7 @@ TEST(DaemonCycle, ListedChangesAreMadeWithTheirOwnShifts) {
   ASSERT_TRUE(memory.last_step());
   EXPECT_EQ(memory.last_step()->instant, changes[3].instant);
   platform.clear_records();
-  EXPECT_TRUE(run_daemon_pass(schedule_of(rule), platform, memory).nothing_ahead) << "no change left";
+  EXPECT_TRUE(run_daemon_pass(rule, platform, memory).nothing_ahead) << "no change left";
   EXPECT_TRUE(platform.delays().empty()) << "no sleep: the rule in force waits for its zone's file";
 }
 

@@ -21,8 +21,8 @@ const TransitionAt fall_back_2026{Transition::end, test::at(2026, 10, 25, 3, 0, 
 const TransitionAt spring_2026{Transition::start, test::at(2026, 3, 29, 2, 0, 0).seconds, 3600};
 
 // A record that says `step` was made.
-std::string made_record(const TimeZoneRule& rule, const TransitionAt& step) {
-  return step_record_text(schedule_of(rule), {StepRecord::Phase::made, step, {}, {}});
+std::string made_record(const TransitionSchedule& rule, const TransitionAt& step) {
+  return step_record_text(rule, {StepRecord::Phase::made, step, {}, {}});
 }
 
 using test::logged;
@@ -124,7 +124,7 @@ TEST(DaemonStart, EndsAtOnceWhenTheClockCannotBeSetOrTheStateDirectoryNotUsed) {
 // carries on without a last step.
 TEST(DaemonStart, AMalformedRecordIsSetAside) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  const std::string whole = made_record(rule, fall_back_2026);
+  const std::string whole = made_record(schedule_of(rule), fall_back_2026);
   const std::string record = whole.substr(0, whole.size() - 5);
   SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 10, 0), record);
   const StepMemory memory = start_daemon(schedule_of(rule), platform);
@@ -141,7 +141,8 @@ TEST(DaemonStart, AMalformedRecordIsSetAside) {
 // the end of that day made already: the next step is next spring's.
 TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), made_record(rule, fall_back_2026));
+  SimulatedPlatform platform =
+      machine(test::at(2026, 10, 25, 2, 59, 57), made_record(schedule_of(rule), fall_back_2026));
   StepMemory memory = start_daemon(schedule_of(rule), platform);
   ASSERT_TRUE(memory.last_step());
   EXPECT_TRUE(
@@ -160,7 +161,7 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
   EXPECT_EQ(text_of(platform.settings()[0].before), "2027-03-28 02:00:00.000");
   EXPECT_EQ(pass.next.transition, Transition::start);
   EXPECT_EQ(platform.state_files().at(step_record_file),
-            made_record(rule, {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}))
+            made_record(schedule_of(rule), {Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}))
       << "recorded";
 }
 
@@ -171,14 +172,14 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   const WallTime april = test::at(2027, 4, 10, 12, 0, 0);
 
-  SimulatedPlatform reported = machine(april, made_record(rule, fall_back_2026));
+  SimulatedPlatform reported = machine(april, made_record(schedule_of(rule), fall_back_2026));
   start_daemon(schedule_of(rule), reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported,
                      "<4>missed transition: the start at 2027-03-28 02:00:00 passed while the daemon was not "
                      "running (its last step was the end at 2026-10-25 03:00:00)"));
 
-  SimulatedPlatform caught_up = machine(april, made_record(rule, fall_back_2026));
+  SimulatedPlatform caught_up = machine(april, made_record(schedule_of(rule), fall_back_2026));
   caught_up.set_environment("SCD_CATCH_UP", "1");
   caught_up.attach_rtc();
   StepMemory memory = start_daemon(schedule_of(rule), caught_up);
@@ -187,7 +188,7 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   EXPECT_EQ(caught_up.rtc_writes().size(), 1u);
   const TransitionAt spring{Transition::start, test::at(2027, 3, 28, 2, 0, 0).seconds, 3600};
   EXPECT_EQ(memory.last_step(), spring);
-  EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, spring));
+  EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(schedule_of(rule), spring));
 
   caught_up.clear_records();
   start_daemon(schedule_of(rule), caught_up);
@@ -195,7 +196,8 @@ TEST(DaemonStart, AMissedTransitionIsReportedAndCaughtUpOnlyOnRequestAndOnce) {
   EXPECT_FALSE(logged(caught_up, "missed"));
 
   // Two transitions missed leave the clock right: nothing to report.
-  SimulatedPlatform year_later = machine(test::at(2027, 11, 10, 12, 0, 0), made_record(rule, fall_back_2026));
+  SimulatedPlatform year_later =
+      machine(test::at(2027, 11, 10, 12, 0, 0), made_record(schedule_of(rule), fall_back_2026));
   year_later.set_environment("SCD_CATCH_UP", "1");
   start_daemon(schedule_of(rule), year_later);
   EXPECT_TRUE(year_later.settings().empty());
@@ -250,7 +252,8 @@ TEST(DaemonStart, ARecordThatCouldNotBeWrittenIsWrittenOnceItCanBe) {
       memory.write_again(platform, platform);
     }
     platform.drive_with(nullptr);
-    EXPECT_EQ(platform.state_files().at(step_record_file), made_record(rule, fall_back_2026)) << back_after;
+    EXPECT_EQ(platform.state_files().at(step_record_file), made_record(schedule_of(rule), fall_back_2026))
+        << back_after;
     EXPECT_TRUE(logged(platform, "<6>step record written in /var/lib/seasonal-clock-daemon, now that it can be"))
         << back_after;
     EXPECT_FALSE(memory.record_unwritten()) << back_after;
@@ -267,12 +270,12 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
       {test::at(2027, 5, 1, 0, 0, 0).seconds, 1800},
       {test::at(2028, 1, 1, 0, 0, 0).seconds, 3600},
   };
-  const TimeZoneRule rule = test::with_listed(test::rule_of(berlin_text), changes, false);
+  const TransitionSchedule rule = test::with_listed(test::rule_of(berlin_text), changes, false);
   const TransitionAt first{Transition::start, changes[0].instant, 3600};
   const std::string record = made_record(rule, {Transition::start, test::at(2027, 1, 1, 0, 0, 0).seconds, 3600});
 
   SimulatedPlatform reported = machine(test::at(2027, 6, 1, 12, 0, 0), record);
-  start_daemon(schedule_of(rule), reported);
+  start_daemon(rule, reported);
   EXPECT_TRUE(reported.settings().empty());
   EXPECT_TRUE(logged(reported,
                      "<4>missed transition: the start at 2027-05-01 00:00:00 passed while the daemon was not "
@@ -283,7 +286,7 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
 
   SimulatedPlatform caught_up = machine(test::at(2027, 6, 1, 12, 0, 0), record);
   caught_up.set_environment("SCD_CATCH_UP", "1");
-  StepMemory memory = start_daemon(schedule_of(rule), caught_up);
+  StepMemory memory = start_daemon(rule, caught_up);
   ASSERT_EQ(caught_up.settings().size(), 1u);
   EXPECT_EQ(text_of(caught_up.settings()[0].after), "2027-06-01 13:30:00.000");
   const TransitionAt last{Transition::start, changes[1].instant, 5400};
@@ -291,7 +294,7 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
   EXPECT_NE(first, last);
   // The record names the zone's changes: a record of the yearly rule alone is another rule's.
   EXPECT_EQ(caught_up.state_files().at(step_record_file), made_record(rule, last));
-  EXPECT_NE(made_record(rule, last), made_record(test::rule_of(berlin_text), last));
+  EXPECT_NE(made_record(rule, last), made_record(test::schedule_read(berlin_text), last));
 }
 
 // A clock set back by months (a dead battery, a restored image) under a
@@ -299,7 +302,8 @@ TEST(DaemonStart, MissedListedChangesAreCaughtUpTogether) {
 // is made; the new step is recorded in its place.
 TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  SimulatedPlatform platform = machine(test::at(2026, 3, 29, 1, 59, 57), made_record(rule, fall_back_2026));
+  SimulatedPlatform platform =
+      machine(test::at(2026, 3, 29, 1, 59, 57), made_record(schedule_of(rule), fall_back_2026));
   StepMemory memory = start_daemon(schedule_of(rule), platform);
   const char* const report =
       "<4>the clock reads before the last step made, the end at 2026-10-25 03:00:00, by more than its shift (it reads "
@@ -311,7 +315,7 @@ TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
   EXPECT_FALSE(logged(platform, "set back since")) << "reported once";
   ASSERT_EQ(platform.settings().size(), 1u);
   EXPECT_EQ(text_of(platform.settings()[0].before), "2026-03-29 02:00:00.000");
-  EXPECT_EQ(platform.state_files().at(step_record_file), made_record(rule, spring_2026));
+  EXPECT_EQ(platform.state_files().at(step_record_file), made_record(schedule_of(rule), spring_2026));
 }
 
 // The last step outlives a change of the rule: restarted late in the
@@ -320,24 +324,24 @@ TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
 // second one; the record, of the rule before, stays as it is until the next
 // step, and it is reported, not set aside.
 TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
-  const TimeZoneRule before =
+  const TransitionSchedule before =
       test::with_listed(test::rule_of(berlin_text), {{test::at(2026, 3, 29, 2, 0, 0).seconds, 3600}});
-  TimeZoneRule zone_updated = before;
+  TransitionSchedule zone_updated = before;
   zone_updated.listed.digest += 1;
-  const TimeZoneRule others[] = {test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated,
-                                 test::rule_of(berlin_text)};
-  for (const TimeZoneRule& rule : others) {
+  const TransitionSchedule others[] = {test::schedule_read("CET-1CEST,M3.5.0/1,M10.5.0/3"), zone_updated,
+                                       test::schedule_read(berlin_text)};
+  for (const TransitionSchedule& rule : others) {
     const std::string record = made_record(before, fall_back_2026);
     SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 57), record);
     platform.set_environment("SCD_CATCH_UP", "1");
-    StepMemory memory = start_daemon(schedule_of(rule), platform);
+    StepMemory memory = start_daemon(rule, platform);
     EXPECT_EQ(memory.last_step(), fall_back_2026);
     EXPECT_FALSE(memory.of_this_rule());
     EXPECT_TRUE(logged(platform,
                        "<6>step record of another rule in /var/lib/seasonal-clock-daemon: its last step, the "
                        "end at 2026-10-25 03:00:00, is kept so that it is not made again"));
     EXPECT_FALSE(logged(platform, "set aside"));
-    run_daemon_pass(schedule_of(rule), platform, memory);
+    run_daemon_pass(rule, platform, memory);
     ASSERT_EQ(platform.settings().size(), 1u);
     EXPECT_EQ(text_of(platform.settings()[0].before).substr(0, 10), "2027-03-28") << "no second fall-back";
   }
@@ -347,13 +351,13 @@ TEST(DaemonStart, ARuleChangeKeepsTheLastStep) {
 // transitions passed since: none is reported missed or caught up, even with
 // SCD_CATCH_UP=1; under this rule's record the same clock is a missed start.
 TEST(DaemonStart, NoMissedStepsAndNoCatchUpAfterARuleChange) {
-  const TimeZoneRule rule = test::rule_of(berlin_text);
-  const TimeZoneRule other = test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3");
+  const TransitionSchedule rule = test::schedule_read(berlin_text);
+  const TransitionSchedule other = test::schedule_read("CET-1CEST,M3.5.0/1,M10.5.0/3");
   for (const bool changed : {true, false}) {
     SimulatedPlatform platform =
         machine(test::at(2027, 4, 10, 12, 0, 0), made_record(changed ? other : rule, fall_back_2026));
     platform.set_environment("SCD_CATCH_UP", "1");
-    const StepMemory memory = start_daemon(schedule_of(rule), platform);
+    const StepMemory memory = start_daemon(rule, platform);
     EXPECT_EQ(memory.last_step()->instant, changed ? fall_back_2026.instant : test::at(2027, 3, 28, 2, 0, 0).seconds);
     EXPECT_EQ(platform.settings().size(), changed ? 0u : 1u);
     EXPECT_EQ(logged(platform, "catching up"), !changed);

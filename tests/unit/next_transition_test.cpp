@@ -80,7 +80,7 @@ TEST(NextTransition, ChoosesTheNextTransitionAndTheSecondsUntilIt) {
        45 * DAY + 3600, "1996-02-29 01:00:00.000"},
   };
   for (const Case& c : cases) {
-    const TransitionAt next = next_transition(schedule_of(rule_of(c.rule)), c.now);
+    const TransitionAt next = next_transition(test::schedule_read(c.rule), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.what;
     EXPECT_EQ(seconds_until(c.now, next.instant), c.wait) << c.what;
     EXPECT_EQ(text_of({next.instant, 0}), c.at) << c.what;
@@ -112,7 +112,7 @@ TEST(NextTransition, TransitionsCarriedAcrossNewYearAreFoundFromAnyReading) {
       {"AAA0BBB,1,-9,0,3600", at(1996, 11, 20, 0, 0, 0, 0), Transition::start, "1996-12-01 01:00:00.000"},
   };
   for (const Case& c : cases) {
-    const TransitionAt next = next_transition(schedule_of(rule_of(c.rule)), c.now);
+    const TransitionAt next = next_transition(test::schedule_read(c.rule), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.rule << " from " << text_of(c.now);
     EXPECT_STREQ(text_of({next.instant, 0}).c_str(), c.at) << c.rule << " from " << text_of(c.now);
     EXPECT_GT(next.instant, c.now.seconds);
@@ -220,8 +220,8 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
   const std::int64_t forward = at(2027, 3, 14, 2, 0, 0).seconds;
   const std::int64_t day_ahead = at(2027, 8, 1, 0, 0, 0).seconds;  // across the date line, a day forward
   const std::vector<ListedChange> changes = {{back, -3600}, {forward, 3600}, {day_ahead, 86'400}};
-  const TimeZoneRule then_berlin = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes);
-  const TimeZoneRule alone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
+  const TransitionSchedule then_berlin = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes);
+  const TransitionSchedule alone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), changes, false);
   struct Case {
     const char* what;
     WallTime now;
@@ -253,25 +253,25 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
        "2027-10-31 03:00:00.000"},
   };
   for (const Case& c : cases) {
-    const TransitionAt next = next_transition(schedule_of(then_berlin), c.now, c.made);
+    const TransitionAt next = next_transition(then_berlin, c.now, c.made);
     EXPECT_EQ(next.transition, c.transition) << c.what;
     EXPECT_EQ(next.shift, c.shift) << c.what;
     EXPECT_STREQ(text_of({next.instant, 0}).c_str(), c.at) << c.what;
   }
-  EXPECT_EQ(next_transition(schedule_of(alone), at(2027, 3, 15, 0, 0, 0)).instant, day_ahead);
-  EXPECT_FALSE(next_transition_if_any(schedule_of(alone), at(2027, 8, 1, 0, 0, 0))) << "nothing to do";
-  const auto end = test::end_of([&] { next_transition(schedule_of(alone), at(2027, 8, 1, 0, 0, 0)); });
+  EXPECT_EQ(next_transition(alone, at(2027, 3, 15, 0, 0, 0)).instant, day_ahead);
+  EXPECT_FALSE(next_transition_if_any(alone, at(2027, 8, 1, 0, 0, 0))) << "nothing to do";
+  const auto end = test::end_of([&] { next_transition(alone, at(2027, 8, 1, 0, 0, 0)); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 2) << "a rule the cycle cannot serve, not an overflow";
   EXPECT_STREQ(end->message(),
                "the zone lists no change after 2027-08-01 00:00:00 and has no yearly rule: nothing left to do");
 
   // Missed: the back and forward steps undo each other; the day does not.
-  const MissedSteps missed = missed_steps(schedule_of(alone), at(2027, 1, 1, 0, 0, 0).seconds, at(2027, 9, 1, 0, 0, 0));
+  const MissedSteps missed = missed_steps(alone, at(2027, 1, 1, 0, 0, 0).seconds, at(2027, 9, 1, 0, 0, 0));
   EXPECT_EQ(missed.shift, 86'400);
   ASSERT_TRUE(missed.last);
   EXPECT_EQ(missed.last->instant, day_ahead);
-  EXPECT_EQ(missed_steps(schedule_of(then_berlin), back, at(2027, 12, 1, 0, 0, 0)).shift, 3600 + 86'400 - 3600);
+  EXPECT_EQ(missed_steps(then_berlin, back, at(2027, 12, 1, 0, 0, 0)).shift, 3600 + 86'400 - 3600);
 }
 
 // The rule's own transition at an instant, as a record under way is checked
@@ -279,7 +279,7 @@ TEST(NextTransition, ListedChangesComeFirstWithTheirOwnShifts) {
 // none.
 TEST(NextTransition, TheTransitionAtAnInstantIsTheRulesOwn) {
   const std::int64_t forward = at(2027, 3, 14, 2, 0, 0).seconds;
-  const TimeZoneRule zone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), {{forward, 1800}});
+  const TransitionSchedule zone = test::with_listed(rule_of("CET-1CEST,M3.5.0,M10.5.0/3"), {{forward, 1800}});
   const std::int64_t october = at(2027, 10, 31, 3, 0, 0).seconds;
   struct Case {
     const char* what;
@@ -295,18 +295,18 @@ TEST(NextTransition, TheTransitionAtAnInstantIsTheRulesOwn) {
       {"the yearly start of 2028", at(2028, 3, 26, 2, 0, 0).seconds,
        TransitionAt{Transition::start, at(2028, 3, 26, 2, 0, 0).seconds, 3600}},
   };
-  for (const Case& c : cases) EXPECT_EQ(transition_at_instant(schedule_of(zone), c.instant), c.own) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(transition_at_instant(zone, c.instant), c.own) << c.what;
 }
 
 TEST(NextTransition, AYearPast9999RaisesAnOverflow) {
-  EXPECT_FALSE(test::end_of([] { next_transition(schedule_of(rule_of(defaults)), at(9999, 1, 15, 0, 0, 0, 0)); }));
-  auto end = test::end_of([] { next_transition(schedule_of(rule_of(defaults)), at(9999, 11, 1, 0, 0, 0, 0)); });
+  EXPECT_FALSE(test::end_of([] { next_transition(test::schedule_read(defaults), at(9999, 1, 15, 0, 0, 0, 0)); }));
+  auto end = test::end_of([] { next_transition(test::schedule_read(defaults), at(9999, 11, 1, 0, 0, 0, 0)); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
   // A transition of 9999 carried into the year 10000 by its time: the last
   // Friday of December 9999 is the 31st.
   end = test::end_of(
-      [] { next_transition(schedule_of(rule_of("AAA3BBB,M6.1.0,M12.5.5/25")), at(9999, 12, 20, 0, 0, 0, 0)); });
+      [] { next_transition(test::schedule_read("AAA3BBB,M6.1.0,M12.5.5/25"), at(9999, 12, 20, 0, 0, 0, 0)); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_status(), 12);
 }

@@ -14,9 +14,6 @@ const char* const gaza = "EET-2EEST,M3.4.4/50,M10.4.4/50";       // Saturday 02:
 const char* const nuuk = "<-02>2<-01>,M3.5.0/-1,M10.5.0/0";      // Saturday 23:00 before the last Sunday
 const char* const santiago = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // Sunday 00:00 after the 1st Saturday
 
-// The rule read from a POSIX text, as the daemon reads it.
-TimeZoneRule rule_of(const char* text) { return test::rule_of(text); }
-
 using test::text_of;
 WallTime stamp(std::int64_t year, int month, int day, int hour, int minute, int second) {
   return test::at(year, month, day, hour, minute, second);
@@ -53,7 +50,7 @@ TEST(PosixTransitionTimes, CarryIntoTheDaysAround) {
        Transition::start, 12 * 3600, "2027-02-28 00:00:00.000"},
   };
   for (const Case& c : cases) {
-    const TransitionAt next = next_transition(schedule_of(rule_of(c.rule)), c.now);
+    const TransitionAt next = next_transition(test::schedule_read(c.rule), c.now);
     EXPECT_EQ(next.transition, c.transition) << c.what;
     EXPECT_EQ(seconds_until(c.now, next.instant), c.wait) << c.what;
     EXPECT_EQ(text_of({next.instant, 0}), c.at) << c.what;

@@ -113,7 +113,7 @@ TEST(ServiceableRule, ListedChangesAfterTheReadingAreJudgedToo) {
        ""},
   };
   for (const Case& c : cases) {
-    const TimeZoneRule rule = test::with_listed(berlin, c.changes, c.yearly);
+    const TransitionSchedule rule = test::with_listed(berlin, c.changes, c.yearly);
     const auto end = test::end_of([&] { check_serviceable(rule, c.reading); });
     if (c.message[0] == '\0') {
       EXPECT_FALSE(end) << c.what << ": " << end->message();

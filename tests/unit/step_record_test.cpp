@@ -80,7 +80,7 @@ TEST(StepRecord, AFormatOneRecordReadsAsMade) {
   const RecordReading reading = read_step_record(old, schedule_of(berlin));
   EXPECT_EQ(reading.kind, RecordReading::Kind::valid);
   EXPECT_EQ(reading.record, (StepRecord{StepRecord::Phase::made, {Transition::end, fall_back.instant, 0}, {}, {}}));
-  EXPECT_EQ(read_step_record(old, schedule_of(test::rule_of("CET-1CEST,M3.5.0,M10.5.0/2"))).kind,
+  EXPECT_EQ(read_step_record(old, test::schedule_read("CET-1CEST,M3.5.0,M10.5.0/2")).kind,
             RecordReading::Kind::foreign);
 }
 
@@ -97,13 +97,13 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
     }
     EXPECT_EQ(read_step_record(whole + "\n", schedule_of(berlin)).kind, RecordReading::Kind::malformed);
     for (const char* other : {"CET-1CEST,M3.5.0,M10.5.0/2", "EST5EDT,3,-1,0,7200,10,-1,0,10800,1800", ""}) {
-      const RecordReading reading = read_step_record(whole, schedule_of(test::rule_of(other)));
+      const RecordReading reading = read_step_record(whole, test::schedule_read(other));
       EXPECT_EQ(reading.kind, RecordReading::Kind::foreign) << other;
       EXPECT_EQ(reading.record, record) << other;
       EXPECT_EQ(reading.rule_line, berlin_line) << other;
     }
     // The names and the offset do not move the clock: a record stays this rule's.
-    EXPECT_EQ(read_step_record(whole, schedule_of(test::rule_of("MEZ-1MES,M3.5.0,M10.5.0/3"))).kind,
+    EXPECT_EQ(read_step_record(whole, test::schedule_read("MEZ-1MES,M3.5.0,M10.5.0/3")).kind,
               RecordReading::Kind::valid);
   }
   const std::string format_1 = "seasonal-clock-daemon step record 1\n" + berlin_line;
@@ -142,18 +142,19 @@ TEST(StepRecord, TruncatedMalformedAndForeignRecords) {
 
 // A zone's record names its listed changes: how many and their digest; a
 // zone with no yearly rule after them has "-" for the nine items.
-TimeZoneRule zone_rule(std::uint32_t count, std::uint64_t digest, bool yearly) {
-  TimeZoneRule rule = test::rule_of(berlin_text);
-  rule.listed.changes = {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}};
-  rule.listed.count = count;
-  rule.listed.digest = digest;
-  rule.listed.yearly_rule_follows = yearly;
-  return rule;
+TransitionSchedule zone_rule(std::uint32_t count, std::uint64_t digest, bool yearly) {
+  TransitionSchedule schedule = test::schedule_read(berlin_text);
+  schedule.listed.changes = {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}};
+  schedule.listed.count = count;
+  schedule.listed.digest = digest;
+  schedule.listed.yearly_rule_follows = yearly;
+  if (!yearly) schedule.yearly.reset();
+  return schedule;
 }
 
 TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
   struct Case {
-    TimeZoneRule rule;
+    TransitionSchedule rule;
     const char* rule_line;
   };
   const Case cases[] = {
@@ -161,9 +162,9 @@ TEST(StepRecord, AZonesRecordNamesItsListedChanges) {
       {zone_rule(196, 0x0000000000abcdef, false), "rule - listed 196 0000000000abcdef\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = step_record_text(schedule_of(c.rule), made);
+    const std::string text = step_record_text(c.rule, made);
     EXPECT_EQ(text, header + c.rule_line + "made end 2026-10-25 03:00:00 shift -3600\n");
-    const RecordReading reading = read_step_record(text, schedule_of(c.rule));
+    const RecordReading reading = read_step_record(text, c.rule);
     EXPECT_EQ(reading.kind, RecordReading::Kind::valid) << c.rule_line;
     EXPECT_EQ(reading.record, made) << c.rule_line;
   }
@@ -176,27 +177,25 @@ TEST(StepRecord, ARuleOfDaysOfTheYearIsTold) {
   const std::string text = step_record_text(schedule_of(days), made);
   EXPECT_EQ(text, header + "rule 1,0,1,5104800,1,0,1,25927200,3600\n" + "made end 2026-10-25 03:00:00 shift -3600\n");
   EXPECT_EQ(read_step_record(text, schedule_of(days)).kind, RecordReading::Kind::valid);
-  EXPECT_NE(read_step_record(text, schedule_of(test::rule_of("CET-1CEST,J1,J1/3"))).kind, RecordReading::Kind::valid);
+  EXPECT_NE(read_step_record(text, test::schedule_read("CET-1CEST,J1,J1/3")).kind, RecordReading::Kind::valid);
 }
 
 // A record of the same zone whose file lists other changes (a new tz
 // database), or of the same items without them, is foreign; a rule line
 // outside its grammar is malformed.
 TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
-  const TimeZoneRule zone = zone_rule(143, 0x9f2c3d4e5a6b7c80, true);
-  const std::string whole = step_record_text(schedule_of(zone), made);
-  const TimeZoneRule others[] = {
+  const TransitionSchedule zone = zone_rule(143, 0x9f2c3d4e5a6b7c80, true);
+  const std::string whole = step_record_text(zone, made);
+  const TransitionSchedule others[] = {
       zone_rule(143, 0x9f2c3d4e5a6b7c81, true),
       zone_rule(144, 0x9f2c3d4e5a6b7c80, true),
       zone_rule(143, 0x9f2c3d4e5a6b7c80, false),
-      test::rule_of(berlin_text),
+      test::schedule_read(berlin_text),
   };
-  for (const TimeZoneRule& other : others) {
-    EXPECT_EQ(read_step_record(whole, schedule_of(other)).kind, RecordReading::Kind::foreign)
-        << step_record_text(schedule_of(other), made);
-    EXPECT_EQ(read_step_record(step_record_text(schedule_of(other), made), schedule_of(zone)).kind,
-              RecordReading::Kind::foreign)
-        << step_record_text(schedule_of(other), made);
+  for (const TransitionSchedule& other : others) {
+    EXPECT_EQ(read_step_record(whole, other).kind, RecordReading::Kind::foreign) << step_record_text(other, made);
+    EXPECT_EQ(read_step_record(step_record_text(other, made), zone).kind, RecordReading::Kind::foreign)
+        << step_record_text(other, made);
   }
   const char* const malformed_rule_lines[] = {
       "rule \n",
@@ -216,7 +215,7 @@ TEST(StepRecord, AZonesRecordIsItsOwnOnlyWithTheSameListedChanges) {
   };
   for (const char* line : malformed_rule_lines) {
     const std::string text = header + line + "made end 2026-10-25 03:00:00 shift -3600\n";
-    EXPECT_EQ(read_step_record(text, schedule_of(zone)).kind, RecordReading::Kind::malformed) << line;
+    EXPECT_EQ(read_step_record(text, zone).kind, RecordReading::Kind::malformed) << line;
   }
 }
 

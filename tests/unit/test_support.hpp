@@ -63,21 +63,35 @@ inline TimeZoneRule rule_of(const std::string& text) {
   return rule_of(text, platform);
 }
 
-// The rule with changes listed ahead of its yearly part, as a zone's file
-// lists them; `yearly` false: no yearly rule after the last of them. They
-// hold up to the last one's UT instant, as though standard time came before
-// it (listed_changes.hpp).
-inline TimeZoneRule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
-  rule.listed.count = static_cast<std::uint32_t>(changes.size());
-  rule.listed.digest = 0x5eed;
-  if (!changes.empty()) {
-    rule.listed.held_until = changes.back().instant - rule.std_utc_offset;
-    rule.listed.offset_before_held = rule.std_utc_offset;
-  }
-  rule.listed.changes = std::move(changes);
-  rule.listed.yearly_rule_follows = yearly;
+// Its schedule: a zone's with its listed changes.
+inline TransitionSchedule schedule_read(const std::string& text, SimulatedPlatform& platform) {
+  return reading_of(text, platform).schedule;
+}
+
+// The same with no TZ.
+inline TransitionSchedule schedule_read(const std::string& text) {
+  SimulatedPlatform platform;
+  return schedule_read(text, platform);
+}
+
+// The rule's schedule with changes listed ahead of its yearly part, as a
+// zone's file lists them; `yearly` false: no yearly rule after the last of
+// them (standard time then). They hold up to the last one's UT instant, as
+// though standard time came before it (listed_changes.hpp).
+inline TransitionSchedule with_listed(TimeZoneRule rule, std::vector<ListedChange> changes, bool yearly = true) {
   if (!yearly) rule.shift = 0;
-  return rule;
+  TransitionSchedule schedule = scd::schedule_of(rule);
+  ListedChanges& listed = schedule.listed;
+  listed.count = static_cast<std::uint32_t>(changes.size());
+  listed.digest = 0x5eed;
+  if (!changes.empty()) {
+    listed.held_until = changes.back().instant - rule.std_utc_offset;
+    listed.offset_before_held = rule.std_utc_offset;
+  }
+  listed.changes = std::move(changes);
+  listed.yearly_rule_follows = yearly;
+  if (!yearly) schedule.yearly.reset();
+  return schedule;
 }
 
 // A machine with a state directory, holding `record` when it is not empty.

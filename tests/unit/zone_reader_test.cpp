@@ -220,31 +220,33 @@ TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
   for (const Case& c : cases) {
     const RuleReading read = read_at(c.text, new_year);
     const TimeZoneRule& rule = read.rule;
-    EXPECT_EQ(rule.listed.changes, c.changes) << c.text;
-    EXPECT_EQ(rule.listed.count, c.count) << c.text;
-    EXPECT_NE(rule.listed.digest, 0u) << c.text;
-    EXPECT_EQ(rule.listed.yearly_rule_follows, c.yearly) << c.text;
+    const ListedChanges& listed = read.schedule.listed;
+    EXPECT_EQ(listed.changes, c.changes) << c.text;
+    EXPECT_EQ(listed.count, c.count) << c.text;
+    EXPECT_NE(listed.digest, 0u) << c.text;
+    EXPECT_EQ(listed.yearly_rule_follows, c.yearly) << c.text;
+    EXPECT_EQ(read.schedule.yearly.has_value(), c.yearly) << c.text;
     EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
     EXPECT_EQ(rule.std_utc_offset, c.std_utc_offset) << c.text;
     EXPECT_EQ(read.form, RuleForm::zone_name) << c.text;
   }
   // The yearly part of a zone with a rule is the footer's, as without changes.
-  TimeZoneRule berlin = parsed_at("Listed/Berlin", new_year);
-  berlin.listed = {};
-  EXPECT_EQ(berlin, berlin_rule);
+  EXPECT_EQ(parsed_at("Listed/Berlin", new_year), berlin_rule);
   EXPECT_EQ(parsed_at("Ramadan/Zone", new_year).shift, 0) << "no yearly shift";
 }
 
 // The digest ties a step record to the changes: it moves with any of them.
 TEST_F(ZoneReader, TheDigestFollowsTheListedChanges) {
   const WallTime new_year = test::at(2027, 1, 1, 0, 0, 0);
-  const TimeZoneRule zone = parsed_at("Ramadan/Zone", new_year);
-  EXPECT_EQ(parsed_at("Ramadan/Zone", test::at(2027, 3, 1, 0, 0, 0)).listed.digest, zone.listed.digest)
-      << "whatever the reading";
-  EXPECT_NE(parsed_at("Ramadan/Later", new_year).listed.digest, zone.listed.digest);
-  EXPECT_NE(parsed_at("Ramadan/Far", new_year).listed.digest, zone.listed.digest);
+  const auto listed_at = [&](const std::string& text, const WallTime& reading) {
+    return read_at(text, reading).schedule.listed;
+  };
+  const ListedChanges zone = listed_at("Ramadan/Zone", new_year);
+  EXPECT_EQ(listed_at("Ramadan/Zone", test::at(2027, 3, 1, 0, 0, 0)).digest, zone.digest) << "whatever the reading";
+  EXPECT_NE(listed_at("Ramadan/Later", new_year).digest, zone.digest);
+  EXPECT_NE(listed_at("Ramadan/Far", new_year).digest, zone.digest);
   // Good/Zone's one transition keeps its offset: no change, no digest.
-  EXPECT_EQ(parsed("Good/Zone").listed, ListedChanges{});
+  EXPECT_EQ(listed_at("Good/Zone", SimulatedPlatform().clock()), ListedChanges{});
 }
 
 // A zone with nothing changing after the reading has nothing to do, and
@@ -323,12 +325,12 @@ TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
     platform.read_zone_files_with(read_zoneinfo_file);
     platform.set_environment("TZDIR", zoneinfo);
     for (const Case& c : cases) {
-      TimeZoneRule rule = test::rule_of(c.name, platform);
-      EXPECT_TRUE(rule.listed.yearly_rule_follows) << c.name << " in " << zoneinfo;
-      EXPECT_EQ(rule.listed.count, c.count) << c.name << " in " << zoneinfo;
-      EXPECT_EQ(rule.listed.held_until, c.held_until) << c.name << " in " << zoneinfo;
-      rule.listed = {};
-      EXPECT_EQ(rule, c.yearly) << c.name << " in " << zoneinfo;
+      const RuleReading read = test::reading_of(c.name, platform);
+      const ListedChanges& listed = read.schedule.listed;
+      EXPECT_TRUE(listed.yearly_rule_follows) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(listed.count, c.count) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(listed.held_until, c.held_until) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(read.rule, c.yearly) << c.name << " in " << zoneinfo;
     }
   }
 }
@@ -340,9 +342,9 @@ TEST(CompiledZones, ChangesListedAheadAreFollowedToTheLast) {
   SimulatedPlatform platform(test::at(2027, 1, 1, 0, 0, 0));
   platform.read_zone_files_with(read_zoneinfo_file);
   platform.set_environment("TZDIR", test::test_zoneinfo);
-  const TimeZoneRule rule = test::rule_of("Test/Casablanca", platform);
-  EXPECT_FALSE(rule.listed.yearly_rule_follows);
-  const auto ahead = std::count_if(rule.listed.changes.begin(), rule.listed.changes.end(), [](const ListedChange& c) {
+  const TransitionSchedule zone = test::schedule_read("Test/Casablanca", platform);
+  EXPECT_FALSE(zone.yearly);
+  const auto ahead = std::count_if(zone.listed.changes.begin(), zone.listed.changes.end(), [](const ListedChange& c) {
     return c.instant > test::at(2027, 1, 1, 0, 0, 0).seconds;
   });
   EXPECT_EQ(ahead, 2 * (2087 - 2027 + 1));  // two a year, 2027 to 2087

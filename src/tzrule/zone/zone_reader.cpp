@@ -154,7 +154,7 @@ RuleFailure zone_rule_of(const ZoneData& zone, std::string_view name, const Wall
   }
   if (failure) return with_zone_subject(failure, name);
   read.form = RuleForm::zone_name;
-  read.rule.listed = std::move(listed);
+  read.schedule.listed = std::move(listed);
   return {};
 }
 }  // namespace
