@@ -123,16 +123,16 @@ TEST(ZoneTimeline, EveryTestZonePlansAlikeFromItsFatSlimAndVersion1Files) {
     // The rule's identity in the step record, its words and the steps a
     // daemon stopped all that time missed.
     if (from_fat.plan.rule && from_slim.plan.rule) {
-      const TimeZoneRule& fat_rule = from_fat.plan.rule->rule;
-      const TimeZoneRule& slim_rule = from_slim.plan.rule->rule;
-      EXPECT_EQ(step_rule_line(schedule_of(fat_rule)), step_rule_line(schedule_of(slim_rule))) << name;
+      const TransitionSchedule& fat_rule = from_fat.plan.rule->schedule;
+      const TransitionSchedule& slim_rule = from_slim.plan.rule->schedule;
+      EXPECT_EQ(step_rule_line(fat_rule), step_rule_line(slim_rule)) << name;
       for (const std::int64_t year : {1970, 2000, 2030}) {
         const std::int64_t now = test::at(year, 1, 1, 0, 0, 0).seconds;
         EXPECT_EQ(rule_in_brief(fat_rule, now), rule_in_brief(slim_rule, now)) << name << " in " << year;
       }
       const WallTime end = test::at(2100, 12, 31, 0, 0, 0);
-      const MissedSteps fat_missed = missed_steps(schedule_of(fat_rule), test::at(1970, 1, 1, 0, 0, 0).seconds, end);
-      const MissedSteps slim_missed = missed_steps(schedule_of(slim_rule), test::at(1970, 1, 1, 0, 0, 0).seconds, end);
+      const MissedSteps fat_missed = missed_steps(fat_rule, test::at(1970, 1, 1, 0, 0, 0).seconds, end);
+      const MissedSteps slim_missed = missed_steps(slim_rule, test::at(1970, 1, 1, 0, 0, 0).seconds, end);
       EXPECT_EQ(fat_missed.last, slim_missed.last) << name;
       EXPECT_EQ(fat_missed.shift, slim_missed.shift) << name;
     }
