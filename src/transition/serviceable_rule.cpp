@@ -87,8 +87,4 @@ void check_serviceable(const TransitionSchedule& schedule, const WallTime& readi
   check_listed(schedule, reading, source);
 }
 
-void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source) {
-  check_serviceable(schedule_of(rule), reading, source);
-}
-
 }  // namespace scd

@@ -37,7 +37,5 @@ namespace scd {
 //
 // `reading`: the clock the cycle starts from.
 void check_serviceable(const TransitionSchedule& schedule, const WallTime& reading, const char* source = nullptr);
-// The same, of a native record's schedule.
-void check_serviceable(const TimeZoneRule& rule, const WallTime& reading, const char* source = nullptr);
 
 }  // namespace scd

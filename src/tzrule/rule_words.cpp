@@ -78,6 +78,4 @@ std::string rule_in_brief(const TransitionSchedule& schedule, std::int64_t now) 
   return "the changes the zone lists up to " + std::string(until.data(), 19) + ", then " + then;
 }
 
-std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now) { return rule_in_brief(schedule_of(rule), now); }
-
 }  // namespace scd

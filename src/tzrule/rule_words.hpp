@@ -32,8 +32,6 @@ std::string transition_in_words(const TimeZoneRule& rule, Transition which);
 // The zone's listed changes come first while they hold after `now` (seconds
 // of the clock): up to held_until, on the clock (listed_changes.hpp).
 std::string rule_in_brief(const TransitionSchedule& schedule, std::int64_t now);
-// The same, of a native record's schedule.
-std::string rule_in_brief(const TimeZoneRule& rule, std::int64_t now);
 
 // The words those are made of, for any wording of a transition:
 const char* month_name(int month);  // "January" .. "December" for 1 .. 12

@@ -53,7 +53,7 @@ TEST(ServiceableRule, RulesTheCycleCannotServeAreRefused) {
       {"AAA0BBB,4,0,11,3601,4,0,10,7200,3600", ""},
   };
   for (const Case& c : cases) {
-    const auto end = test::end_of([&] { check_serviceable(test::rule_of(c.rule), {}); });
+    const auto end = test::end_of([&] { check_serviceable(test::schedule_read(c.rule), {}); });
     if (c.message[0] == '\0') {
       EXPECT_FALSE(end) << c.rule << ": " << end->message();
       continue;
