@@ -73,6 +73,28 @@ struct TzifLeap {
   std::int32_t correction;
 };
 
+// One data block, header first: transition times and leap occurrences of
+// `time_bytes` each (4 in version 1's block, 8 in the 64-bit one), each type
+// named "ZZZ".
+inline void put_data_block(std::vector<unsigned char>& out, unsigned char version, const std::vector<TzifType>& types,
+                           const std::vector<TzifTransition>& transitions, const std::vector<TzifLeap>& leaps,
+                           int time_bytes) {
+  put_header(out, version, static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
+             static_cast<std::uint32_t>(types.size()));
+  for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), time_bytes);
+  for (const TzifTransition& t : transitions) out.push_back(t.type);
+  for (const TzifType& t : types) {
+    put_be(out, static_cast<std::uint32_t>(t.offset), 4);
+    out.push_back(t.dst ? 1 : 0);
+    out.push_back(0);
+  }
+  out.insert(out.end(), {'Z', 'Z', 'Z', 0});
+  for (const TzifLeap& leap : leaps) {
+    put_be(out, static_cast<std::uint64_t>(leap.occurrence), time_bytes);
+    put_be(out, static_cast<std::uint32_t>(leap.correction), 4);
+  }
+}
+
 // A zone file of the version (2 by default) with the types and transitions
 // in its 64-bit block (each type named "ZZZ"), ending with "\n" footer "\n";
 // its version 1 block holds one type and nothing else.
@@ -83,20 +105,7 @@ inline std::vector<unsigned char> tzif_zone(const std::vector<TzifType>& types,
   put_header(out, version, 0);
   out.insert(out.end(), {0, 0, 0, 0, 0, 0, 'Z', 'Z', 'Z', 0});
 
-  put_header(out, version, static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
-             static_cast<std::uint32_t>(types.size()));
-  for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 8);
-  for (const TzifTransition& t : transitions) out.push_back(t.type);
-  for (const TzifType& t : types) {
-    put_be(out, static_cast<std::uint32_t>(t.offset), 4);
-    out.push_back(t.dst ? 1 : 0);
-    out.push_back(0);
-  }
-  out.insert(out.end(), {'Z', 'Z', 'Z', 0});
-  for (const TzifLeap& leap : leaps) {
-    put_be(out, static_cast<std::uint64_t>(leap.occurrence), 8);
-    put_be(out, static_cast<std::uint32_t>(leap.correction), 4);
-  }
+  put_data_block(out, version, types, transitions, leaps, 8);
   out.push_back('\n');
   out.insert(out.end(), footer.begin(), footer.end());
   out.push_back('\n');
@@ -109,20 +118,7 @@ inline std::vector<unsigned char> tzif_version_1(const std::vector<TzifType>& ty
                                                  const std::vector<TzifTransition>& transitions,
                                                  const std::vector<TzifLeap>& leaps = {}) {
   std::vector<unsigned char> out;
-  put_header(out, 0, static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint32_t>(leaps.size()),
-             static_cast<std::uint32_t>(types.size()));
-  for (const TzifTransition& t : transitions) put_be(out, static_cast<std::uint64_t>(t.ut), 4);
-  for (const TzifTransition& t : transitions) out.push_back(t.type);
-  for (const TzifType& t : types) {
-    put_be(out, static_cast<std::uint32_t>(t.offset), 4);
-    out.push_back(t.dst ? 1 : 0);
-    out.push_back(0);
-  }
-  out.insert(out.end(), {'Z', 'Z', 'Z', 0});
-  for (const TzifLeap& leap : leaps) {
-    put_be(out, static_cast<std::uint64_t>(leap.occurrence), 4);
-    put_be(out, static_cast<std::uint32_t>(leap.correction), 4);
-  }
+  put_data_block(out, 0, types, transitions, leaps, 4);
   return out;
 }
 
