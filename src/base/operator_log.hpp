@@ -1,6 +1,6 @@
 #pragma once
 // Lines for the operator's log (the journal, syslog or standard error; see
-// platform/log_sinks.hpp). Each line starts with its syslog priority ("<6>"
+// platform/linux/log_sinks.hpp). Each line starts with its syslog priority ("<6>"
 // information, "<4>" warning, "<3>" error), which the journal and syslog
 // take as the level:
 //

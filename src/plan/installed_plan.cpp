@@ -9,7 +9,7 @@
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_file.hpp"
 #include "daemon/rule_source.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "step/step_memory.hpp"
 #include "step/step_record.hpp"
 

@@ -12,8 +12,8 @@
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
-#include "platform/linux_installed_files.hpp"
-#include "platform/linux_platform.hpp"
+#include "platform/linux/linux_installed_files.hpp"
+#include "platform/linux/linux_platform.hpp"
 
 namespace {
 constexpr const char* program = "seasonal-clock-plan";

@@ -19,7 +19,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "plan/installed_view.hpp"
 #include "plan/plan_options.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "tzrule/rule_reading.hpp"
 
 namespace scd {

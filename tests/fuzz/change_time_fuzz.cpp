@@ -17,7 +17,7 @@
 #include "clock/clock.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "rule_instants.hpp"
 
 namespace {

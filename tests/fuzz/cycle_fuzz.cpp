@@ -50,7 +50,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "fuzz_bytes.hpp"
 #include "fuzz_check.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "rule_instants.hpp"
 #include "transition/serviceable_rule.hpp"
 #include "tzrule/native/native_rule.hpp"

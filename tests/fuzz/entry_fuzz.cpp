@@ -21,8 +21,8 @@
 #include "base/program_end.hpp"
 #include "daemon/rule_source.hpp"
 #include "fuzz_check.hpp"
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "rule_ranges.hpp"
 #include "tzrule/rule_form.hpp"
 

@@ -21,8 +21,8 @@
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using scd::fuzz::fail;

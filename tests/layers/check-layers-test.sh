@@ -49,13 +49,24 @@ cases=(
   'tzrule/posix/a.cpp|#include "../zone/reader.hpp"|ok'
   'tzrule/posix/a.cpp|#include "../../daemon/daemon_cycle.hpp"|2'
   'calendar/a.cpp|#include "../../outside.hpp"|2'
-  'clock/a.cpp|#include "platform/simulated_platform.hpp"|2'
-  'daemon/a.cpp|#include "platform/simulated_platform.hpp"|2'
-  'plan/a.cpp|#include "platform/simulated_platform.hpp"|ok'
-  'platform/simulated_platform.cpp|#include "platform/simulated_platform.hpp"|ok'
-  'clock/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
-  'plan/a.cpp|#include "platform/zoneinfo_file.hpp"|2'
-  'platform/linux_platform.cpp|#include "platform/zoneinfo_file.hpp"|ok'
+  'clock/a.cpp|#include "platform/simulated/simulated_platform.hpp"|2'
+  'daemon/a.cpp|#include "platform/simulated/simulated_platform.hpp"|2'
+  'plan/a.cpp|#include "platform/simulated/simulated_platform.hpp"|ok'
+  'platform/simulated/simulated_platform.cpp|#include "platform/simulated/simulated_platform.hpp"|ok'
+  'clock/a.cpp|#include "platform/linux/zoneinfo_file.hpp"|2'
+  'plan/a.cpp|#include "platform/linux/zoneinfo_file.hpp"|2'
+  'platform/linux/linux_platform.cpp|#include "platform/linux/zoneinfo_file.hpp"|ok'
+  'platform/a.hpp|#include "platform/linux/zoneinfo_file.hpp"|2'
+  'platform/simulated/a.cpp|#include "platform/platform.hpp"|ok'
+  'platform/simulated/a.cpp|#include "platform/linux/zoneinfo_file.hpp"|2'
+  'platform/linux/a.cpp|#include "platform/simulated/simulated_platform.hpp"|2'
+  'platform/linux/a.cpp|#include "platform/confinement/linux_confinement.hpp"|2'
+  'platform/confinement/a.cpp|#include "platform/linux/linux_platform.hpp"|ok'
+  'platform/confinement/a.cpp|#include "platform/simulated/simulated_platform.hpp"|2'
+  'daemon/a.cpp|#include "platform/confinement/linux_confinement.hpp"|ok'
+  'daemon/a.cpp|#include "platform/linux/linux_platform.hpp"|ok'
+  'plan/a.cpp|#include "platform/confinement/linux_confinement.hpp"|2'
+  'step/a.cpp|#include "platform/confinement/linux_confinement.hpp"|2'
   'daemon/a.cpp|  #  include   "plan/plan_run.hpp"|2'
   'daemon/a.cpp|#include <plan/plan_run.hpp>|2'
   'daemon/a.cpp|#include <vector>|ok'
@@ -65,7 +76,8 @@ cases=(
 )
 # Files every tree holds, for the includes above to name.
 existing=(
-  platform/platform.hpp platform/simulated_platform.hpp platform/zoneinfo_file.hpp base/program_end.hpp clock/clock.hpp
+  platform/platform.hpp platform/simulated/simulated_platform.hpp platform/linux/zoneinfo_file.hpp
+  platform/linux/linux_platform.hpp platform/confinement/linux_confinement.hpp base/program_end.hpp clock/clock.hpp
   calendar/day_of_month.hpp tzrule/time_zone_rule.hpp tzrule/posix/reader.hpp
   tzrule/zone/reader.hpp tzrule/zone/zone_file.hpp transition/next_transition.hpp step/step_record.hpp
   daemon/daemon_cycle.hpp plan/plan_run.hpp

@@ -10,11 +10,16 @@
 #   above them, a core file includes no header of the system's I/O (a C
 #   header such as <unistd.h> or <sys/stat.h>, or <fstream>, <iostream>,
 #   <filesystem>, <thread>, <csignal>, <ctime>).
-# - platform/simulated_platform.hpp is for the plan tool (and the tests,
-#   which are not under SRC_DIR): only plan/ and the simulated platform's own
-#   source include it. platform/zoneinfo_file.hpp, the Linux platform's
-#   reader of zone files, is included only within platform/: every other
-#   layer reads zone files through a ZoneSource.
+# - The platform's rooms stay apart. Its interfaces (the files in platform/
+#   itself) include none of its rooms; platform/linux/ and
+#   platform/simulated/ include neither each other nor platform/confinement/;
+#   the confinement builds on the Linux platform only.
+# - platform/simulated/ is for the plan tool (and the tests, which are not
+#   under SRC_DIR): only plan/ includes it from outside platform/.
+#   platform/confinement/ is the daemon's: only daemon/ includes it, so that
+#   the plan tool stays unconfined. platform/linux/zoneinfo_file.hpp, the
+#   Linux platform's reader of zone files, is included only within
+#   platform/: every other layer reads zone files through a ZoneSource.
 # - With PICTURE, that file (docs/architecture.md) draws the same order, as
 #   the line "layer <- layer <- ...".
 #
@@ -35,9 +40,7 @@ picture=${4:-}
 layers=("${core_layers[@]}" "${other_layers[@]}")
 order=${layers[*]}
 order=${order// / <- }
-simulated=platform/simulated_platform.hpp
-simulated_own=platform/simulated_platform.cpp
-zone_reader=platform/zoneinfo_file.hpp
+zone_reader=platform/linux/zoneinfo_file.hpp
 io_headers='^(.*\.h|fstream|iostream|filesystem|thread|csignal|ctime)$'
 
 declare -A rank=() core=()
@@ -47,6 +50,32 @@ for layer in "${core_layers[@]}"; do core[$layer]=1; done
 findings=0
 includes=0
 files=0
+
+# The room of platform/ a file lies in: linux, confinement or simulated, or
+# "interfaces" for the files of platform/ itself; nothing outside platform/.
+room_of() {  # FILE (relative to src)
+  case $1 in
+    platform/*/*) local room=${1#platform/}; echo "${room%%/*}" ;;
+    platform/*) echo interfaces ;;
+  esac
+}
+
+# Why FILE may not include TARGET, by the rooms of platform/ they lie in;
+# nothing when it may.
+room_refusal() {  # FILE TARGET
+  local from=${1%%/*} from_room to_room
+  from_room=$(room_of "$1") to_room=$(room_of "$2")
+  [ -n "$to_room" ] && [ "$to_room" != interfaces ] || return 0
+  if [ -z "$from_room" ]; then
+    case $to_room in
+      simulated) [ "$from" = plan ] || echo "the simulated platform is only for plan/ and the tests" ;;
+      confinement) [ "$from" = daemon ] || echo "the confinement is only for daemon/; the plan tool stays unconfined" ;;
+    esac
+  elif [ "$from_room" != "$to_room" ] && ! { [ "$from_room" = confinement ] && [ "$to_room" = linux ]; }; then
+    [ "$from_room" = interfaces ] && from_room="'s interfaces" || from_room=/$from_room
+    echo "platform$from_room includes platform/$to_room; the interfaces include no room, and a room only its own (the confinement also the Linux one)"
+  fi
+}
 
 report() {  # FILE LINE MESSAGE
   echo "src/$1:$2: $3"
@@ -67,7 +96,7 @@ resolve() {  # INCLUDING_FILE NAME
 }
 
 check_file() {  # FILE (relative to src)
-  local file=$1 from=${1%%/*} line_number=0 line name kind target to
+  local file=$1 from=${1%%/*} line_number=0 line name kind target to refusal
   if [ "$from" = "$file" ] || [ -z "${rank[$from]+set}" ]; then
     report "$file" 1 "lies in no layer (the layers are the folders $order)"
     return
@@ -103,8 +132,8 @@ check_file() {  # FILE (relative to src)
       report "$file" "$line_number" "includes \"$name\" ($target), which lies in no layer"
     elif [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
       report "$file" "$line_number" "$from includes \"$name\" of layer $to; a layer includes only its own and those to its left: $order"
-    elif [ "$target" = "$simulated" ] && [ "$from" != plan ] && [ "$file" != "$simulated_own" ]; then
-      report "$file" "$line_number" "includes \"$name\"; the simulated platform is only for plan/ and the tests"
+    elif [[ $target == platform/*/* ]] && refusal=$(room_refusal "$file" "$target") && [ -n "$refusal" ]; then
+      report "$file" "$line_number" "includes \"$name\"; $refusal"
     elif [ "$target" = "$zone_reader" ] && [ "$from" != platform ]; then
       report "$file" "$line_number" "includes \"$name\"; zone files are read through a ZoneSource (tzrule/zone/zone_file.hpp)"
     fi

@@ -41,12 +41,12 @@
 #include "base/operator_log.hpp"
 #include "base/program_end.hpp"
 #include "clock/rtc_write.hpp"
-#include "platform/daemon_user.hpp"
-#include "platform/inherited_signals.hpp"
-#include "platform/linux_confinement.hpp"
-#include "platform/linux_platform.hpp"
-#include "platform/terse_terminate.hpp"
-#include "platform/zone_file_watch.hpp"
+#include "platform/confinement/daemon_user.hpp"
+#include "platform/confinement/linux_confinement.hpp"
+#include "platform/linux/inherited_signals.hpp"
+#include "platform/linux/linux_platform.hpp"
+#include "platform/linux/terse_terminate.hpp"
+#include "platform/linux/zone_file_watch.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "daemon/rule_source.hpp"
 #include "drawn_rule.hpp"
 #include "judge_clock.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "simulation_random.hpp"
 #include "step/step_record.hpp"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "clock/clock.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 
 namespace scd {

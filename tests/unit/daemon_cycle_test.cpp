@@ -6,7 +6,7 @@
 
 #include "calendar/time_span.hpp"
 #include "daemon/daemon_cycle.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzrule/rule_reading.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 namespace {

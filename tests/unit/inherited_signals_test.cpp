@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/inherited_signals.hpp"
+#include "platform/linux/inherited_signals.hpp"
 
 namespace scd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/linux_platform.hpp"
+#include "platform/linux/linux_platform.hpp"
 #include "step/step_under_way.hpp"
 
 namespace scd {

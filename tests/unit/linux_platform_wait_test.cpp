@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux_platform.hpp"
+#include "platform/linux/linux_platform.hpp"
 
 namespace scd {
 namespace {

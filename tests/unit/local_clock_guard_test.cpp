@@ -10,8 +10,8 @@
 
 #include "daemon/daemon_start.hpp"
 #include "daemon/local_clock_guard.hpp"
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 

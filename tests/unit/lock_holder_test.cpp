@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/lock_holder.hpp"
+#include "platform/linux/lock_holder.hpp"
 
 namespace scd {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "datagram_listener.hpp"
-#include "platform/linux_platform.hpp"
+#include "platform/linux/linux_platform.hpp"
 
 namespace scd {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "calendar/time_span.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "transition/next_transition.hpp"
 #include "tzrule/rule_reading.hpp"

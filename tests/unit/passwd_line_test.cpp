@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/daemon_user.hpp"
+#include "platform/confinement/daemon_user.hpp"
 
 namespace scd {
 namespace {

@@ -13,8 +13,8 @@
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/time_span.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "transition/next_transition.hpp"
 #include "tzrule/rule_reading.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzrule/native/native_rule.hpp"
 #include "tzrule/rule_form.hpp"

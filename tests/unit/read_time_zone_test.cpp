@@ -7,8 +7,8 @@
 
 #include "daemon/rule_source.hpp"
 #include "plan/plan_run.hpp"
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 #include "tzrule/native/native_rule.hpp"

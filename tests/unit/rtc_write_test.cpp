@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "clock/rtc_write.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 
 namespace scd {

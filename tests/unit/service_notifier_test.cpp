@@ -8,7 +8,7 @@
 #include <string>
 
 #include "datagram_listener.hpp"
-#include "platform/service_notifier.hpp"
+#include "platform/linux/service_notifier.hpp"
 
 namespace scd {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 
 namespace scd {

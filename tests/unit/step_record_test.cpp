@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/atomic_file.hpp"
+#include "platform/linux/atomic_file.hpp"
 #include "step/step_record.hpp"
 #include "step/step_under_way.hpp"
 #include "test_support.hpp"

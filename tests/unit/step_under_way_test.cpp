@@ -6,7 +6,7 @@
 #include "clock/rtc_write.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "step/step_record.hpp"
 #include "test_support.hpp"
 

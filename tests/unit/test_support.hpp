@@ -16,7 +16,7 @@
 #include "calendar/civil_time.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "daemon/rule_source.hpp"
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "step/step_record.hpp"
 
 namespace scd::test {

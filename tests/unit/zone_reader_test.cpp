@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/simulated_platform.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "transition/next_transition.hpp"
 #include "tzif_bytes.hpp"

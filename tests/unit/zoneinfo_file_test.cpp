@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
 #include "tzif_bytes.hpp"
 
 namespace scd {

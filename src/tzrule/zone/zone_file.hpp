@@ -1,7 +1,7 @@
 #pragma once
 // A zone's file from the tz database as a ZoneSource hands it over: its
 // bytes, or why it could not be had. The Linux platform reads it from the
-// zoneinfo directory (platform/zoneinfo_file.hpp); the simulated one serves
+// zoneinfo directory (platform/linux/zoneinfo_file.hpp); the simulated one serves
 // what a test gives it.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/zone_file_watch.hpp"
+#include "platform/linux/zone_file_watch.hpp"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
 
 namespace scd {
 

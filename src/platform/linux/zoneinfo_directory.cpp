@@ -1,10 +1,10 @@
-#include "platform/zoneinfo_directory.hpp"
+#include "platform/linux/zoneinfo_directory.hpp"
 
 #include <sys/stat.h>
 
 #include <string_view>
 
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
 
 namespace scd {
 

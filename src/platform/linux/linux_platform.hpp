@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_descriptor.hpp"
-#include "platform/log_sinks.hpp"
+#include "platform/linux/file_descriptor.hpp"
+#include "platform/linux/log_sinks.hpp"
+#include "platform/linux/service_notifier.hpp"
+#include "platform/linux/zone_file_watch.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
 #include "platform/platform.hpp"
-#include "platform/service_notifier.hpp"
-#include "platform/zone_file_watch.hpp"
-#include "platform/zoneinfo_file.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "platform/cap_sys_time.hpp"
+#include "platform/linux/cap_sys_time.hpp"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "platform/simulated_platform.hpp"
+#include "platform/simulated/simulated_platform.hpp"
 
 #include <cerrno>
 #include <optional>

@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

@@ -24,7 +24,7 @@
 //      list in linux_confinement.cpp says which path needs each call); any other
 //      call ends the process with one line on standard error and status 70.
 
-#include "platform/file_confinement.hpp"
+#include "platform/confinement/file_confinement.hpp"
 
 namespace scd {
 

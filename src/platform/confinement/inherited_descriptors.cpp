@@ -1,4 +1,4 @@
-#include "platform/inherited_descriptors.hpp"
+#include "platform/confinement/inherited_descriptors.hpp"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "platform/last_line.hpp"
+#include "platform/linux/last_line.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/program_pages.hpp"
+#include "platform/linux/program_pages.hpp"
 
 #include <link.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "platform/terse_terminate.hpp"
+#include "platform/linux/terse_terminate.hpp"
 
 #include <exception>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include <cxxabi.h>
 #endif
 
-#include "platform/last_line.hpp"
+#include "platform/linux/last_line.hpp"
 
 namespace scd {
 

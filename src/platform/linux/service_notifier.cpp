@@ -1,4 +1,4 @@
-#include "platform/service_notifier.hpp"
+#include "platform/linux/service_notifier.hpp"
 
 #include <unistd.h>
 

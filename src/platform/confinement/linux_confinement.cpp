@@ -1,4 +1,4 @@
-#include "platform/linux_confinement.hpp"
+#include "platform/confinement/linux_confinement.hpp"
 
 #include <linux/futex.h>
 #include <linux/rtc.h>
@@ -21,10 +21,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "platform/cap_sys_time.hpp"
-#include "platform/daemon_user.hpp"
-#include "platform/last_line.hpp"
-#include "platform/zone_file_watch.hpp"
+#include "platform/confinement/daemon_user.hpp"
+#include "platform/linux/cap_sys_time.hpp"
+#include "platform/linux/last_line.hpp"
+#include "platform/linux/zone_file_watch.hpp"
 
 namespace scd {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "platform/linux_installed_files.hpp"
+#include "platform/linux/linux_installed_files.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,9 +12,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/atomic_file.hpp"
-#include "platform/file_descriptor.hpp"
-#include "platform/lock_holder.hpp"
+#include "platform/linux/atomic_file.hpp"
+#include "platform/linux/file_descriptor.hpp"
+#include "platform/linux/lock_holder.hpp"
 
 namespace scd {
 

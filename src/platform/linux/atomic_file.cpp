@@ -1,4 +1,4 @@
-#include "platform/atomic_file.hpp"
+#include "platform/linux/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "platform/lock_holder.hpp"
+#include "platform/linux/lock_holder.hpp"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

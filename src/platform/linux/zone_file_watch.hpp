@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

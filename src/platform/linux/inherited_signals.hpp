@@ -1,7 +1,7 @@
 #pragma once
 // How the process ends other than by its own last line: by a signal, each
 // with its default action whatever the starter set (but SIGPIPE ignored and
-// SIGHUP only noted). (The C++ runtime giving up: platform/terse_terminate.hpp.)
+// SIGHUP only noted). (The C++ runtime giving up: platform/linux/terse_terminate.hpp.)
 //
 // The signal state a process inherits across exec: dispositions set to
 // "ignore" and the blocked mask survive it. A daemon started with `&` from a

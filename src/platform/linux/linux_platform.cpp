@@ -1,4 +1,4 @@
-#include "platform/linux_platform.hpp"
+#include "platform/linux/linux_platform.hpp"
 
 #include <fcntl.h>
 #include <linux/rtc.h>
@@ -17,13 +17,13 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/atomic_file.hpp"
-#include "platform/cap_sys_time.hpp"
-#include "platform/file_descriptor.hpp"
-#include "platform/inherited_signals.hpp"
-#include "platform/lock_holder.hpp"
-#include "platform/program_pages.hpp"
-#include "platform/zoneinfo_file.hpp"
+#include "platform/linux/atomic_file.hpp"
+#include "platform/linux/cap_sys_time.hpp"
+#include "platform/linux/file_descriptor.hpp"
+#include "platform/linux/inherited_signals.hpp"
+#include "platform/linux/lock_holder.hpp"
+#include "platform/linux/program_pages.hpp"
+#include "platform/linux/zoneinfo_file.hpp"
 
 // The clock is read and set past January 2038 on every architecture: a
 // 32-bit build needs -D_TIME_BITS=64 (cmake/toolchains/arm-linux-gnueabihf.cmake).

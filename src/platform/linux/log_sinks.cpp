@@ -1,4 +1,4 @@
-#include "platform/log_sinks.hpp"
+#include "platform/linux/log_sinks.hpp"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "base/program_end.hpp"
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "platform/inherited_signals.hpp"
+#include "platform/linux/inherited_signals.hpp"
 
 #include <cerrno>
 #include <csignal>

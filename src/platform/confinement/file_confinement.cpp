@@ -1,4 +1,4 @@
-#include "platform/file_confinement.hpp"
+#include "platform/confinement/file_confinement.hpp"
 
 #include <fcntl.h>
 #include <linux/landlock.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 

@@ -1,4 +1,4 @@
-#include "platform/daemon_user.hpp"
+#include "platform/confinement/daemon_user.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cap_sys_time.hpp"
-#include "platform/file_descriptor.hpp"
+#include "platform/linux/cap_sys_time.hpp"
+#include "platform/linux/file_descriptor.hpp"
 
 namespace scd {
 
