@@ -14,9 +14,6 @@ ProgramEnd::ProgramEnd(ExitStatus status, const char* format, std::va_list args)
   }
 }
 
-namespace {
-[[noreturn]] void raise(ExitStatus status, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 void raise(ExitStatus status, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
@@ -24,7 +21,6 @@ void raise(ExitStatus status, const char* format, ...) {
   va_end(args);
   throw end;
 }
-}  // namespace
 
 void raise_overflow(const char* what) { raise(ExitStatus::overflow, "arithmetic overflow in %s", what); }
 
@@ -35,30 +31,6 @@ void raise_clock_failure(const char* service, int system_errno, const char* hint
           with_hint ? hint : "", with_hint ? ")" : "");
   }
   raise(ExitStatus::clock_failure, "cannot %s", service);
-}
-
-void raise_unusable_rule(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ProgramEnd end(ExitStatus::unusable_rule, format, args);
-  va_end(args);
-  throw end;
-}
-
-void raise_internal_failure(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ProgramEnd end(ExitStatus::internal_failure, format, args);
-  va_end(args);
-  throw end;
-}
-
-void raise_state_unusable(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ProgramEnd end(ExitStatus::state_unusable, format, args);
-  va_end(args);
-  throw end;
 }
 
 void end_program(const char* program, const ProgramEnd& end) {

@@ -32,7 +32,8 @@ enum class ExitStatus : int {
   internal_failure = 70,
 };
 
-// Thrown by the raise_* functions; carries the one-line message.
+// Thrown by raise (and raise_overflow, raise_clock_failure); carries the
+// one-line message.
 class ProgramEnd : public std::exception {
  public:
   ProgramEnd(ExitStatus status, const char* format, std::va_list args);
@@ -57,17 +58,9 @@ class ProgramEnd : public std::exception {
 // parentheses.
 [[noreturn]] void raise_clock_failure(const char* service, int system_errno, const char* hint = nullptr);
 
-// An unusable parameter or rule text, or a rule the daemon cannot serve
-// (a zone with nothing left to do whose file it cannot follow),
-// printf-style message.
-[[noreturn]] void raise_unusable_rule(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The process cannot go on safely (printf-style message), status 70.
-[[noreturn]] void raise_internal_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The state directory, or the user it belongs to, cannot be used
-// (printf-style message).
-[[noreturn]] void raise_state_unusable(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Ends the program with the status and a printf-style message: the one
+// place a message is formatted into a ProgramEnd and thrown.
+[[noreturn]] void raise(ExitStatus status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Prints "<program>: <message>" on standard error and exits with the status.
 [[noreturn]] void end_program(const char* program, const ProgramEnd& end);

@@ -1,9 +1,11 @@
 #pragma once
 // The clock service: the only way the rest of the program reads or sets the
-// clock or waits, through the platform's SystemClock alone. Each call that
-// the system refuses raises a clock failure (status 11) with the system's
-// reason, so no caller can go on, and no clock is stepped, after a failed
-// read, set or wait.
+// clock or waits, through the platform's SystemClock alone. Each call here
+// that the system refuses raises a clock failure (status 11) with the
+// system's reason, so no caller can go on, and no clock is stepped, after a
+// failed read, set or wait. The RTC's write after a step is the one call of
+// clock/ that does not raise (rtc_write.hpp): the clock has moved by then,
+// so its failure comes back as an RtcWrite for the step to record and log.
 
 #include <cstdint>
 

@@ -80,10 +80,10 @@ void refuse_clock_that_keeps_utc(LocalTimeSource& machine, Environment& environm
                     clock_keeps_local_time_variable);
     return;
   }
-  raise_unusable_rule(
-      "%s; the daemon will not move it, since a step would put a correct clock off by the shift twice a year; "
-      "on a machine whose kernel clock keeps local time on purpose, set %s=1",
-      finding.c_str(), clock_keeps_local_time_variable);
+  raise(ExitStatus::unusable_rule,
+        "%s; the daemon will not move it, since a step would put a correct clock off by the shift twice a year; "
+        "on a machine whose kernel clock keeps local time on purpose, set %s=1",
+        finding.c_str(), clock_keeps_local_time_variable);
 }
 
 }  // namespace scd

@@ -83,24 +83,28 @@ void become_own_user(scd::LinuxPlatform& platform) {
     case scd::UserChangeEnd::changed: return;
     case scd::UserChangeEnd::no_such_user:
       if (other) {
-        scd::raise_state_unusable(
+        scd::raise(
+            scd::ExitStatus::state_unusable,
             "started as root, it runs as the user %s that SCD_USER names, which this machine does not have: create "
             "it, or name another user with SCD_USER=NAME",
             user);
       }
-      scd::raise_state_unusable(
+      scd::raise(
+          scd::ExitStatus::state_unusable,
           "started as root, it runs as the user %s, which this machine does not have: create it with "
           "systemd-sysusers and the package's %s.conf, or with adduser --system --group --home %s --no-create-home %s; "
           "or name another user with SCD_USER=NAME",
           user, scd::daemon_user, scd::default_state_directory, user);
     case scd::UserChangeEnd::user_is_root:
-      scd::raise_state_unusable(
+      scd::raise(
+          scd::ExitStatus::state_unusable,
           "started as root, it runs as the user %s, which has uid 0: it never runs confined as root; name another "
           "user with SCD_USER=NAME",
           user);
     case scd::UserChangeEnd::failed: break;
   }
-  scd::raise_internal_failure("cannot %s %s: %s", change.step, user, std::strerror(change.system_errno));
+  scd::raise(scd::ExitStatus::internal_failure, "cannot %s %s: %s", change.step, user,
+             std::strerror(change.system_errno));
 }
 
 // The zoneinfo directory Landlock leaves readable: $TZDIR, checked, when
@@ -110,10 +114,10 @@ std::string zoneinfo_to_read(scd::LinuxPlatform& platform) {
   if (named == nullptr || named[0] == '\0') return scd::default_zoneinfo_directory;
   std::string resolved;
   if (const char* why = scd::unusable_zoneinfo_directory(named, resolved)) {
-    scd::raise_unusable_rule(
-        "TZDIR=%s cannot be the zoneinfo directory: %s; name an absolute directory of root's "
-        "such as /usr/share/zoneinfo, or unset TZDIR",
-        named, why);
+    scd::raise(scd::ExitStatus::unusable_rule,
+               "TZDIR=%s cannot be the zoneinfo directory: %s; name an absolute directory of root's "
+               "such as /usr/share/zoneinfo, or unset TZDIR",
+               named, why);
   }
   return resolved;
 }
@@ -121,15 +125,16 @@ std::string zoneinfo_to_read(scd::LinuxPlatform& platform) {
 // The paths Landlock leaves are all known here, before any of them is read.
 void confine(const std::string& zoneinfo, scd::LinuxPlatform& platform) {
   if (const int failure = platform.prepare_for_confinement(); failure != 0) {
-    scd::raise_internal_failure("cannot create the clock's timer or the zone's watch: %s", std::strerror(failure));
+    scd::raise(scd::ExitStatus::internal_failure, "cannot create the clock's timer or the zone's watch: %s",
+               std::strerror(failure));
   }
   const scd::ConfinedFiles files{platform.state_directory_fd(), zoneinfo.c_str(), platform.rtc_path(),
                                  scd::local_time_path, scd::boot_id_path};
   const scd::ConfinedDescriptors descriptors{platform.notify_fd(), platform.syslog_fd(), platform.zone_watch_fd()};
   const scd::Confinement confinement = scd::confine_process(files, descriptors);
   if (confinement.failure) {
-    scd::raise_internal_failure("cannot %s: %s", confinement.failure.step,
-                                std::strerror(confinement.failure.system_errno));
+    scd::raise(scd::ExitStatus::internal_failure, "cannot %s: %s", confinement.failure.step,
+               std::strerror(confinement.failure.system_errno));
   }
   if (confinement.landlock != 0) {
     scd::log_information(platform,

@@ -132,8 +132,8 @@ void RuleInForce::say_waiting(LogSink& log, const WallTime& reading, bool change
 void RuleInForce::wait_for_change(Platform& platform, const StepMemory& memory) {
   const WallTime reading = read_clock(platform);
   if (!follows_zone_) {
-    raise_unusable_rule("in %s: %s, and its file cannot be followed: nothing left to do", text_.source.c_str(),
-                        nothing_to_do(reading).c_str());
+    raise(ExitStatus::unusable_rule, "in %s: %s, and its file cannot be followed: nothing left to do",
+          text_.source.c_str(), nothing_to_do(reading).c_str());
   }
   if (!waiting_said_) {
     say_waiting(platform, reading, false, nullptr);

@@ -18,7 +18,7 @@ void join_arguments(ParameterText& parameter, int argc, const char* const* argv,
     const std::size_t length = std::strlen(argv[i]);
     const std::size_t needed = length + (i > first ? 1 : 0);
     if (needed > longest_parameter - count) {
-      raise_unusable_rule("the parameter text is longer than %zu characters", longest_parameter);
+      raise(ExitStatus::unusable_rule, "the parameter text is longer than %zu characters", longest_parameter);
     }
     if (i > first) parameter.characters[count++] = ' ';
     std::memcpy(parameter.characters.data() + count, argv[i], length);
@@ -52,10 +52,10 @@ RuleText choose_rule_text(const char* copy, Environment& environment) {
   const std::string rule_file = rule_file_of(environment);
   const std::string_view value = tz == nullptr ? std::string_view() : trim_blanks({tz, std::strlen(tz)});
   if (value.empty() && !rule_file.empty()) {
-    raise_unusable_rule(
-        "no rule: put one line TZ=RULE into %s (a zone name such as Europe/Berlin, a POSIX string or the "
-        "native form; see seasonal-clock-daemon(8))",
-        rule_file.c_str());
+    raise(ExitStatus::unusable_rule,
+          "no rule: put one line TZ=RULE into %s (a zone name such as Europe/Berlin, a POSIX string or the "
+          "native form; see seasonal-clock-daemon(8))",
+          rule_file.c_str());
   }
   return {std::string(value), rule_file.empty() ? std::string("TZ") : "TZ of the rule file " + rule_file,
           !value.empty()};

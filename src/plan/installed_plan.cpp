@@ -113,7 +113,8 @@ void run_installed_plan(const PlanOptions& options, Platform& host, InstalledFil
     std::string rule_file_text;
     if (const int failure = files.read_installed_file(view.rule_file, rule_file_text);
         failure != 0 && failure != ENOENT) {
-      raise_unusable_rule("cannot read the rule file %s: %s", view.rule_file.c_str(), std::strerror(failure));
+      raise(ExitStatus::unusable_rule, "cannot read the rule file %s: %s", view.rule_file.c_str(),
+            std::strerror(failure));
     }
     const PlanBounds bounds = plan_bounds(options, host);
     SimulatedPlatform simulated(bounds.start);

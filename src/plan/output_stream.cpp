@@ -20,7 +20,7 @@ void OutputStream::put_long(std::string_view text) {
 }
 
 void OutputStream::overrun(std::size_t length, std::size_t most) {
-  raise_internal_failure("the plan's output wrote %zu bytes into room for %zu", length, most);
+  raise(ExitStatus::internal_failure, "the plan's output wrote %zu bytes into room for %zu", length, most);
 }
 
 void OutputStream::put_digits(std::uint32_t value, int width) {

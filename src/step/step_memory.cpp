@@ -35,8 +35,8 @@ namespace {
 void set_aside(StateDirectory& state, LogSink& log, const std::string& directory, const char* why) {
   const int failure = state.set_aside_state_file(step_record_file, set_aside_record_file);
   if (failure != 0) {
-    raise_state_unusable("the step record in %s is %s and cannot be set aside: %s", directory.c_str(), why,
-                         std::strerror(failure));
+    raise(ExitStatus::state_unusable, "the step record in %s is %s and cannot be set aside: %s", directory.c_str(), why,
+          std::strerror(failure));
   }
   log_warning(log, "step record set aside: the record in %s was %s; it is kept as %s and no step is trusted to it",
               directory.c_str(), why, set_aside_record_file);
@@ -118,7 +118,7 @@ std::string claim_state_directory(Environment& environment, StateDirectory& stat
   if (failure == EWOULDBLOCK) raise_state_directory_held(path, found);
   if (failure == 0) return path;
   if (!named && failure == ENOENT) return {};  // no state directory: no record, as before
-  raise_state_unusable("cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
+  raise(ExitStatus::state_unusable, "cannot use the state directory %s: %s", path.c_str(), std::strerror(failure));
 }
 
 StepMemory StepMemory::open(const TransitionSchedule& rule, Environment& environment, StateDirectory& state,

@@ -142,7 +142,7 @@ std::string nothing_left_in_words(const TransitionSchedule& schedule, WallTime r
 
 TransitionAt next_transition(const TransitionSchedule& schedule, WallTime reading, std::optional<std::int64_t> made) {
   if (const std::optional<TransitionAt> next = next_transition_if_any(schedule, reading, made)) return *next;
-  raise_unusable_rule("the zone %s: nothing left to do", nothing_left_in_words(schedule, reading).c_str());
+  raise(ExitStatus::unusable_rule, "the zone %s: nothing left to do", nothing_left_in_words(schedule, reading).c_str());
 }
 
 bool set_back_since(const TransitionAt& made, WallTime reading) {

@@ -23,9 +23,9 @@ constexpr std::int32_t last_year = 2399;
 [[noreturn]] void refuse(const char* source, const char* why, const TransitionAt& first, const TransitionAt& second) {
   const auto first_text = timestamp_text(WallTime{first.instant, 0});
   const auto second_text = timestamp_text(WallTime{second.instant, 0});
-  raise_unusable_rule("%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)",
-                      source_prefix(source).c_str(), why, transition_name(first.transition), 19, first_text.data(),
-                      transition_name(second.transition), 19, second_text.data());
+  raise(ExitStatus::unusable_rule, "%sthe rule cannot be served: %s (the %s at %.*s, then the %s at %.*s)",
+        source_prefix(source).c_str(), why, transition_name(first.transition), 19, first_text.data(),
+        transition_name(second.transition), 19, second_text.data());
 }
 
 // How long the clock, moved by the step of `before`, shows the time between

@@ -40,9 +40,9 @@ void refuse_rule(const RuleFailure& failure, const char* source) {
   char position[40] = "";
   if (failure.position != 0) std::snprintf(position, sizeof position, " at position %zu", failure.position);
   const bool with_errno = failure.system_errno != 0;
-  raise_unusable_rule("%s%s%s%s%s%s%s", source_prefix(source).c_str(), failure.subject.data(), with_subject ? ": " : "",
-                      failure.reason.data(), position, with_errno ? ": " : "",
-                      with_errno ? std::strerror(failure.system_errno) : "");
+  raise(ExitStatus::unusable_rule, "%s%s%s%s%s%s%s", source_prefix(source).c_str(), failure.subject.data(),
+        with_subject ? ": " : "", failure.reason.data(), position, with_errno ? ": " : "",
+        with_errno ? std::strerror(failure.system_errno) : "");
 }
 
 std::string source_prefix(const char* source) {
@@ -51,17 +51,17 @@ std::string source_prefix(const char* source) {
 
 std::string_view quote_for_message(std::string_view text, char (&buffer)[96]) {
   std::size_t out = 0;
-  for (const char character : text) {
+  bool cut = false;
+  for_each_printable_piece(text, [&](std::string_view piece) {
+    if (cut) return;
+    // Room is left for the longest piece and "..." with the terminator.
     if (out + 8 >= sizeof buffer) {
-      buffer[out++] = '.';
-      buffer[out++] = '.';
-      buffer[out++] = '.';
-      break;
+      for (const char dot : std::string_view("...")) buffer[out++] = dot;
+      cut = true;
+      return;
     }
-    char piece[4];
-    const std::size_t length = printable_byte(static_cast<unsigned char>(character), piece);
-    for (std::size_t i = 0; i < length; ++i) buffer[out++] = piece[i];
-  }
+    for (const char byte : piece) buffer[out++] = byte;
+  });
   buffer[out] = '\0';
   return {buffer, out};
 }

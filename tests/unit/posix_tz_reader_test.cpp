@@ -5,6 +5,7 @@
 #include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
 #include "tzrule/native/native_rule.hpp"
+#include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/rule_reading.hpp"
 
@@ -134,6 +135,32 @@ TEST(PosixTzReader, RefusesWhatItCannotFollow) {
     ASSERT_TRUE(end) << c.text;
     EXPECT_EQ(end->exit_status(), 2) << c.text;
     EXPECT_NE(std::string(end->message()).find(c.message), std::string::npos) << c.text << "\n" << end->message();
+  }
+}
+
+// A quoted text in a message: each unprintable byte, quote and backslash as
+// \xNN, and a long text cut with "..." so that the quote stays under 96.
+TEST(QuoteForMessage, EscapesAndCuts) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"CET-1CEST", "CET-1CEST"},
+      {"A\"B\\C\x1b\n", "A\\x22B\\x5cC\\x1b\\x0a"},
+      {std::string(88, 'x'), std::string(88, 'x')},
+      {std::string(89, 'x'), std::string(88, 'x') + "..."},
+      {std::string(200, 'x'), std::string(88, 'x') + "..."},
+      {std::string(30, '\x7f'),
+       [] {
+         std::string escaped;
+         for (int i = 0; i < 22; ++i) escaped += "\\x7f";
+         return escaped + "...";
+       }()},
+  };
+  for (const Case& c : cases) {
+    char buffer[96];
+    EXPECT_EQ(quote_for_message(c.text, buffer), c.quoted) << c.text;
   }
 }
 
