@@ -34,13 +34,15 @@
 #include "tzrule/items_left_out.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/text_refusal.hpp"
+#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace {
 
 constexpr const char* program = scd::daemon_program_name;
 
-const char usage[] =
+// The usage, around the built-in rule text.
+const char usage_before_default[] =
     "Usage: seasonal-clock-daemon [RULE TEXT]\n"
     "\n"
     "Moves the system clock, which must keep local time, at each daylight-saving\n"
@@ -48,7 +50,9 @@ const char usage[] =
     "SHIFT when it ends. The rule is the parameter text, else the value of TZ,\n"
     "else the defaults:\n"
     "\n"
-    "  EST5EDT,4,1,0,3600,10,-1,0,7200,3600\n"
+    "  ";
+const char usage_after_default[] =
+    "\n"
     "  STDoffsetDST,START_MONTH,START_WEEK,START_DAY,START_TIME,\n"
     "               END_MONTH,END_WEEK,END_DAY,END_TIME,SHIFT\n"
     "\n"
@@ -204,7 +208,9 @@ int main(int argc, char** argv) {
     scd::end_program(program, std::system_error(failure, std::generic_category(), "cannot reset the signals"));
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(usage, stdout);
+    std::fputs(usage_before_default, stdout);
+    std::fputs(scd::default_rule_text, stdout);
+    std::fputs(usage_after_default, stdout);
     return scd::finish_standard_output(program);
   }
   if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {

@@ -141,7 +141,7 @@ void run_installed_plan(const PlanOptions& options, Platform& host, InstalledFil
     plan_passes(sink, rule.schedule, simulated, from_start, memory);
   } catch (const ProgramEnd& end) {
     // Without a rule the record's step still shows; whose rule it is stays open.
-    take_record(view, record_text, record_present, schedule_of(default_time_zone_rule));
+    take_record(view, record_text, record_present, default_schedule());
     if (record_present) view.record_of_this_rule = false;
     if (!shown) sink.installed(view);
     sink.plan_ended(&end);

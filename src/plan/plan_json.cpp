@@ -48,8 +48,9 @@ void write_offset(JsonWriter& json, std::int32_t seconds_east) {
   json.raw_number({text, length});
 }
 
-// The twelve fields of the native record, then the schedule's times in
-// full: the names as written, the offsets in seconds east of UTC.
+// The twelve fields of the native record (record_of the schedule), then the
+// schedule's times in full: the names as written, the offsets in seconds
+// east of UTC.
 void write_rule(JsonWriter& json, const TimeZoneRule& rule, const TransitionSchedule& schedule) {
   json.begin_object();
   json.key("STD_NAME").string(field_text(rule.std_name));
@@ -86,7 +87,7 @@ void PlanJson::rule_read(const ShownRule& shown) {
   if (!shown.source.empty()) json_.newline(2).key("source").string(shown.source);
   if (!shown.note.empty()) json_.newline(2).key("note").string(shown.note);
   json_.newline(2).key("rule");
-  write_rule(json_, shown.rule, shown.schedule);
+  write_rule(json_, record_of(shown.schedule), shown.schedule);
   rule_shown_ = true;
 }
 

@@ -94,7 +94,6 @@ std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneS
   RuleReading zone_read;
   // A text that names no zone's file fails here too: no note.
   if (read_zone_rule(zone_read, text, zones, reading)) return {};
-  schedule_from_reader(zone_read);
   const TransitionSchedule& zone = zone_read.schedule;
   if (!rule.yearly || !zone.yearly || same_dates(rule, zone)) return {};
   const std::string name(text);

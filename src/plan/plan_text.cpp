@@ -15,13 +15,12 @@
 #include "plan/plan_format.hpp"
 #include "step/step_record.hpp"
 #include "tzrule/rule_words.hpp"
+#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
 namespace {
-constexpr const char default_rule_text[] = "EST5EDT,4,1,0,3600,10,-1,0,7200,3600";
-
 std::string_view form_words(RuleForm form) {
   switch (form) {
     case RuleForm::posix_tz: return "POSIX TZ string";
@@ -156,8 +155,9 @@ std::string last_step_words(const InstalledView& view) {
 }
 
 // "the changes its file lists, up to 1995", on the clock at held_until (a
-// file that keeps one offset until then: "none up to 1995"), then what follows.
-void put_listed_line(OutputStream& out, const ListedChanges& listed) {
+// file that keeps one offset until then: "none up to 1995"), then what follows:
+// the yearly rule, when the schedule has one.
+void put_listed_line(OutputStream& out, const ListedChanges& listed, bool yearly) {
   const std::int64_t held = held_until_on_clock(listed);
   const auto year = static_cast<std::uint32_t>(civil_from_days(split_days(held).days).year);
   char digits[8];
@@ -165,9 +165,9 @@ void put_listed_line(OutputStream& out, const ListedChanges& listed) {
   std::vector<std::string> words =
       words_of(listed.count == 0 ? "the changes its file lists: none up to" : "the changes its file lists, up to");
   words.emplace_back(digits);
-  const char* then = listed.yearly_rule_follows ? "then each year:"
-                     : listed.future_told       ? "then none"
-                                                : "then none: the file tells nothing after";
+  const char* then = yearly               ? "then each year:"
+                     : listed.future_told ? "then none"
+                                          : "then none: the file tells nothing after";
   for (std::string& word : words_of(then)) words.push_back(std::move(word));
   if (!listed.future_told) {
     const auto until = timestamp_text(WallTime{held, 0});
@@ -209,7 +209,7 @@ void PlanText::rule_read(const ShownRule& shown) {
     put_shift_words(out_, schedule.shift());
     out_.put(" ahead\n");
   }
-  if (schedule.listed.held_until) put_listed_line(out_, schedule.listed);
+  if (schedule.listed.held_until) put_listed_line(out_, schedule.listed, schedule.yearly.has_value());
   if (!schedule.yearly) return;
   out_.put("Starts:   ");
   out_.put(transition_in_words(schedule.yearly->start));

@@ -30,19 +30,19 @@ bool writes_a_date(std::string_view text) {
 }
 
 // The names of three characters, the standard offset and the shift of the
-// native rule are those of the POSIX string.
-bool has_names_and_offset(const PosixTz& tz, const TimeZoneRule& rule) {
-  const std::string_view std_name(rule.std_name.data(), rule.std_name.size());
-  const std::string_view dst_name(rule.dst_name.data(), rule.dst_name.size());
+// native rule's schedule are those of the POSIX string.
+bool has_names_and_offset(const PosixTz& tz, const TransitionSchedule& native) {
+  const std::string_view std_name = native.standard.name;
+  const std::string_view dst_name = native.daylight.name;
   return tz.has_dst && tz.std_name.substr(0, std_name.size()) == std_name &&
-         tz.dst_name.substr(0, dst_name.size()) == dst_name && -tz.std_offset == rule.std_utc_offset &&
-         tz.std_offset - tz.dst_offset == rule.shift;
+         tz.dst_name.substr(0, dst_name.size()) == dst_name && -tz.std_offset == native.standard.utc_offset &&
+         tz.std_offset - tz.dst_offset == native.shift();
 }
 
 // "; Europe/London has these names ...", or nothing when no zone has them.
-std::string zones_with_them(const TimeZoneRule& rule, ZoneSource& zones) {
+std::string zones_with_them(const TransitionSchedule& native, ZoneSource& zones) {
   const std::vector<RuleOfZones> rules =
-      rules_matching([&rule](const PosixTz& tz) { return has_names_and_offset(tz, rule); }, zones);
+      rules_matching([&native](const PosixTz& tz) { return has_names_and_offset(tz, native); }, zones);
   if (rules.empty()) return {};
   PosixTz tz;
   read_posix_tz_grammar(rules.front().rule, tz);  // read once already: it serves
@@ -57,11 +57,11 @@ std::string zones_with_them(const TimeZoneRule& rule, ZoneSource& zones) {
 
 std::string items_left_out_note(std::string_view text, const RuleReading& read, ZoneSource& zones) {
   if (read.form != RuleForm::native || text.empty() || writes_a_date(text)) return {};
-  const TimeZoneRule& rule = read.rule;
-  const std::string start = transition_in_words(rule, Transition::start);
-  const std::string end = transition_in_words(rule, Transition::end);
+  const TransitionSchedule& native = read.schedule;  // a native rule's always has its yearly dates
+  const std::string start = transition_in_words(native.yearly->start);
+  const std::string end = transition_in_words(native.yearly->end);
   return std::string(text) + " writes no dates, so the built-in ones are used, daylight time from " + start + " to " +
-         end + zones_with_them(rule, zones);
+         end + zones_with_them(native, zones);
 }
 
 }  // namespace scd

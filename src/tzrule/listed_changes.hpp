@@ -43,8 +43,7 @@ struct ListedChanges {
   // Of every such change, its UT instant and offsets, and of held_until
   // (64-bit FNV-1a); 0 exactly when nothing is held.
   std::uint64_t digest = 0;
-  bool yearly_rule_follows = true;  // false: no yearly rule after held_until, the offset then holds for good
-  bool future_told = true;          // false: the file tells nothing after held_until (an empty footer, version 1)
+  bool future_told = true;  // false: the file tells nothing after held_until (an empty footer, version 1)
   // The UT instant up to which the changes hold (when the file keeps one
   // offset up to a last transition that only renames it, no change at all);
   // absent for a rule text, a file without transitions, and one whose every

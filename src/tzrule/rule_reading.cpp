@@ -7,19 +7,10 @@
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/text_refusal.hpp"
+#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
-
-void schedule_from_record(RuleReading& read) { read.schedule = schedule_of(read.rule); }
-
-void schedule_from_reader(RuleReading& read) {
-  TransitionSchedule& schedule = read.schedule;
-  ListedChanges listed = std::move(schedule.listed);
-  schedule = schedule_of(read.rule, std::move(schedule.standard.name), std::move(schedule.daylight.name));
-  schedule.listed = std::move(listed);
-  if (!schedule.listed.yearly_rule_follows) schedule.yearly.reset();
-}
 
 namespace {
 // The form is decided once (rule_form.hpp); each shape goes to its reader, or
@@ -45,8 +36,10 @@ RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTim
     case TextShape::posix_zone_before_items:
     case TextShape::no_rule: return refusal_of_text(text, form, zones);
   }
-  RuleFailure failure = read_native_rule(read.rule, text);
-  schedule_from_record(read);
+  // The native record is that form's input: the defaults, then what the text writes.
+  TimeZoneRule record = default_time_zone_rule;
+  RuleFailure failure = read_native_rule(record, text);
+  read.schedule = schedule_of(record);
   return failure;
 }
 }  // namespace
@@ -59,8 +52,6 @@ RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallT
   if (!text.empty()) {  // an empty TZ: the defaults
     if (RuleFailure failure = read_by_form(text, zones, reading, filled)) return failure;
   }
-  // The readers name the times; the record gives the rest of the schedule.
-  schedule_from_reader(filled);
   read = std::move(filled);
   return {};
 }

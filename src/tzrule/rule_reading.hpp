@@ -7,20 +7,17 @@
 //   Europe/Berlin                               zone/    the changes the zone's file lists, then the POSIX
 //                                                        string at its end
 //
-// Whatever the text does not supply keeps its default. The text comes in,
-// with a source of zone files (zone/zone_file.hpp); the rule, its form and its
-// names in full come out (RuleReading). Where the text came from is
-// the caller's to say: refuse_rule (rule_failure.hpp) names it.
+// Whatever a native text does not supply keeps its default. The text comes
+// in, with a source of zone files (zone/zone_file.hpp); the schedule of its
+// transitions and its form come out (RuleReading). Where the text came
+// from is the caller's to say: refuse_rule (rule_failure.hpp) names it.
 //
-// What the reading of a rule text gives: the rule, the form the text was
-// in, and what a person is told of it beyond the rule's three-character
-// name fields:
+// What the reading of a rule text gives: the form the text was in and the
+// schedule, its names in full:
 //
-//   EST5EDT,4,1,0,3600,10,-1,0,7200,3600   native, "EST" and "EDT" (the fields)
+//   EST5EDT,4,1,0,3600,10,-1,0,7200,3600   native, "EST" and "EDT" (the record's fields)
 //   CET-1CEST,M3.5.0,M10.5.0/3             posix_tz, "CET" and "CEST"
 //   Europe/Berlin                          zone_name, "CET" and "CEST", its file's CET-1CEST,M3.5.0,M10.5.0/3
-//
-// The offsets are the rule's: std_utc_offset, and std_utc_offset + shift.
 
 #include <cstddef>
 #include <string>
@@ -29,33 +26,22 @@
 #include "calendar/wall_time.hpp"
 #include "tzrule/rule_failure.hpp"
 #include "tzrule/rule_form.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 #include "tzrule/zone/zone_file.hpp"
 
 namespace scd {
 
 struct RuleReading {
-  TimeZoneRule rule = default_time_zone_rule;
   RuleForm form = RuleForm::native;
   // What every reader gives (transition_schedule.hpp): its names in full
-  // (any bytes; the three-character fields where the text has no more), its
-  // offsets to the second, a zone's listed changes. `rule` is its native
-  // record: the input of the schedule, and the fields the plan's JSON shows.
-  TransitionSchedule schedule = schedule_of(default_time_zone_rule);
+  // (any bytes; the native record's three-character fields for that form),
+  // its offsets to the second, a zone's listed changes.
+  TransitionSchedule schedule = default_schedule();
   std::string zone_rule;  // the POSIX string at the end of a zone's file that names the seasons; else empty
   // A zone with no change after the reading: why it has nothing to do, as in
   // "keeps no daylight-saving time (its rule is "JST-9")"; else empty.
   std::string nothing_ahead;
 };
-
-// The schedule of the rule's record, under the names of its fields, as a
-// person is told of a native rule.
-void schedule_from_record(RuleReading& read);
-
-// The schedule of what a reader gave: its record, under the names it read,
-// after the changes it listed (a zone's), with no yearly rule where none follows them.
-void schedule_from_reader(RuleReading& read);
 
 // The longest rule text: positions within it are 16-bit counts.
 constexpr std::size_t longest_rule_text = 32'767;

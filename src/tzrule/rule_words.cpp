@@ -57,10 +57,6 @@ std::string transition_in_words(const TransitionDate& date) {
   return day_words + " at " + time_of_day(date.time);
 }
 
-std::string transition_in_words(const TimeZoneRule& rule, Transition which) {
-  return transition_in_words(transition_date(rule, which));
-}
-
 // The schedule in its order: the listed changes while they hold, then the
 // yearly rule (or what the zone says of the times after them).
 std::string rule_in_brief(const TransitionSchedule& schedule, std::int64_t now) {

@@ -19,15 +19,12 @@
 #include <string>
 
 #include "calendar/transition_date.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
 // The month must be 1 .. 12, as the start-up checks make it.
 std::string transition_in_words(const TransitionDate& date);
-// The rule's own transition, so.
-std::string transition_in_words(const TimeZoneRule& rule, Transition which);
 
 // The zone's listed changes come first while they hold after `now` (seconds
 // of the clock): up to held_until, on the clock (listed_changes.hpp).

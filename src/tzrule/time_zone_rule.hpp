@@ -1,6 +1,6 @@
 #pragma once
-// TimeZoneRule: the daylight-saving rule of the process. The defaults, read
-// from the rule text "EST5EDT,4,1,0,3600,10,-1,0,7200,3600":
+// TimeZoneRule: the native form's record of a rule. The defaults, read
+// from the rule text "EST5EDT,4,1,0,3600,10,-1,0,7200,3600" (default_rule_text):
 //
 //   {"EST", -18'000, "EDT", {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600}
 //
@@ -12,9 +12,8 @@
 // The readers of the three forms (native/, posix/, zone/) check the ranges
 // of what they read; the ranges below are those of every rule they give.
 //
-// The record is what the native form reads, and the input of every
-// reader's schedule (transition_schedule.hpp): a zone's listed changes and
-// the names in full are the schedule's alone.
+// The record is what the native form reads, and that form's input to the
+// schedule (transition_schedule.hpp), which every reader gives.
 
 #include <array>
 #include <cstdint>
@@ -35,19 +34,15 @@ struct TimeZoneRule {
   bool operator==(const TimeZoneRule&) const = default;
 };
 
+// The built-in rule, for a text that is empty or writes some items only:
+// its text, and the record it reads as.
+inline constexpr char default_rule_text[] = "EST5EDT,4,1,0,3600,10,-1,0,7200,3600";
 extern const TimeZoneRule default_time_zone_rule;
 
 enum class Transition : std::uint8_t {
   start,  // daylight time begins: the clock moves forward by shift
   end,    // daylight time ends: the clock moves back by shift
 };
-
-// The rule's start or end.
-const TransitionDate& transition_date(const TimeZoneRule& rule, Transition which);
-
-// How far the yearly rule's transition moves the clock: +shift at the
-// start, -shift at the end.
-std::int32_t signed_shift(const TimeZoneRule& rule, Transition which);
 
 // "start" or "end", as the step record and the messages name a transition.
 const char* transition_name(Transition which);

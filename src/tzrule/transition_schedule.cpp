@@ -1,17 +1,9 @@
 #include "tzrule/transition_schedule.hpp"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
 
 namespace scd {
-
-TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name) {
-  TransitionSchedule schedule;
-  schedule.standard = {std::move(standard_name), rule.std_utc_offset};
-  schedule.daylight = {std::move(daylight_name), rule.std_utc_offset + rule.shift};
-  schedule.yearly = YearlyDates{rule.start, rule.end};
-  return schedule;
-}
 
 std::optional<ListedChange> last_listed_change(const ListedChanges& listed) {
   // On the clock a change can come before the one the file lists ahead of it
@@ -22,7 +14,28 @@ std::optional<ListedChange> last_listed_change(const ListedChanges& listed) {
 }
 
 TransitionSchedule schedule_of(const TimeZoneRule& rule) {
-  return schedule_of(rule, {rule.std_name.data(), rule.std_name.size()}, {rule.dst_name.data(), rule.dst_name.size()});
+  TransitionSchedule schedule;
+  schedule.standard = {{rule.std_name.data(), rule.std_name.size()}, rule.std_utc_offset};
+  schedule.daylight = {{rule.dst_name.data(), rule.dst_name.size()}, rule.std_utc_offset + rule.shift};
+  schedule.yearly = YearlyDates{rule.start, rule.end};
+  return schedule;
+}
+
+TimeZoneRule record_of(const TransitionSchedule& schedule) {
+  TimeZoneRule rule = default_time_zone_rule;
+  fit_names(rule, schedule.standard.name, schedule.daylight.name);
+  rule.std_utc_offset = schedule.standard.utc_offset;
+  if (schedule.yearly) {
+    rule.start = schedule.yearly->start;
+    rule.end = schedule.yearly->end;
+  }
+  rule.shift = static_cast<std::uint16_t>(schedule.shift());
+  return rule;
+}
+
+const TransitionSchedule& default_schedule() {
+  static const TransitionSchedule schedule = schedule_of(default_time_zone_rule);
+  return schedule;
 }
 
 }  // namespace scd

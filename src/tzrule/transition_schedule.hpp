@@ -75,11 +75,16 @@ struct TransitionSchedule {
 // The latest of the listed changes, on the clock; none when it lists none.
 std::optional<ListedChange> last_listed_change(const ListedChanges& listed);
 
-// The schedule of a native record (its offsets and yearly dates, no listed
-// changes) under the names given: the reader's in full.
-TransitionSchedule schedule_of(const TimeZoneRule& rule, std::string standard_name, std::string daylight_name);
-
-// The same under the record's own names of three characters.
+// The schedule of a native record: its names of three characters, its
+// offsets and yearly dates, no listed changes.
 TransitionSchedule schedule_of(const TimeZoneRule& rule);
+
+// The schedule of the built-in rule (default_time_zone_rule).
+const TransitionSchedule& default_schedule();
+
+// The schedule in the native record's fields, as the plan's JSON shows
+// them: the names cut to three bytes, the yearly dates (the built-in ones
+// where it has no yearly rule), the shift.
+TimeZoneRule record_of(const TransitionSchedule& schedule);
 
 }  // namespace scd

@@ -186,7 +186,6 @@ scd::TransitionSchedule with_listed(scd::TransitionSchedule schedule, const List
   schedule.listed.changes = listed.changes;
   schedule.listed.count = static_cast<std::uint32_t>(listed.changes.size());
   schedule.listed.digest = 1;
-  schedule.listed.yearly_rule_follows = listed.yearly;
   if (!listed.yearly) schedule.yearly.reset();
   // Held up to the last change's UT instant, as though standard time came before it.
   if (!listed.changes.empty()) {

@@ -47,7 +47,7 @@ std::string_view up_to_nul(std::string_view text) { return text.substr(0, std::m
 // without a comma and without room for two names is no rule, nor is a word
 // of no digit other than six capitals (ESTEDT): never read.
 void check_names_and_items(const scd::RuleReading& read, std::string_view rule_text) {
-  const scd::TimeZoneRule& rule = read.rule;
+  const scd::TimeZoneRule rule = scd::record_of(read.schedule);
   const scd::RuleForm form = scd::text_form_of(rule_text).form;
   const bool has_comma = rule_text.find(',') != std::string_view::npos;
   const bool zone_word = form == scd::RuleForm::native && !has_comma &&
@@ -122,7 +122,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
     }
     return entry;
   }
-  if (!scd::fuzz::rule_in_ranges(entry.read.rule, entry.read.form == scd::RuleForm::native)) {
+  if (!scd::fuzz::rule_in_ranges(scd::record_of(entry.read.schedule), entry.read.form == scd::RuleForm::native)) {
     fail("a rule that passed the checks holds a value out of range");
   }
   // The rule text ends at its first NUL (a command line holds none; a
@@ -132,7 +132,7 @@ Entry run_entry(const scd::ParameterText& parameter, const std::string* tz) {
     check_names_and_items(entry.read, rule_text);
   } else if (tz != nullptr) {
     check_names_and_items(entry.read, without_outer_blanks(*tz));
-  } else if (!(entry.read.rule == scd::default_time_zone_rule)) {
+  } else if (!(entry.read.schedule == scd::default_schedule())) {
     fail("a blank parameter without TZ does not give the defaults");
   }
   return entry;
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tz_set && up_to_nul(parameter->view()).find_first_not_of(' ') != std::string_view::npos) {
     const Entry without_tz = run_entry(*parameter, nullptr);
     if (without_tz.ended != entry.ended || without_tz.status != entry.status || without_tz.message != entry.message ||
-        (!entry.ended && !(without_tz.read.rule == entry.read.rule))) {
+        (!entry.ended && !(without_tz.read.schedule == entry.read.schedule))) {
       fail("TZ changed the outcome of a non-blank parameter");
     }
   }

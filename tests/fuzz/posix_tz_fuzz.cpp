@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using scd::fuzz::fail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   scd::RuleReading read;
-  const scd::TimeZoneRule& rule = read.rule;
+  const scd::TransitionSchedule& schedule = read.schedule;
   if (const scd::RuleFailure failure = scd::rule_from_posix_tz(text, read)) {
-    if (!(rule == scd::default_time_zone_rule)) fail("a string that does not serve changed the rule");
+    if (!(schedule == scd::default_schedule())) fail("a string that does not serve changed the rule");
     if (failure.position > text.size() + 1) fail("the failure's position %zu lies past the text", failure.position);
     const scd::RuleFailure named = scd::read_posix_tz(read, text);
     if (!named) fail("read_posix_tz accepted what rule_from_posix_tz refused");
@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (rule.shift < 1 || rule.shift > 32'767) fail("a rule from a POSIX string has shift %d", rule.shift);
-  if (!scd::fuzz::rule_in_ranges(rule, false)) fail("a rule from a POSIX string holds a value out of range");
+  if (schedule.shift() < 1 || schedule.shift() > 32'767)
+    fail("a rule from a POSIX string has shift %d", schedule.shift());
+  if (!scd::fuzz::rule_in_ranges(scd::record_of(schedule), false))
+    fail("a rule from a POSIX string holds a value out of range");
   return 0;
 }

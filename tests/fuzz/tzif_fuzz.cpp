@@ -76,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scd::RuleReading read;
   if (scd::rule_from_posix_tz(footer.tz, read)) return 0;
-  if (!scd::fuzz::rule_in_ranges(read.rule, false)) fail("a rule read from a footer holds a value out of range");
+  if (!scd::fuzz::rule_in_ranges(scd::record_of(read.schedule), false))
+    fail("a rule read from a footer holds a value out of range");
   scd::ListedChanges held_by_rule;
-  if (scd::zone_timeline(footer, {scd::ZoneFuture::Kind::yearly, read.rule}, held_by_rule)) return 0;
+  if (scd::zone_timeline(footer, scd::yearly_future(read.schedule), held_by_rule)) return 0;
   check_timeline(footer, held_by_rule);
   if (held_by_rule.count > listed.count) fail("a rule held more changes than the file lists");
   return 0;

@@ -164,8 +164,6 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 // no pause, and the next pass starts from the new reading.
 TEST(Plan, APassThatStartsAfresh) {
   ShownRule shown;
-  shown.rule = default_time_zone_rule;
-  schedule_from_record(shown);
   PlanOptions two_passes;
   two_passes.count = 2;
   // The two passes as each output writes them, each on a clock of its own.
@@ -326,9 +324,10 @@ TEST(Plan, AClockThatCannotBeReadEndsWithStatus11) {
 ShownRule shown_with_names(const std::string& text, const std::string& std_name, const std::string& dst_name,
                            std::int32_t std_utc_offset) {
   ShownRule shown;
-  fit_names(shown.rule, std_name, dst_name);
-  shown.rule.std_utc_offset = std_utc_offset;
-  schedule_from_record(shown);
+  TimeZoneRule rule = default_time_zone_rule;
+  fit_names(rule, std_name, dst_name);
+  rule.std_utc_offset = std_utc_offset;
+  shown.schedule = schedule_of(rule);
   shown.text = text;
   return shown;
 }

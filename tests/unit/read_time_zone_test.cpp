@@ -28,11 +28,11 @@ TimeZoneRule rule_with(void (*change)(TimeZoneRule&)) {
 
 TEST(ReadTimeZone, NoTextAndNoTzGiveTheTwelveDefaults) {
   RuleReading read;
-  read.rule.start.month = 99;  // whatever the record held before
+  read.schedule.yearly->start.month = 99;  // whatever the schedule held before
   SimulatedPlatform platform;
   EXPECT_FALSE(read_time_zone("", platform, platform.clock(), read));
   const TimeZoneRule expected = {{'E', 'S', 'T'}, -18'000, {'E', 'D', 'T'}, {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600};
-  EXPECT_EQ(read.rule, expected);
+  EXPECT_EQ(record_of(read.schedule), expected);
 }
 
 TEST(ReadTimeZone, TzIsTheRuleTextOnlyWhenTheParameterIsEmpty) {
@@ -237,7 +237,7 @@ enum class Source { parameter, tz, rule_file };
 // The rule in a line: its form, names, standard offset in tenths of an hour
 // west of UTC (as the native form writes it) and the nine items.
 std::string reading_of(const RuleReading& read) {
-  const TimeZoneRule& r = read.rule;
+  const TimeZoneRule r = record_of(read.schedule);
   const char* const forms[] = {"native", "posix", "zone"};
   char line[160];
   std::snprintf(line, sizeof line, "%s %.3s %d %.3s %d,%d,%d,%d,%d,%d,%d,%d,%d", forms[static_cast<int>(read.form)],

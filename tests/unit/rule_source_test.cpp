@@ -89,7 +89,7 @@ struct Entry {
   void read(const std::string& text) {
     text.copy(parameter->characters.data(), text.size());
     parameter->count = static_cast<std::uint16_t>(text.size());
-    rule = read_rule_at_entry(*parameter, platform, platform, platform.clock()).read.rule;
+    rule = record_of(read_rule_at_entry(*parameter, platform, platform, platform.clock()).read.schedule);
   }
 };
 

@@ -147,7 +147,6 @@ TransitionSchedule zone_rule(std::uint32_t count, std::uint64_t digest, bool yea
   schedule.listed.changes = {{test::at(2027, 3, 28, 2, 0, 0).seconds, 3600}};
   schedule.listed.count = count;
   schedule.listed.digest = digest;
-  schedule.listed.yearly_rule_follows = yearly;
   if (!yearly) schedule.yearly.reset();
   return schedule;
 }

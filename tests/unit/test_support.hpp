@@ -52,9 +52,9 @@ inline RuleReading reading_of(const std::string& text, SimulatedPlatform& platfo
   return read_chosen_rule(choose_rule_text(text.c_str(), platform), platform, platform.clock());
 }
 
-// Its rule.
+// Its schedule in the native record's fields.
 inline TimeZoneRule rule_of(const std::string& text, SimulatedPlatform& platform) {
-  return reading_of(text, platform).rule;
+  return record_of(reading_of(text, platform).schedule);
 }
 
 // The same with no TZ.
@@ -89,7 +89,6 @@ inline TransitionSchedule with_listed(TimeZoneRule rule, std::vector<ListedChang
     listed.offset_before_held = rule.std_utc_offset;
   }
   listed.changes = std::move(changes);
-  listed.yearly_rule_follows = yearly;
   if (!yearly) schedule.yearly.reset();
   return schedule;
 }

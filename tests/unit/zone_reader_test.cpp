@@ -104,7 +104,9 @@ class ZoneReader : public ::testing::Test {
   }
   TimeZoneRule parsed(const std::string& text) { return parsed(text, zoneinfo_.string()); }
   // Read with the clock at `reading`, as the cycle would start there.
-  TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) { return read_at(text, reading).rule; }
+  TimeZoneRule parsed_at(const std::string& text, const WallTime& reading) {
+    return record_of(read_at(text, reading).schedule);
+  }
   RuleReading read_at(const std::string& text, const WallTime& reading) {
     SimulatedPlatform platform(reading);
     platform.read_zone_files_with(read_zoneinfo_file);
@@ -219,15 +221,14 @@ TEST_F(ZoneReader, FollowsTheChangesTheFileListsAhead) {
   };
   for (const Case& c : cases) {
     const RuleReading read = read_at(c.text, new_year);
-    const TimeZoneRule& rule = read.rule;
+    const SeasonTime& standard = read.schedule.standard;
     const ListedChanges& listed = read.schedule.listed;
     EXPECT_EQ(listed.changes, c.changes) << c.text;
     EXPECT_EQ(listed.count, c.count) << c.text;
     EXPECT_NE(listed.digest, 0u) << c.text;
-    EXPECT_EQ(listed.yearly_rule_follows, c.yearly) << c.text;
     EXPECT_EQ(read.schedule.yearly.has_value(), c.yearly) << c.text;
-    EXPECT_EQ(std::string(rule.std_name.data(), 3), c.std_name) << c.text;
-    EXPECT_EQ(rule.std_utc_offset, c.std_utc_offset) << c.text;
+    EXPECT_EQ(standard.name, c.std_name) << c.text;
+    EXPECT_EQ(standard.utc_offset, c.std_utc_offset) << c.text;
     EXPECT_EQ(read.form, RuleForm::zone_name) << c.text;
   }
   // The yearly part of a zone with a rule is the footer's, as without changes.
@@ -327,10 +328,10 @@ TEST(CompiledZones, ListTheirChangesThenTheYearlyRule) {
     for (const Case& c : cases) {
       const RuleReading read = test::reading_of(c.name, platform);
       const ListedChanges& listed = read.schedule.listed;
-      EXPECT_TRUE(listed.yearly_rule_follows) << c.name << " in " << zoneinfo;
+      EXPECT_TRUE(read.schedule.yearly.has_value()) << c.name << " in " << zoneinfo;
       EXPECT_EQ(listed.count, c.count) << c.name << " in " << zoneinfo;
       EXPECT_EQ(listed.held_until, c.held_until) << c.name << " in " << zoneinfo;
-      EXPECT_EQ(read.rule, c.yearly) << c.name << " in " << zoneinfo;
+      EXPECT_EQ(record_of(read.schedule), c.yearly) << c.name << " in " << zoneinfo;
     }
   }
 }

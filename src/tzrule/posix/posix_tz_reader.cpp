@@ -1,5 +1,6 @@
 #include "tzrule/posix/posix_tz_reader.hpp"
 
+#include <string>
 #include <utility>
 
 #include "tzrule/posix/posix_tz_grammar.hpp"
@@ -38,9 +39,10 @@ void order_seasons(PosixTz& tz) {
   std::swap(tz.start, tz.end);
 }
 
-void names_in_full(const PosixTz& ordered, RuleReading& read) {
-  read.schedule.standard.name = ordered.std_name;
-  read.schedule.daylight.name = ordered.dst_name;
+void seasons_of(const PosixTz& ordered, TransitionSchedule& schedule) {
+  schedule.standard = {std::string(ordered.std_name), -ordered.std_offset};
+  schedule.daylight =
+      ordered.has_dst ? SeasonTime{std::string(ordered.dst_name), -ordered.dst_offset} : schedule.standard;
 }
 
 RuleFailure rule_from_posix_tz(std::string_view text, RuleReading& read) {
@@ -56,13 +58,8 @@ RuleFailure rule_from_posix_tz(PosixTz tz, RuleReading& read) {
   const std::int32_t shift = tz.std_offset - tz.dst_offset;
   if (shift > largest_shift) return {"the daylight-saving shift is more than 32767 seconds"};
 
-  TimeZoneRule& rule = read.rule;
-  fit_names(rule, tz.std_name, tz.dst_name);
-  rule.std_utc_offset = -tz.std_offset;
-  rule.start = transition_date_of(tz.start);
-  rule.end = transition_date_of(tz.end);
-  rule.shift = static_cast<std::uint16_t>(shift);
-  names_in_full(tz, read);
+  seasons_of(tz, read.schedule);
+  read.schedule.yearly = YearlyDates{transition_date_of(tz.start), transition_date_of(tz.end)};
   return {};
 }
 

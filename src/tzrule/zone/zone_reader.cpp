@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -85,31 +86,27 @@ std::string nothing_ahead_untold(const ListedChanges& listed, const WallTime& re
 RuleFailure yearly_zone_rule(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, ListedChanges& listed) {
   if (RuleFailure failure = rule_from_posix_tz(tz, read)) return failure;
   read.zone_rule = tzif.tz;
-  return zone_timeline(tzif, {ZoneFuture::Kind::yearly, read.rule}, listed);
+  return zone_timeline(tzif, yearly_future(read.schedule), listed);
 }
 
 // The names and offsets of a zone whose file tells nothing after its last
 // transition: its own standard and daylight types, as a footer would name them.
-void own_types(RuleReading& read, const TzifFile& tzif) {
+void own_types(TransitionSchedule& schedule, const TzifFile& tzif) {
   const ZoneTypes types = zone_types(tzif);
-  TimeZoneRule& rule = read.rule;
   const std::int64_t apart = types.daylight ? types.daylight->utc_offset - types.standard.utc_offset : 0;
-  constexpr std::int64_t largest_rule_shift = 32'767;  // what TimeZoneRule::shift holds
-  const bool daylight = apart > 0 && apart <= largest_rule_shift;
-  fit_names(rule, types.standard.name, daylight ? types.daylight->name : types.standard.name);
-  rule.std_utc_offset = types.standard.utc_offset;
-  rule.shift = daylight ? static_cast<std::uint16_t>(apart) : 0;
-  read.schedule.standard.name = types.standard.name;
-  read.schedule.daylight.name = daylight ? types.daylight->name : types.standard.name;
+  constexpr std::int64_t largest_shift = 32'767;  // as a rule text's
+  const bool daylight = apart > 0 && apart <= largest_shift;
+  schedule.standard = {std::string(types.standard.name), types.standard.utc_offset};
+  schedule.daylight =
+      daylight ? SeasonTime{std::string(types.daylight->name), types.daylight->utc_offset} : schedule.standard;
 }
 
 // A zone whose file lists changes ahead and whose rule (if any) keeps one
 // offset, or which tells nothing after its last transition: the changes
-// alone, then that offset for good; with no change after the reading,
-// nothing to do, and why.
-RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, ListedChanges& listed,
+// alone, then that offset for good (no yearly rule); with no change after
+// the reading, nothing to do, and why.
+RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, const PosixTz& tz, ListedChanges& listed,
                          const WallTime& reading) {
-  TimeZoneRule& rule = read.rule;
   const bool told = !tzif.tz.empty();
   const ZoneFuture future{told ? ZoneFuture::Kind::one_offset : ZoneFuture::Kind::unknown, {}, -tz.std_offset};
   if (RuleFailure failure = zone_timeline(tzif, future, listed)) return failure;
@@ -117,21 +114,15 @@ RuleFailure changes_only(RuleReading& read, const TzifFile& tzif, PosixTz tz, Li
     read.nothing_ahead =
         told ? nothing_ahead("keeps no daylight-saving time", listed, reading) : nothing_ahead_untold(listed, reading);
   }
+  read.schedule.yearly.reset();
   if (!told) {
-    own_types(read, tzif);
+    own_types(read.schedule, tzif);
     return {};
   }
-  // The string's standard time for good: <+01>-1 gives "+01" for both names and 3600.
-  fit_names(rule, tz.std_name, tz.std_name);
-  rule.std_utc_offset = -tz.std_offset;
-  rule.shift = 0;
-  schedule_from_record(read);
-  if (tz.has_dst) {
-    // Daylight time at the standard offset: the string still names both.
-    order_seasons(tz);
-    names_in_full(tz, read);
-    read.zone_rule = tzif.tz;
-  }
+  // The string's standard time for good: <+01>-1 gives "+01" for both names
+  // and 3600; daylight time at the standard offset keeps its own name.
+  seasons_of(tz, read.schedule);
+  if (tz.has_dst) read.zone_rule = tzif.tz;
   return {};
 }
 

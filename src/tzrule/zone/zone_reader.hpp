@@ -1,5 +1,5 @@
 #pragma once
-// Filling TimeZoneRule from a tz database zone name (Europe/Berlin): the
+// The schedule of a tz database zone name (Europe/Berlin): the
 // zone's file is looked up under the zoneinfo directory ($TZDIR when set and
 // not empty, else /usr/share/zoneinfo). The offset changes the file lists
 // come first, up to where the POSIX TZ string at its end takes over
@@ -32,8 +32,8 @@
 
 namespace scd {
 
-// The rule of the zone `name` names: the rule, its names and its file's
-// POSIX string, and the form zone_name. The zone's file is read once. A name
+// The schedule of the zone `name` names (its listed changes, its times
+// and yearly rule), its file's POSIX string, and the form zone_name. The zone's file is read once. A name
 // that names no TZif file of the directory is the failure ("unknown zone"),
 // and so is a zone that cannot serve (a rule its file's last change
 // disagrees with, day-of-year dates, ...), with the name as the subject. `found`,

@@ -59,10 +59,11 @@ struct FutureEvent {
 
 // The yearly rule's transitions of `year` in UT: the start at a local time
 // of standard time, the end at one of daylight time.
-void yearly_events(const TimeZoneRule& rule, std::int64_t year, FutureEvent (&events)[2]) {
-  const std::int32_t daylight = rule.std_utc_offset + rule.shift;
-  events[0] = {transition_instant(year, rule.start) - rule.std_utc_offset, daylight};
-  events[1] = {transition_instant(year, rule.end) - daylight, rule.std_utc_offset};
+void yearly_events(const ZoneFuture& future, std::int64_t year, FutureEvent (&events)[2]) {
+  const std::int32_t standard = future.offset;
+  const std::int32_t daylight = future.daylight_offset;
+  events[0] = {transition_instant(year, future.dates.start) - standard, daylight};
+  events[1] = {transition_instant(year, future.dates.end) - daylight, standard};
 }
 
 // The footer's last transition at or before UT instant `ut` (`strictly`:
@@ -79,7 +80,7 @@ std::optional<FutureEvent> future_event_up_to(const ZoneFuture& future, std::int
   for (std::int64_t y = std::max<std::int64_t>(year - 2, first_clock_year);
        y <= std::min<std::int64_t>(year + 1, last_clock_year); ++y) {
     FutureEvent events[2];
-    yearly_events(future.rule, y, events);
+    yearly_events(future, y, events);
     for (const FutureEvent& event : events) {
       const bool counts = strictly ? event.ut < ut : event.ut <= ut;
       if (counts && (!latest || event.ut > latest->ut)) latest = event;
@@ -121,6 +122,10 @@ std::optional<std::int64_t> held_until(const std::vector<OffsetChange>& changes,
 }
 }  // namespace
 
+ZoneFuture yearly_future(const TransitionSchedule& schedule) {
+  return {ZoneFuture::Kind::yearly, *schedule.yearly, schedule.standard.utc_offset, schedule.daylight.utc_offset};
+}
+
 std::optional<std::int32_t> future_offset_at(const ZoneFuture& future, std::int64_t ut) {
   const std::optional<FutureEvent> event = future_event_up_to(future, ut, false);
   if (!event) return std::nullopt;
@@ -129,7 +134,6 @@ std::optional<std::int32_t> future_offset_at(const ZoneFuture& future, std::int6
 
 RuleFailure zone_timeline(const TzifFile& file, const ZoneFuture& future, ListedChanges& listed) {
   listed = {};
-  listed.yearly_rule_follows = future.kind == ZoneFuture::Kind::yearly;
   listed.future_told = future.kind != ZoneFuture::Kind::unknown;
   // A file without transitions tells only its footer, which holds throughout.
   if (file.transition_count() == 0) return {};

@@ -19,7 +19,7 @@
 
 #include "tzrule/listed_changes.hpp"
 #include "tzrule/rule_failure.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 
 namespace scd {
@@ -32,9 +32,13 @@ struct ZoneFuture {
     unknown,     // nothing: an empty footer, or a file of version 1
   };
   Kind kind = Kind::unknown;
-  TimeZoneRule rule{};      // yearly: the footer's rule (its standard offset, shift and dates)
-  std::int32_t offset = 0;  // one_offset: seconds east of UT
+  YearlyDates dates{};               // yearly: the footer's dates
+  std::int32_t offset = 0;           // one_offset: seconds east of UT; yearly: standard time's
+  std::int32_t daylight_offset = 0;  // yearly: daylight time's, seconds east of UT
 };
+
+// The future of a footer whose yearly rule `schedule` holds.
+ZoneFuture yearly_future(const TransitionSchedule& schedule);
 
 // The footer's UT offset at UT instant `ut`; nothing when it tells none
 // (unknown, or a yearly rule at an instant outside the years 1 .. 9999).
