@@ -12,6 +12,7 @@
 #include "base/integer_text.hpp"
 #include "tzrule/posix/posix_tz_grammar.hpp"
 #include "tzrule/rule_grammar.hpp"
+#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/zone/tzif_reader.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 #include "tzrule/zone/zone_suggestions.hpp"
@@ -25,11 +26,17 @@ constexpr int rule_items = 9;
 constexpr std::size_t zones_offered = 3;
 constexpr std::size_t rules_offered = 2;
 
+// The three forms, as a text that is no rule is offered them; the native
+// form's example is the built-in rule.
+std::string three_forms() {
+  return std::string(
+             "write a zone name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the native "
+             "form (") +
+         default_rule_text + ")";
+}
+
 RuleFailure not_a_rule(const char* quoted) {
-  return RuleFailure::formatted(
-      "%s: not a rule; write a zone name (Europe/Berlin), a POSIX string (CET-1CEST,M3.5.0,M10.5.0/3) or the "
-      "native form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)",
-      quoted);
+  return RuleFailure::formatted("%s: not a rule; %s", quoted, three_forms().c_str());
 }
 
 // A word that names no zone: the zones it may mean, else the three forms.
@@ -74,10 +81,8 @@ RuleFailure shapeless_refusal(std::string_view text, const TextForm& form, const
     return RuleFailure::formatted("%s: a control character at position %zu; names hold letters only: write %s", quoted,
                                   at + 1, quote_for_message(before, offer).data());
   }
-  return RuleFailure::formatted(
-      "%s: not a rule (a control character at position %zu); write a zone name (Europe/Berlin), a POSIX string "
-      "(CET-1CEST,M3.5.0,M10.5.0/3) or the native form (EST5EDT,4,1,0,3600,10,-1,0,7200,3600)",
-      quoted, at + 1);
+  return RuleFailure::formatted("%s: not a rule (a control character at position %zu); %s", quoted, at + 1,
+                                three_forms().c_str());
 }
 
 // An offset of the POSIX shape (rule_grammar.hpp) as hours, minutes and
