@@ -22,7 +22,7 @@
 #include "daemon/rule_source.hpp"
 #include "drawn_rule.hpp"
 #include "judge_clock.hpp"
-#include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "simulation_random.hpp"
 #include "step/step_record.hpp"
 
@@ -129,7 +129,7 @@ struct Process {
   StepMemory memory;
 };
 
-class Life final : public SimulatedPlatform::World {
+class Life final : public SimulatedMachine::World {
  public:
   Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
       : random_(seed),
@@ -243,7 +243,7 @@ class Life final : public SimulatedPlatform::World {
   std::string zone_judged_;  // the zone file the judge reads, for a followed zone
   LifeOutcome outcome_;
   std::deque<std::string> events_seen_;
-  std::optional<SimulatedPlatform> platform_;
+  std::optional<SimulatedMachine> platform_;
   std::unique_ptr<Process> process_;
   std::priority_queue<Event, std::vector<Event>, std::greater<>> events_;
   std::uint64_t next_order_ = 0;

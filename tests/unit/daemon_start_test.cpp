@@ -10,6 +10,7 @@
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
 #include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "step/step_record.hpp"
 #include "test_support.hpp"
 
@@ -221,8 +222,8 @@ TEST(DaemonStart, AStepWhoseRecordCannotBeWrittenIsStillMade) {
 // and a half later, past the pause): the record is written once it can be,
 // so that a restart finds the step made, never the step before it.
 TEST(DaemonStart, ARecordThatCouldNotBeWrittenIsWrittenOnceItCanBe) {
-  struct DiskBack final : SimulatedPlatform::World {
-    SimulatedPlatform* platform = nullptr;
+  struct DiskBack final : SimulatedMachine::World {
+    SimulatedMachine* platform = nullptr;
     std::optional<std::int64_t> at;
     std::optional<std::int64_t> next_event() override { return at; }
     void event_due() override {
@@ -235,7 +236,7 @@ TEST(DaemonStart, ARecordThatCouldNotBeWrittenIsWrittenOnceItCanBe) {
   };
   const TimeZoneRule rule = test::rule_of(berlin_text);
   for (const std::int64_t back_after : {std::int64_t{600}, std::int64_t{129'600}}) {
-    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+    SimulatedMachine platform = machine(test::at(2026, 10, 25, 2, 59, 58));
     StepMemory memory = start_daemon(schedule_of(rule), platform);
     platform.fail_state_writes_with(ENOSPC);
     DiskBack world;

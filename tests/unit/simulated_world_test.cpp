@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "test_support.hpp"
 
 namespace scd {
@@ -17,7 +17,7 @@ constexpr std::int64_t second_ns = 1'000'000'000;
 
 // A world of one event at a moment of the boot clock, doing `act`; it keeps
 // what it saw.
-struct OneEvent final : SimulatedPlatform::World {
+struct OneEvent final : SimulatedMachine::World {
   std::optional<std::int64_t> at;
   std::function<void()> act;
   std::vector<std::pair<WallTime, WallTime>> moves;
@@ -45,28 +45,28 @@ TEST(SimulatedWorld, EventsComeDuringAWaitAtTheirMoment) {
   struct Case {
     const char* what;
     std::int64_t at_ns;  // boot clock
-    std::function<void(SimulatedPlatform&)> act;
+    std::function<void(SimulatedMachine&)> act;
     WaitEnd end;
     std::string clock_after;
   };
   const Case cases[] = {
       {"another hand sets the clock", 600 * second_ns,
-       [](SimulatedPlatform& p) { p.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 0, 0)); }, WaitEnd::clock_set,
+       [](SimulatedMachine& p) { p.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 0, 0)); }, WaitEnd::clock_set,
        "2026-10-25 01:00:00.000"},
       {"the watched zone file replaced", 60 * second_ns,
-       [](SimulatedPlatform& p) { p.replace_zone_file_now("Test/Berlin", {}); }, WaitEnd::zone_replaced,
+       [](SimulatedMachine& p) { p.replace_zone_file_now("Test/Berlin", {}); }, WaitEnd::zone_replaced,
        "2026-10-25 02:01:00.000"},
       {"another zone file replaced", 60 * second_ns,
-       [](SimulatedPlatform& p) { p.replace_zone_file_now("Test/London", {}); }, WaitEnd::reached,
+       [](SimulatedMachine& p) { p.replace_zone_file_now("Test/London", {}); }, WaitEnd::reached,
        "2026-10-25 03:00:00.000"},
-      {"a suspend across the deadline", 1800 * second_ns, [](SimulatedPlatform& p) { p.pass_time(7200 * second_ns); },
+      {"a suspend across the deadline", 1800 * second_ns, [](SimulatedMachine& p) { p.pass_time(7200 * second_ns); },
        WaitEnd::reached, "2026-10-25 04:30:00.000"},
       {"an event after the deadline", 7200 * second_ns,
-       [](SimulatedPlatform& p) { p.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 0, 0)); }, WaitEnd::reached,
+       [](SimulatedMachine& p) { p.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 0, 0)); }, WaitEnd::reached,
        "2026-10-25 03:00:00.000"},
   };
   for (const Case& c : cases) {
-    SimulatedPlatform platform(start);
+    SimulatedMachine platform(start);
     ASSERT_EQ(platform.watch_zone_file("/usr/share/zoneinfo", "Test/Berlin"), 0);
     OneEvent world;
     world.at = c.at_ns;
@@ -83,7 +83,7 @@ TEST(SimulatedWorld, EventsComeDuringAWaitAtTheirMoment) {
 // the clock meanwhile; the world sees the setting, and a crash it throws
 // ends the delay there.
 TEST(SimulatedWorld, ADelayLastsItsBootTimeAcrossSettings) {
-  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  SimulatedMachine platform(test::at(2026, 10, 25, 2, 0, 0));
   OneEvent world;
   world.at = 3600 * second_ns;
   world.act = [&] { platform.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 0, 0)); };
@@ -104,7 +104,7 @@ TEST(SimulatedWorld, ADelayLastsItsBootTimeAcrossSettings) {
 // record replaced, the clock stepped), one planned before it leaves the old;
 // the process's end drops its lock and its watch.
 TEST(SimulatedWorld, ACrashJustAfterAnEffectAndTheProcessEnd) {
-  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  SimulatedMachine platform(test::at(2026, 10, 25, 2, 0, 0));
   StateDirectoryFound found;
   ASSERT_EQ(platform.open_state_directory("/var/lib/seasonal-clock-daemon", found), 0);
   ASSERT_EQ(platform.replace_state_file("record", "old"), 0);
@@ -128,7 +128,7 @@ TEST(SimulatedWorld, ACrashJustAfterAnEffectAndTheProcessEnd) {
 
 // A crash planned before a call comes at any call, a reading too.
 TEST(SimulatedWorld, ACrashBeforeAnyCall) {
-  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  SimulatedMachine platform(test::at(2026, 10, 25, 2, 0, 0));
   platform.crash_before_call(2);
   WallTime now;
   EXPECT_EQ(platform.read_clock(now), 0);

@@ -6,7 +6,7 @@
 #include "clock/rtc_write.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
-#include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "step/step_record.hpp"
 #include "test_support.hpp"
 
@@ -23,25 +23,25 @@ const std::string made_fall_back = "made end 2026-10-25 03:00:00 shift -3600\n";
 const char* const next_spring = "next: the start of daylight time at 2027-03-28 02:00:00";
 const char* const in_doubt = "(under way before a reboot, not known whether made)";
 
-ClockOffset offset_of(SimulatedPlatform& platform) {
+ClockOffset offset_of(SimulatedMachine& platform) {
   ClockOffset offset;
   EXPECT_EQ(platform.read_clock_offset(offset), 0);
   return offset;
 }
 
-std::string record_of(const SimulatedPlatform& platform) { return platform.state_files().at(step_record_file); }
+std::string record_of(const SimulatedMachine& platform) { return platform.state_files().at(step_record_file); }
 
 // Where the clock should stand: its offset from the boot clock that one
 // step back from `before_step` gives; a reboot keeps the right time going.
 struct RightClock {
   ClockOffset offset;
 
-  std::int64_t seconds_off(SimulatedPlatform& platform) const {
+  std::int64_t seconds_off(SimulatedMachine& platform) const {
     const ClockOffset now = offset_of(platform);
     EXPECT_EQ(now.nanoseconds, offset.nanoseconds);
     return now.seconds - offset.seconds;
   }
-  void reboot(SimulatedPlatform& platform, const std::string& boot_id, std::int64_t down_seconds) {
+  void reboot(SimulatedMachine& platform, const std::string& boot_id, std::int64_t down_seconds) {
     const std::int64_t off = seconds_off(platform);
     const WallTime right{platform.clock().seconds - off + down_seconds, platform.clock().nanoseconds};
     platform.reboot(boot_id, down_seconds);
@@ -52,7 +52,7 @@ struct RightClock {
 // The simulated clock's offset from the boot clock moves with settings
 // (its own, and someone else's during a wait), not with time passing.
 TEST(StepUnderWay, TheSimulatedOffsetMovesWithSettingsOnly) {
-  SimulatedPlatform platform(test::at(2026, 10, 25, 2, 0, 0));
+  SimulatedMachine platform(test::at(2026, 10, 25, 2, 0, 0));
   const ClockOffset start = offset_of(platform);
   platform.delay_milliseconds(1500);
   WaitEnd end = WaitEnd::clock_set;
@@ -103,7 +103,7 @@ TEST(StepUnderWay, ACrashAtEachPointAroundTheStep) {
   for (const Case& c : cases) {
     for (const bool same_boot : {true, false}) {
       const std::string what = std::string(c.point) + (same_boot ? ", same boot" : ", after a reboot");
-      SimulatedPlatform platform =
+      SimulatedMachine platform =
           machine(test::at(2026, 10, 25, 2, 59, 58),
                   step_record_text(schedule_of(rule), {StepRecord::Phase::made, spring_2026, {}, {}}));
       platform.attach_rtc();
@@ -188,7 +188,7 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
        "under way for the rule before, not made"},
   };
   for (const Case& c : cases) {
-    SimulatedPlatform platform = machine(clock);
+    SimulatedMachine platform = machine(clock);
     platform.attach_rtc();
     ClockOffset recorded = offset_of(platform);
     recorded.seconds -= c.clock_set_by;
@@ -227,7 +227,7 @@ TEST(StepUnderWay, ARecordThatCannotBeSettledIsReportedAndItsStepNotMade) {
 TEST(StepUnderWay, AStepOfTheRuleBeforeMadeIsCompletedForThatRule) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   const TimeZoneRule before = test::rule_of("CET-1CEST,M3.5.0/1,M10.5.0/3");
-  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 0, 5));
+  SimulatedMachine platform = machine(test::at(2026, 10, 25, 2, 0, 5));
   platform.attach_rtc();
   ClockOffset recorded = offset_of(platform);
   recorded.seconds += 3600;  // the clock was moved back since
@@ -294,7 +294,7 @@ TEST(StepUnderWay, OnlyTheRulesOwnStepIsMadeOrCompletedFromARecord) {
   };
   for (const Case& c : cases) {
     const bool genuine = c.step == fall_back_2026 || c.step == spring_2026;
-    SimulatedPlatform platform = machine(WallTime{c.step.instant + 2, 0});
+    SimulatedMachine platform = machine(WallTime{c.step.instant + 2, 0});
     platform.attach_rtc();
     const ClockOffset before = offset_of(platform);
     const ClockOffset recorded{before.seconds - c.moved_since, before.nanoseconds};
@@ -354,7 +354,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
   for (const Case& c : cases) {
     for (const bool catch_up : {false, true}) {
       const std::string what = std::string(c.what) + (catch_up ? ", SCD_CATCH_UP=1" : "");
-      SimulatedPlatform platform = machine(c.clock);
+      SimulatedMachine platform = machine(c.clock);
       platform.attach_rtc();
       if (catch_up) platform.set_environment("SCD_CATCH_UP", "1");
       const ClockOffset before = offset_of(platform);
@@ -374,7 +374,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
     }
   }
   // What the operator reads, for the start months ahead and the end months past.
-  SimulatedPlatform ahead = machine(test::at(2027, 1, 4, 10, 0, 0));
+  SimulatedMachine ahead = machine(test::at(2027, 1, 4, 10, 0, 0));
   ahead.put_state_file(step_record_file, step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, spring_2027,
                                                                               "simulated-boot-1", offset_of(ahead)}));
   start_daemon(schedule_of(rule), ahead);
@@ -382,7 +382,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
                      "<4>step record set aside: the record in /var/lib/seasonal-clock-daemon was under way for the "
                      "start at 2027-03-28 02:00:00 while the clock reads 2027-01-04 10:00:00, before that step could "
                      "be made; it is kept as step-record.set-aside and no step is trusted to it"));
-  SimulatedPlatform past = machine(test::at(2027, 1, 4, 10, 0, 0));
+  SimulatedMachine past = machine(test::at(2027, 1, 4, 10, 0, 0));
   past.put_state_file(step_record_file,
                       step_record_text(schedule_of(rule), {StepRecord::Phase::under_way, fall_back_2026,
                                                            "simulated-boot-1", offset_of(past)}));
@@ -406,7 +406,7 @@ TEST(StepUnderWay, ARecordFarFromTheClockIsSetAsideAndMovesNothing) {
 TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
   for (const bool same_boot : {true, false}) {
-    SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+    SimulatedMachine platform = machine(test::at(2026, 10, 25, 2, 59, 58));
     platform.attach_rtc();
     platform.fail_rtc_writes_with(EIO);
     StepMemory memory = start_daemon(schedule_of(rule), platform);
@@ -439,7 +439,7 @@ TEST(StepUnderWay, AStepWhoseRtcWasNotWrittenStaysUnderWay) {
 // with this boot and the offset just before it, then made.
 TEST(StepUnderWay, AStepIsRecordedUnderWayThenMade) {
   const TimeZoneRule rule = test::rule_of(berlin_text);
-  SimulatedPlatform platform = machine(test::at(2026, 10, 25, 2, 59, 58));
+  SimulatedMachine platform = machine(test::at(2026, 10, 25, 2, 59, 58));
   platform.set_boot_id("5f0f1f5e-6d3c-4be1-9a52-0d7bb0e4c3a1");
   StepMemory memory = start_daemon(schedule_of(rule), platform);
   const ClockOffset before = offset_of(platform);

@@ -57,111 +57,33 @@ int SimulatedPlatform::read_clock_offset(ClockOffset& offset) {
 }
 
 void SimulatedPlatform::move_clock_to(const WallTime& to) {
-  if (world_ != nullptr) world_->clock_moving(clock_, to);
+  clock_moving(clock_, to);
   offset_ = offset_ + (to - clock_);
   clock_ = to;
 }
 
-void SimulatedPlatform::before_lasting_effect() {
-  if (!effects_before_crash_) return;
-  if (*effects_before_crash_ == 0) {
-    effects_before_crash_.reset();
-    if (!crash_once_made_) throw SimulatedCrash{};
-    crash_once_made_ = false;
-    crash_now_ = true;
-    return;
-  }
-  --*effects_before_crash_;
-}
-
-void SimulatedPlatform::before_call() {
-  if (!calls_before_crash_) return;
-  if (*calls_before_crash_ == 0) {
-    calls_before_crash_.reset();
-    throw SimulatedCrash{};
-  }
-  --*calls_before_crash_;
-}
-
-void SimulatedPlatform::after_lasting_effect() {
-  if (!crash_now_) return;
-  crash_now_ = false;
-  throw SimulatedCrash{};
-}
-
+// For the tests' machine around the process (tests/simulate), as are
+// pass_time, close_process_files and boot_from_rtc.
+// cppcheck-suppress unusedFunction
 std::int64_t SimulatedPlatform::boot_clock() const { return since_epoch(clock_ - offset_).count(); }
 
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
   if (nanoseconds > 0) clock_ = clock_ + std::chrono::nanoseconds{nanoseconds};
 }
 
-void SimulatedPlatform::pass_to_boot_clock(std::int64_t boot_nanoseconds) {
-  pass_time(boot_nanoseconds - boot_clock());
-}
-
-bool SimulatedPlatform::world_events_before(std::int64_t until) {
-  if (world_ == nullptr) return false;
-  for (;;) {
-    const std::optional<std::int64_t> next = world_->next_event();
-    if (!next || *next >= until) return false;
-    pass_to_boot_clock(*next);
-    set_by_other_hand_ = false;
-    world_->event_due();  // which may set the clock or replace the zone file
-    // cppcheck-suppress knownConditionTrueFalse
-    if (set_by_other_hand_ || zone_change_pending_) return true;
-  }
-}
-
-// The world's events before the deadline, each at its moment; a watched
-// zone file changed during an earlier pause ends the wait at once. True when
-// the wait ended early; otherwise the clock reads the deadline (or, after a
-// suspend, is past it).
-bool SimulatedPlatform::wait_in_world(const WallTime& deadline, WaitEnd& end) {
-  while (clock_ < deadline) {
-    if (zone_change_pending_) {
-      zone_change_pending_ = false;
-      end = WaitEnd::zone_replaced;
-      return true;
-    }
-    const std::int64_t until = boot_clock() + duration_of(deadline - clock_).count();
-    if (!world_events_before(until)) {
-      pass_to_boot_clock(until);  // unless an event (a suspend) passed it
-      return false;
-    }
-    if (set_by_other_hand_) {
-      end = WaitEnd::clock_set;
-      return true;
-    }
-  }
-  return false;
-}
-
-// For the simulator of machine lives, as the next three.
-// cppcheck-suppress unusedFunction
-void SimulatedPlatform::set_clock_by_other_hand(const WallTime& to) {
-  move_clock_to(to);
-  set_by_other_hand_ = true;
-}
-
-// cppcheck-suppress unusedFunction
-void SimulatedPlatform::replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes) {
+void SimulatedPlatform::put_or_remove_zone_file(const std::string& name, std::vector<unsigned char> bytes) {
   if (bytes.empty()) {
     zone_files_.erase(name);
   } else {
     zone_files_[name] = std::move(bytes);
   }
-  if (!watched_zone_file_.empty() && name == watched_zone_file_) zone_change_pending_ = true;
 }
 
 // cppcheck-suppress unusedFunction
-void SimulatedPlatform::end_process() {
+void SimulatedPlatform::close_process_files() {
   state_directory_.reset();
   watched_zone_file_.clear();
-  zone_change_pending_ = false;
-  effects_before_crash_.reset();
-  calls_before_crash_.reset();
-  crash_once_made_ = false;
-  crash_now_ = false;
 }
 
 void SimulatedPlatform::advance_to(const WallTime& time) {
@@ -172,14 +94,7 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   before_call();
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
-  if (world_ != nullptr && milliseconds > 0) {
-    // A setting of the clock does not end a delay of the boot clock.
-    const std::int64_t until = boot_clock() + std::int64_t{milliseconds} * 1'000'000;
-    while (world_events_before(until)) {
-    }
-    pass_to_boot_clock(until);
-    return 0;
-  }
+  if (milliseconds > 0 && delay_passed(milliseconds)) return 0;
   if (milliseconds > 0) clock_ = clock_ + std::chrono::milliseconds{milliseconds};
   return 0;
 }
@@ -187,7 +102,7 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   before_call();
   if (delay_errno_ != 0) return delay_errno_;
-  if (world_ != nullptr && wait_in_world(deadline, end)) return 0;
+  if (wait_passed(deadline, end)) return 0;
   for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
     if (setting->before <= deadline) {
       const ClockSetting happened = *setting;
@@ -221,11 +136,7 @@ void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
       ++replacement;
       continue;
     }
-    if (replacement->bytes.empty()) {
-      zone_files_.erase(replacement->name);
-    } else {
-      zone_files_[replacement->name] = std::move(replacement->bytes);
-    }
+    put_or_remove_zone_file(replacement->name, std::move(replacement->bytes));
     replacement = zone_replacements_.erase(replacement);
   }
 }
@@ -234,7 +145,6 @@ int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, s
   before_call();
   if (watch_errno_ != 0) return watch_errno_;
   watched_zone_file_ = std::string(name);
-  zone_change_pending_ = false;
   return 0;
 }
 
@@ -248,7 +158,7 @@ int SimulatedPlatform::write_rtc_at(std::int64_t second, const RtcTime& time) {
   rtc_writes_.push_back(clock_);
   rtc_fields_.push_back(time);
   rtc_offset_ = offset_;
-  if (world_ != nullptr) world_->rtc_written();
+  rtc_written();
   after_lasting_effect();
   return 0;
 }
@@ -262,14 +172,13 @@ int SimulatedPlatform::boot_id(std::string& id) {
 
 // The boot clock at the reboot is the clock minus its offset; the RTC then
 // reads that plus its own offset, and the new boot clock starts at 0.
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::boot_from_rtc(std::int64_t down_seconds) {
   const WallTime rtc = (clock_ - offset_) + rtc_offset_;  // what the RTC reads now
   clock_ = {rtc.seconds + down_seconds, rtc.nanoseconds};
   offset_ = clock_ - WallTime{};
   rtc_offset_ = offset_;
   state_directory_.reset();
-  effects_before_crash_.reset();
-  calls_before_crash_.reset();
 }
 
 int SimulatedPlatform::open_state_directory(const char* path, StateDirectoryFound& found) {

@@ -3,8 +3,11 @@
 // advance the clock at once; every wait, delay and setting of the clock, and
 // every write of the battery-backed clock, is recorded. A test can inject a
 // failure of each service, a setting of the clock by someone else during a
-// wait, a zone file replaced during a wait, a state directory held by another process, a crash of the process
-// and a reboot of the machine; the state files are kept in memory.
+// wait, a zone file replaced during a wait and a state directory held by
+// another process; the state files are kept in memory. What happens around
+// the process (its crashes, reboots, a world's events) the tests add by the
+// hooks below (tests/simulate/simulated_machine.hpp), so that the plan tool
+// carries none of it.
 //
 // The clock's offset from the boot clock moves with its settings and steps,
 // not with waits and delays. The RTC, in step with the clock at first, keeps
@@ -24,30 +27,8 @@
 
 namespace scd {
 
-// Thrown where a test has the process crash (crash_after_effects), or a
-// world's event ends the process.
-struct SimulatedCrash {};
-
-class SimulatedPlatform final : public Platform {
+class SimulatedPlatform : public Platform {
  public:
-  // What drives the machine around the process, in a simulation of whole
-  // lives: its events come at moments of the boot clock, during the waits
-  // and delays that pass the time, and it sees each setting of the clock,
-  // each write of the RTC and each log line as it happens.
-  class World {
-   public:
-    virtual ~World() = default;
-    // The boot clock's nanoseconds at its next event, when it has one.
-    virtual std::optional<std::int64_t> next_event() = 0;
-    // The boot clock reads that moment: the world acts on the machine
-    // (set_clock_by_other_hand, replace_zone_file_now, pass_time, ...) or
-    // throws SimulatedCrash to end the process.
-    virtual void event_due() = 0;
-    virtual void clock_moving(const WallTime& from, const WallTime& to) = 0;
-    virtual void rtc_written() = 0;
-    virtual void logged(std::string_view line) = 0;
-  };
-
   struct ClockSetting {
     WallTime before;  // the virtual clock when it was set
     WallTime after;   // the value it was set to
@@ -80,7 +61,7 @@ class SimulatedPlatform final : public Platform {
   int boot_id(std::string& id) override;
   void log_line(std::string_view line) override {
     before_call();
-    if (world_ != nullptr) world_->logged(line);
+    logged(line);
     log_.emplace_back(line);
   }
   void notify_service_manager(std::string_view state) override {
@@ -141,44 +122,6 @@ class SimulatedPlatform final : public Platform {
     rtc_offset_ = offset;
   }
   void fail_boot_id_with(int system_errno) { boot_id_errno_ = system_errno; }
-  // The process crashes (SimulatedCrash is thrown) just before the
-  // (count + 1)-th lasting effect from now: a replacement of a state file,
-  // a setting or step of the clock, a write of the RTC.
-  void crash_after_effects(int count) { effects_before_crash_ = count; }
-  // The machine goes down for `down_seconds` and boots again as `boot_id`:
-  // the clock is set from the RTC, the state directory is no longer open.
-  void reboot(const std::string& boot_id, std::int64_t down_seconds = 0) {
-    boot_from_rtc(down_seconds);
-    boot_id_ = boot_id;
-  }
-  // The process crashes just after the (count + 1)-th lasting effect from
-  // now, as a power loss once the effect is durable.
-  void crash_after_effect_made(int count) {
-    effects_before_crash_ = count;
-    crash_once_made_ = true;
-  }
-  // The process crashes just before its (count + 1)-th call of the platform
-  // from now, any call (a reading, a log line), as if killed right after the
-  // count-th.
-  void crash_before_call(int count) { calls_before_crash_ = count; }
-  // The process is gone (killed, or ended): its lock of the state
-  // directory, its watch of a zone file and any crash planned for it go too.
-  void end_process();
-  // A world drives the machine: its events and what it sees (World above).
-  void drive_with(World* world) { world_ = world; }
-  // The boot clock, counting on from 0 at each boot, in nanoseconds.
-  std::int64_t boot_clock() const;
-  // Time passes while no wait or delay does it: the machine runs or is
-  // suspended without the process waiting (the clock counts on).
-  void pass_time(std::int64_t nanoseconds);
-  // Someone else sets the clock now: a wait for the clock in progress ends
-  // with WaitEnd::clock_set.
-  void set_clock_by_other_hand(const WallTime& to);
-  // Someone else sets the RTC from the clock (hwclock --systohc).
-  void set_rtc_from_clock() { rtc_offset_ = offset_; }
-  // The zone file `name` is replaced by `bytes` now (removed, when empty):
-  // a watch of it ends the next wait for the clock.
-  void replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes);
   // The machine has no /etc/localtime unless a test gives it one.
   void put_local_time_file(LocalTimeFile file) { local_time_ = std::move(file); }
 
@@ -199,6 +142,45 @@ class SimulatedPlatform final : public Platform {
   bool state_directory_open() const { return state_directory_.has_value(); }
   void clear_records();
 
+ protected:
+  // What a machine around the process adds to it (the tests' crashes and a
+  // world's events); by default nothing.
+  // Before each call of the platform, of any kind.
+  virtual void before_call() {}
+  // Just before and just after each lasting effect: a replacement of a
+  // state file, a setting or step of the clock, a write of the RTC.
+  virtual void before_lasting_effect() {}
+  virtual void after_lasting_effect() {}
+  // The clock is about to move from `from` to `to` (a setting, a step, or
+  // someone else's); the RTC was just written; a line was logged.
+  virtual void clock_moving(const WallTime& /*from*/, const WallTime& /*to*/) {}
+  virtual void rtc_written() {}
+  virtual void logged(std::string_view /*line*/) {}
+  // The time of a wait for the clock until `deadline` passes: true when it
+  // ended early, as `end` says; false when the clock reads the deadline (or
+  // is past it), or when nothing passes it here and the wait goes on as a
+  // test arranged it (set_clock_during_wait, replace_zone_file_at).
+  virtual bool wait_passed(const WallTime& /*deadline*/, WaitEnd& /*end*/) { return false; }
+  // A delay of `milliseconds` (above 0) on the boot clock: true when it
+  // passed here; else the clock moves on by it.
+  virtual bool delay_passed(std::int32_t /*milliseconds*/) { return false; }
+
+  // The boot clock, counting on from 0 at each boot, in nanoseconds.
+  std::int64_t boot_clock() const;
+  // Time passes while no wait or delay does it (the clock counts on).
+  void pass_time(std::int64_t nanoseconds);
+  // A setting of the clock: its offset from the boot clock moves too.
+  void move_clock_to(const WallTime& to);
+  // The RTC is set from the clock (hwclock --systohc).
+  void set_rtc_from_clock() { rtc_offset_ = offset_; }
+  // The machine boots again after `down_seconds`: the clock is set from
+  // the RTC, the state directory is no longer open.
+  void boot_from_rtc(std::int64_t down_seconds);
+  // The process's state directory and its watch of a zone file are gone.
+  void close_process_files();
+  // The zone file `name` holds `bytes` from now (removed, when empty).
+  void put_or_remove_zone_file(const std::string& name, std::vector<unsigned char> bytes);
+
  private:
   struct ZoneReplacement {
     WallTime at;
@@ -208,30 +190,12 @@ class SimulatedPlatform final : public Platform {
   void advance_to(const WallTime& time);
   // Makes the replacements due by `time`.
   void replace_zone_files_by(const WallTime& time);
-  void before_lasting_effect();
-  void before_call();
-  void after_lasting_effect();
-  // The world's events due before the boot clock reads `until`, each at its
-  // moment; true when one of them set the clock or changed the watched zone
-  // file, which ends a wait.
-  bool world_events_before(std::int64_t until);
-  bool wait_in_world(const WallTime& deadline, WaitEnd& end);
-  void pass_to_boot_clock(std::int64_t boot_nanoseconds);
-  void boot_from_rtc(std::int64_t down_seconds);
-  void move_clock_to(const WallTime& to);  // a setting: the offset moves too
 
   WallTime clock_;
   ClockOffset offset_;      // the clock minus the boot clock, nanoseconds 0 .. 999'999'999
   ClockOffset rtc_offset_;  // the RTC minus the boot clock
   std::string boot_id_ = "simulated-boot-1";
   int boot_id_errno_ = 0;
-  std::optional<int> effects_before_crash_;
-  std::optional<int> calls_before_crash_;
-  bool crash_once_made_ = false;  // the crash comes just after the effect, not before it
-  bool crash_now_ = false;
-  World* world_ = nullptr;
-  bool set_by_other_hand_ = false;
-  bool zone_change_pending_ = false;  // a watched zone file changed since the last wait
   std::map<std::string, std::string> environment_;
   int read_errno_ = 0;
   int set_errno_ = 0;
