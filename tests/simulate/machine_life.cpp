@@ -218,6 +218,10 @@ class Life final : public SimulatedMachine::World {
   void settle_crossing_after();
   void settle_crossing(std::int64_t second);
   void adopt_difference(std::int64_t second, std::int64_t bound);
+  void keep_difference(std::int64_t second, std::int64_t bound);
+  void reopen_kept_difference(const char* why);
+  // An allowance open, or one whose difference is kept while it may reopen.
+  bool allowance_open() const { return allowance_ || kept_.has_value(); }
   void schedule_truth(std::int64_t not_before = std::numeric_limits<std::int64_t>::min());
   void set_judge(JudgeClock judge);
   void judge_until(std::int64_t utc);
@@ -269,6 +273,21 @@ class Life final : public SimulatedMachine::World {
   Allowance allowance_kind_ = Allowance::clock_set_wrong;
   std::optional<std::int64_t> adopt_after_;       // UTC second: the allowance ends there (adopt_difference)
   std::optional<std::int64_t> crossing_settles_;  // UTC second: another hand's crossing has had its effect
+  // A difference the daemon settled on before its fault has had all its
+  // effect (an allowance's or a crossing's), kept as the clock's: the
+  // checkpoints that read it are right, exactly; one that does not, a new
+  // fault or a start reopens what it came from, as it was.
+  struct KeptDifference {
+    std::int64_t ns;  // added to error_ns_ and rtc_error_ns_
+    std::optional<std::string> allowance;
+    Allowance kind;
+    std::optional<std::int64_t> adopt_after;
+    std::int64_t crossed_shifts;
+    std::optional<std::int64_t> crossing_settles;
+    std::int64_t until;  // UTC second: then it is the clock's for good
+  };
+  std::optional<KeptDifference> kept_;
+  std::int64_t last_change_ = 0;  // UTC second of the last fault, start, step or allowance opened
   bool truth_scheduled_ = false;
   std::optional<std::int64_t> down_since_;  // UTC seconds: no daemon runs since
   bool world_setting_ = false;              // the clock moves by the world's hand
@@ -415,6 +434,8 @@ void Life::fail(const std::string& what) {
 }
 
 void Life::open_allowance(Allowance kind, const std::string& why) {
+  reopen_kept_difference("an allowance opens");
+  last_change_ = second_of(utc_now());
   if (!allowance_) {
     note("allowed to differ until the next truth, or past the next instant: " + why);
     allowance_ = why;
@@ -436,6 +457,7 @@ void Life::open_allowance(Allowance kind, const std::string& why) {
 // until the daemon's next step is recorded, a start takes a transition set
 // past as missed (and catches it up, or reports it).
 void Life::settle_crossing_after() {
+  last_change_ = second_of(utc_now());
   const std::int64_t after = next_instants_passed() + 2 * day;
   crossing_settles_ = std::max(crossing_settles_.value_or(after), after);
 }
@@ -489,6 +511,48 @@ void Life::adopt_difference(std::int64_t second, std::int64_t bound) {
        (off == 0 ? std::string() : ": the clock keeps its difference of " + std::to_string(off / second_ns) + " s"));
   allowance_.reset();
   adopt_after_.reset();
+}
+
+// Once the daemon has done what the fault made it do at once (a minute with
+// no fault, start or step, the daemon running, no transition within a day
+// of the true time or of the clock's reading), the difference it left,
+// within what the faults can cause, is kept as the clock's: what the daemon
+// can know until another hand puts the clock right. Until the fault has had
+// all its effect (adopt_after_, crossing_settles_) it may still move the
+// clock by a start or a step (a record set aside in a repeated hour, missed
+// transitions that undo each other): then it reopens.
+void Life::keep_difference(std::int64_t second, std::int64_t bound) {
+  const std::int64_t off = deviation_at(second * second_ns);
+  if (allowance_ ? off < -bound || off > bound : !within_crossed_shifts(off)) return;
+  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  if (shifts_between(second - day, second + day) != 0 || shifts_between(read - day, read + day) != 0) return;
+  const std::int64_t until = std::max(adopt_after_.value_or(second), crossing_settles_.value_or(second));
+  kept_ = KeptDifference{off, allowance_, allowance_kind_, adopt_after_, crossed_shifts_, crossing_settles_, until};
+  error_ns_ += off;
+  rtc_error_ns_ += off;
+  allowance_.reset();
+  adopt_after_.reset();
+  crossed_shifts_ = 0;
+  crossing_settles_.reset();
+  note("the difference the daemon left, " + std::to_string(static_cast<double>(off) / 1e9) +
+       " s, kept as the clock's until " + text_of_second(until) + " UTC, unless it moves");
+}
+
+void Life::reopen_kept_difference(const char* why) {
+  if (!kept_) return;
+  error_ns_ -= kept_->ns;
+  rtc_error_ns_ -= kept_->ns;
+  if (kept_->allowance) {
+    allowance_ = kept_->allowance;
+    allowance_kind_ = kept_->kind;
+    adopt_after_ = kept_->adopt_after;
+  }
+  crossed_shifts_ += kept_->crossed_shifts;
+  if (kept_->crossing_settles)
+    crossing_settles_ = std::max(crossing_settles_.value_or(*kept_->crossing_settles), *kept_->crossing_settles);
+  kept_.reset();
+  last_change_ = second_of(utc_now());
+  note(std::string("the kept difference reopens: ") + why);
 }
 
 // The next truth: a hand that sets the clock and the RTC right, away from
@@ -587,7 +651,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
 
 void Life::judge_checkpoint(std::int64_t second) {
   if (expected_again_ && second_of(second * second_ns + clock_ahead()) > expected_again_->first + 2) {
-    if (!allowance_ && !down_since_ && !unfollowed_zone_ && process_)
+    if (!allowance_open() && !down_since_ && !unfollowed_zone_ && process_)
       fail("the clock set back more than a shift before the daemon's last step read that step's instant, " +
            text_of_second(expected_again_->first) + ", and the daemon did not make it again");
     expected_again_.reset();
@@ -605,12 +669,22 @@ void Life::judge_checkpoint(std::int64_t second) {
   // Not while a record made on a wrong clock may still bar a transition.
   const bool settled = process_ && !down_since_ && !unfollowed_zone_ &&
                        (!ahead_of_truth_ || *ahead_of_truth_ < second_of(second * second_ns + clock_ahead()));
+  if (kept_ && second >= kept_->until && settled) {
+    note("the kept difference is the clock's: its fault has had all its effect");
+    kept_.reset();
+  }
   if (allowance_ && adopt_after_ && second >= *adopt_after_ && settled) adopt_difference(second, bound);
   if (crossing_settles_ && second >= *crossing_settles_ && !allowance_ && settled) settle_crossing(second);
+  if (!kept_ && (allowance_ || crossed_shifts_ != 0) && settled && second >= last_change_ + minute)
+    keep_difference(second, bound);
   const std::int64_t off = deviation_at(second * second_ns);
   if (off == 0) {
     ++outcome_.checkpoints;
-    if (error_ns_ != 0) ++outcome_.checkpoints_on_wrong_clock;
+    if (kept_ && kept_->ns != 0) {
+      ++outcome_.checkpoints_on_kept_difference;
+    } else if (error_ns_ != 0) {
+      ++outcome_.checkpoints_on_wrong_clock;
+    }
     return;
   }
   if (within_crossed_shifts(off)) {
@@ -686,7 +760,7 @@ void Life::logged(std::string_view line) {
   }
   for (std::string_view under_way : {"step cut short", "step not made"}) {
     const std::optional<std::int64_t> at = instant_after(line, under_way);
-    if (at && (allowance_ || clock_set_wrong())) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
+    if (at && (allowance_open() || clock_set_wrong())) ahead_of_truth_ = std::max(ahead_of_truth_.value_or(*at), *at);
   }
   if (holds(line, "zone \"") && holds(line, "changed")) unnoticed_zone_.reset();
   if (holds(line, "step record written")) record_unwritten_ = false;
@@ -718,6 +792,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   ++outcome_.steps;
   const std::int64_t shift_ns = ns_of(to) - ns_of(from);
   const std::int64_t now = utc_now();
+  last_change_ = second_of(now);
   if (has_rtc_) rtc_due_ = now + second_ns;
   if (unfollowed_zone_) ++faults_since_truth_;  // a step of a zone no longer in force: its effect outlives a truth
   pause_ends_ = now + day * second_ns;
@@ -749,7 +824,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     const std::optional<std::int64_t> unstepped = unstepped_instant(shift_ns);
     if (unstepped) {
       instant = *unstepped;
-    } else if (away_step_ && (allowance_ || clock_set_wrong())) {
+    } else if (away_step_ && (allowance_open() || clock_set_wrong())) {
       instant = *away_step_;  // on a clock the judge cannot follow, the daemon's own word
     } else if (resumed_from_suspend_ && *resumed_from_suspend_ == now) {
       of_an_instant = false;  // a step at resume, for the instant the machine slept through
@@ -772,7 +847,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   if (!of_an_instant) return;
   last_step_ = std::pair{instant, shift_ns};
   const auto made = stepped_.find(instant);
-  const bool excused = allowance_ || clock_set_wrong();
+  const bool excused = allowance_open() || clock_set_wrong();
   if (made != stepped_.end() && !made->second && !excused) {
     fail("a second step for the transition at " + text_of_second(instant) + " (local)");
   }
@@ -810,6 +885,7 @@ void Life::fire(const Event& event) {
         schedule_truth();
         return;
       }
+      reopen_kept_difference("the truth comes");
       world_setting_ = true;
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
@@ -868,6 +944,8 @@ void Life::fire_fault(const Event& event) {
   const bool running = process_ != nullptr;
   ++outcome_.faults[static_cast<std::size_t>(fault)];
   ++faults_since_truth_;
+  reopen_kept_difference("a fault");
+  last_change_ = second_of(utc_now());
   note(std::string("fault: ") + fault_name(fault) + (running ? "" : " (no daemon running)"));
   switch (fault) {
     case Fault::crash:
@@ -1083,6 +1161,7 @@ void Life::reboot_machine(std::int64_t down_seconds) {
 
 void Life::lose_process(const char* how) {
   ++faults_since_truth_;  // a crash armed long before comes now
+  reopen_kept_difference("the process lost");
   if (clock_failing_) clear_clock_failures();
   expected_again_.reset();
   process_.reset();
@@ -1172,6 +1251,7 @@ void Life::start_process() {
       platform_->crash_after_effects(static_cast<int>(setup_random_.below(3)));
     }
     ++faults_since_truth_;
+    reopen_kept_difference("a crash armed in the start");
     note(std::string("a crash armed in the start: ") + *armed_);
   }
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
@@ -1182,6 +1262,7 @@ void Life::start_process() {
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had
   // no record to tell a missed transition by).
+  last_change_ = second_of(utc_now());
   const std::int64_t off = deviation_at(utc_now());
   if (off != 0 && !within_crossed_shifts(off) && !allowance_ && !reported_) {
     if (!had_record) {

@@ -70,7 +70,10 @@ struct LifeOutcome {
   std::array<std::uint64_t, fault_kinds> faults{};
   std::uint64_t checkpoints = 0;                 // judged right
   std::uint64_t checkpoints_on_wrong_clock = 0;  // of those, on a clock another hand set wrong, by just that
-  std::uint64_t checkpoints_excused = 0;         // within a difference the daemon reported or the judge allows
+  // ... on the difference the daemon left after a fault, kept as the clock's
+  // until another hand sets it right, by just that
+  std::uint64_t checkpoints_on_kept_difference = 0;
+  std::uint64_t checkpoints_excused = 0;  // within a difference the daemon reported or the judge allows
   std::array<std::uint64_t, allowance_kinds> excused_by_kind{};
   std::int64_t seconds_unseen = 0;  // the machine off or asleep: no checkpoint then
   std::uint64_t steps = 0;

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   std::uint64_t checkpoints = 0;
   std::uint64_t excused = 0;
   std::uint64_t on_wrong_clock = 0;
+  std::uint64_t on_kept_difference = 0;
   std::int64_t unseen = 0;
   std::uint64_t steps = 0;
   std::uint64_t starts = 0;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     checkpoints += life.checkpoints;
     excused += life.checkpoints_excused;
     on_wrong_clock += life.checkpoints_on_wrong_clock;
+    on_kept_difference += life.checkpoints_on_kept_difference;
     unseen += life.seconds_unseen;
     steps += life.steps;
     starts += life.starts;
@@ -130,6 +132,10 @@ int main(int argc, char** argv) {
               checkpoints, excused, static_cast<double>(unseen) / 86'400);
   std::printf("of those judged right, %" PRIu64 " on a clock another hand set wrong, reading just that far off\n",
               on_wrong_clock);
+  std::printf("and %" PRIu64
+              " on the difference the daemon left after a fault, kept as the clock's until the truth, reading just "
+              "that\n",
+              on_kept_difference);
   // The share of all checkpoints within an allowance, by its kind.
   const double all_checkpoints = static_cast<double>(checkpoints + excused);
   std::printf("within an allowance: %.3f %% of the checkpoints;",
