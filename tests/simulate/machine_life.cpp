@@ -134,7 +134,9 @@ class Life final : public SimulatedMachine::World {
   Life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options)
       : random_(seed),
         setup_random_(seed ^ 0x5e70'b5ee'd500'0000ULL),
+        machine_random_(seed ^ 0x3ac4'1de5'0000'0000ULL),
         classic_(options.classic),
+        machine_files_(!options.before_machine_files),
         zones_(zones),
         trace_(options.trace),
         rule_(draw_rule()) {
@@ -238,8 +240,17 @@ class Life final : public SimulatedMachine::World {
   // The draws that later lives add (their set-up, crashes in the start),
   // apart, so that the draws above stay those of the lives before.
   Random setup_random_;
+  // The machine's own files drawn later still (/etc/localtime), apart again,
+  // so that the lives drawn before keep every draw.
+  Random machine_random_;
   bool classic_;  // the lives as they were before these draws: none of them made
   bool extra(double p) { return !classic_ && setup_random_.chance(p); }
+  bool machine_files_;  // drawn: /etc/localtime, the rule file
+  bool machine_extra(double p) { return !classic_ && machine_files_ && machine_random_.chance(p); }
+  // Draws /etc/localtime (none, a link into the zoneinfo directory, a copy,
+  // a link to no file) and whether SCD_CLOCK_KEEPS_LOCAL_TIME=1 is set; its
+  // words for the life's first line.
+  std::string draw_local_time();
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -329,6 +340,9 @@ class Life final : public SimulatedMachine::World {
                         // fail at its next call
   // The life's set-up.
   bool rule_from_tz_ = false;  // the rule in TZ, no parameter
+  // /etc/localtime says the clock may keep UTC and SCD_CLOCK_KEEPS_LOCAL_TIME
+  // is not set: each start ends with status 2, until the operator sets it.
+  bool refused_as_utc_clock_ = false;
   bool has_rtc_ = true;
 };
 
@@ -1211,6 +1225,45 @@ void Life::exited(const ProgramEnd& end) {
          (expected ? std::to_string(*expected) : std::string("none")));
   }
   lose_process("ended");
+  if (refused_as_utc_clock_ && end.exit_status() == 2) {
+    // As its message asks, the operator says the clock keeps local time.
+    refused_as_utc_clock_ = false;
+    platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
+    note("SCD_CLOCK_KEEPS_LOCAL_TIME=1 set, the daemon started again");
+    schedule(utc_now() + minute * second_ns, Event::Kind::start);
+  }
+}
+
+std::string Life::draw_local_time() {
+  LocalTimeFile local;
+  std::string words;
+  if (machine_extra(0.6)) {
+    local.present = true;
+    auto zone = zones_.files.begin();
+    std::advance(zone, static_cast<std::ptrdiff_t>(machine_random_.below(zones_.files.size())));
+    const double form = machine_random_.unit();
+    if (form < 0.75) {
+      // A link into the zoneinfo directory, or a copy of a zone's file.
+      if (form < 0.4) local.zone_name = zone->first;
+      local.file.bytes = zone->second;
+      words = form < 0.4 ? ", /etc/localtime a link to " + zone->first : ", /etc/localtime a copy of " + zone->first;
+    } else {
+      local.zone_name = "Test/Gone";
+      local.file.failure = "its link leads to no file";
+      local.file.system_errno = ENOENT;
+      words = ", /etc/localtime a link to no file";
+    }
+    platform_->put_local_time_file(local);
+  }
+  // Every test zone has an offset or daylight time: a present file says the
+  // clock may keep UTC, and without SCD_CLOCK_KEEPS_LOCAL_TIME=1 the daemon
+  // refuses it (status 2). A life without /etc/localtime starts without it.
+  if (!machine_extra(local.present ? 0.2 : 0.5)) {
+    platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
+    return words;
+  }
+  refused_as_utc_clock_ = local.present;
+  return words + ", SCD_CLOCK_KEEPS_LOCAL_TIME unset";
 }
 
 void Life::give_rule(ParameterText& parameter, const std::string& text) const {
@@ -1226,7 +1279,7 @@ void Life::start_process() {
   give_rule(process_->parameter, rule_.text);
   const bool had_record = platform_->state_files().count(step_record_file) != 0;
   reported_ = false;
-  if (zone_missing_) expected_exit_ = 2;
+  if (zone_missing_ || refused_as_utc_clock_) expected_exit_ = 2;
   note("daemon started");
   if (trace_ && had_record) note("the step record: " + platform_->state_files().at(step_record_file));
   // A record made stale misleads the start (a transition taken as missed, or
@@ -1327,7 +1380,7 @@ LifeOutcome Life::run() {
   boot_utc_ = start_ns;
   platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
-  platform_->set_environment("SCD_CLOCK_KEEPS_LOCAL_TIME", "1");
+  const std::string local_time = draw_local_time();
   if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");
   if (rule_from_tz_) platform_->set_environment("TZ", rule_.text);
   if (has_rtc_) platform_->attach_rtc();
@@ -1350,7 +1403,7 @@ LifeOutcome Life::run() {
   note("life of " + std::to_string(years) + " years, rule " + outcome_.rule +
        (outcome_.catch_up ? ", SCD_CATCH_UP=1" : "") + (rule_from_tz_ ? ", the rule in TZ" : "") +
        (has_rtc_ ? "" : ", no RTC") + (one_call_step ? "" : ", no one-call step") +
-       (watch_fails_ ? ", the zone not watched" : "") + (boot_id_unreadable ? ", no boot id" : ""));
+       (watch_fails_ ? ", the zone not watched" : "") + (boot_id_unreadable ? ", no boot id" : "") + local_time);
 
   draw_faults();
   schedule(life_end_ * second_ns, Event::Kind::end);

@@ -90,6 +90,9 @@ struct LifeOptions {
   // platform's failures and the varied set-ups: a seed found then replays
   // its life.
   bool classic = false;
+  // The lives as drawn before /etc/localtime and the rule file were drawn
+  // (a seed found then replays its life).
+  bool before_machine_files = false;
 };
 LifeOutcome simulate_life(std::uint64_t seed, const SimulatedZones& zones, const LifeOptions& options);
 

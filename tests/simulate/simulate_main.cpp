@@ -7,6 +7,8 @@
 //   seasonal-clock-simulate --seed S --seed T ...   those lives again, quietly
 //   --classic   the lives as drawn before the start's crashes, the platform's
 //               failures and the varied set-ups (a seed found then)
+//   --before-machine-files   the lives as drawn before /etc/localtime and the
+//               rule file (a seed found then)
 //
 // Exit status 0 when every checkpoint was right, 1 at the first wrong one
 // (its seed, what was wrong and the events before it are printed), 2 for
@@ -26,8 +28,9 @@
 namespace {
 
 const char usage[] =
-    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--classic] [--zoneinfo DIR]\n"
-    "       seasonal-clock-simulate --seed S [--seed S...] [--classic] [--zoneinfo DIR]\n";
+    "Usage: seasonal-clock-simulate [--years N] [--first-seed S | --fresh] [--classic | --before-machine-files]\n"
+    "                               [--zoneinfo DIR]\n"
+    "       seasonal-clock-simulate --seed S [--seed S...] [--classic | --before-machine-files] [--zoneinfo DIR]\n";
 
 bool number_of(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
     std::uint64_t value = 0;
     if (option == "--classic") {
       options.classic = true;
+    } else if (option == "--before-machine-files") {
+      options.before_machine_files = true;
     } else if (option == "--fresh") {
       first_seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     } else if (option == "--zoneinfo" && has_value) {
