@@ -251,6 +251,12 @@ class Life final : public SimulatedMachine::World {
   // a link to no file) and whether SCD_CLOCK_KEEPS_LOCAL_TIME=1 is set; its
   // words for the life's first line.
   std::string draw_local_time();
+  // Another rule of the life's form (native or POSIX) that the daemon
+  // serves and the judge can judge over the life, for a changed rule file.
+  std::optional<DrawnRule> draw_other_rule();
+  // The judge's part of the rule in force replaced (a zone's file, the rule
+  // file): the clock keeps the time of the rule before.
+  void judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before);
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -343,6 +349,7 @@ class Life final : public SimulatedMachine::World {
   // /etc/localtime says the clock may keep UTC and SCD_CLOCK_KEEPS_LOCAL_TIME
   // is not set: each start ends with status 2, until the operator sets it.
   bool refused_as_utc_clock_ = false;
+  bool rule_file_ = false;  // TZ from the rule file (SCD_RULE_FILE), which may change
   bool has_rtc_ = true;
 };
 
@@ -380,13 +387,16 @@ void Life::draw_faults() {
   const double years = outcome_.years;
   // Faults a year, by kind: several a year in all, most around the instants.
   constexpr std::array<double, fault_kinds> per_year{1.0, 0.6,  0.4, 0.5, 0.3, 0.15, 0.1, 0.15, 0.2, 0.2,
-                                                     0.2, 0.15, 0.1, 0.3, 0.1, 0.1,  0.6, 0.3,  0.1};
+                                                     0.2, 0.15, 0.1, 0.3, 0.1, 0.1,  0.6, 0.3,  0.1, 0.3};
   for (std::size_t kind = 0; kind < fault_kinds; ++kind) {
     const auto fault = static_cast<Fault>(kind);
     // The kinds added later draw from their own stream: the lives before
     // keep their draws.
     if (classic_ && fault > Fault::crash_at_call) continue;
-    Random& draw = fault > Fault::crash_at_call ? setup_random_ : random_;
+    if (fault == Fault::rule_file_changed && !rule_file_) continue;
+    Random& draw = fault == Fault::rule_file_changed ? machine_random_
+                   : fault > Fault::crash_at_call    ? setup_random_
+                                                     : random_;
     if ((fault == Fault::zone_replaced || fault == Fault::zone_removed) && !rule_.zone) continue;
     const double expected = per_year[kind] * years;
     auto count = static_cast<std::uint64_t>(expected);
@@ -1061,35 +1071,7 @@ void Life::fire_fault(const Event& event) {
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      // The record's last step may be of a zone followed before: once that
-      // zone is back, a start takes its transitions since as missed.
-      record_stale_ = true;
-      // The clock keeps the old zone's time, which no clock that keeps local
-      // time can tell from the new zone's: it must read the new zone's time
-      // moved by the difference of their offsets now, as if another hand had
-      // set it so (crossing the new zone's transitions in between).
-      if (const std::int64_t moved = (before - offset_at(read_before)) * second_ns; moved != 0) {
-        error_ns_ += moved;
-        rtc_error_ns_ += moved;
-        crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
-        if (crossed_shifts_ != 0) settle_crossing_after();
-        note("the new zone's offset differs by " + std::to_string(moved / second_ns) + " s now");
-        // The record's last step may be of a zone followed before the one
-        // in between: the next start may take that zone's transitions since
-        // as missed, and catch them up.
-        record_stale_ = true;
-        schedule_truth();
-      }
-      // A step of the old zone not yet made, say.
-      if (const std::int64_t off = deviation_at(utc_now()); off != 0 && !within_crossed_shifts(off))
-        open_allowance(Allowance::zone_offset_differs, "the clock differs from the new zone's time");
-      // Within a day of the new zone's transition a reading may fall in its
-      // repeated hour, where no clock that keeps local time tells the sides.
-      const std::int64_t read_second = second_of(utc_now() + error_ns_);
-      if (transition_between(now_second - day, now_second + day) ||
-          transition_between(read_second - day, read_second + day))
-        open_allowance(Allowance::zone_near_transition,
-                       "the zone replaced within a day of a transition of the new zone");
+      judge_rule_replaced(now_second, read_before, before);
       if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
       return;
     }
@@ -1143,8 +1125,74 @@ void Life::fire_fault(const Event& event) {
       record_stale_ = true;
       return;
     }
+    case Fault::rule_file_changed: {
+      const std::optional<DrawnRule> other = draw_other_rule();
+      if (!other) return;
+      const std::int64_t now_second = second_of(utc_now());
+      const std::int64_t read_before = second_of(utc_now() + error_ns_);
+      const std::int64_t before = offset_at(read_before);
+      if (running && !unnoticed_zone_) unnoticed_zone_ = judge_;
+      expected_again_.reset();
+      // The daemon reads the rule only at its start: until then it serves
+      // the rule before.
+      if (running) unfollowed_zone_ = true;
+      rule_ = *other;
+      platform_->set_environment("TZ", rule_.text);
+      set_judge(rule_.judge);
+      note("the rule file now holds TZ=" + rule_.text + " (" + rule_.form + ")");
+      judge_rule_replaced(now_second, read_before, before);
+      // The operator restarts the service, which then reads the file again.
+      const std::int64_t restart_in = (1 + static_cast<std::int64_t>(machine_random_.below(hour))) * second_ns;
+      if (running) {
+        schedule(utc_now() + restart_in, Event::Kind::fault, Fault::restart);
+      } else {
+        schedule(utc_now() + second_ns, Event::Kind::start);
+      }
+      return;
+    }
     case Fault::count: return;
   }
+}
+
+std::optional<DrawnRule> Life::draw_other_rule() {
+  for (int tries = 0; tries < 20; ++tries) {
+    DrawnRule other = rule_.native ? draw_native(machine_random_) : draw_posix(machine_random_, &machine_random_);
+    // The C library's POSIX rules count from 1970: not in a life before it.
+    if (!other.judge.tz().empty() && life_start_ < days_from_civil(1973, 1, 1) * day) continue;
+    if (other.text != rule_.text && serves(other)) return other;
+  }
+  return std::nullopt;
+}
+
+void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before) {
+  // The record's last step may be of a rule followed before: once that
+  // rule is back, a start takes its transitions since as missed.
+  record_stale_ = true;
+  // The clock keeps the old rule's time, which no clock that keeps local
+  // time can tell from the new rule's: it must read the new rule's time
+  // moved by the difference of their offsets now, as if another hand had
+  // set it so (crossing the new rule's transitions in between).
+  if (const std::int64_t moved = (before - offset_at(read_before)) * second_ns; moved != 0) {
+    error_ns_ += moved;
+    rtc_error_ns_ += moved;
+    crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
+    if (crossed_shifts_ != 0) settle_crossing_after();
+    note("the new rule's offset differs by " + std::to_string(moved / second_ns) + " s now");
+    // The record's last step may be of a rule followed before the one
+    // in between: the next start may take that rule's transitions since
+    // as missed, and catch them up.
+    record_stale_ = true;
+    schedule_truth();
+  }
+  // A step of the old rule not yet made, say.
+  if (const std::int64_t off = deviation_at(utc_now()); off != 0 && !within_crossed_shifts(off))
+    open_allowance(Allowance::zone_offset_differs, "the clock differs from the new rule's time");
+  // Within a day of the new rule's transition a reading may fall in its
+  // repeated hour, where no clock that keeps local time tells the sides.
+  const std::int64_t read_second = second_of(utc_now() + error_ns_);
+  if (transition_between(now_second - day, now_second + day) ||
+      transition_between(read_second - day, read_second + day))
+    open_allowance(Allowance::zone_near_transition, "the rule replaced within a day of a transition of the new one");
 }
 
 void Life::reboot_machine(std::int64_t down_seconds) {
@@ -1381,6 +1429,9 @@ LifeOutcome Life::run() {
   platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
   const std::string local_time = draw_local_time();
+  // The rule in TZ from the rule file the service manager reads at each start.
+  rule_file_ = rule_from_tz_ && !rule_.zone && machine_extra(0.5);
+  if (rule_file_) platform_->set_environment("SCD_RULE_FILE", "/etc/default/seasonal-clock-daemon");
   if (outcome_.catch_up) platform_->set_environment("SCD_CATCH_UP", "1");
   if (rule_from_tz_) platform_->set_environment("TZ", rule_.text);
   if (has_rtc_) platform_->attach_rtc();
@@ -1403,7 +1454,8 @@ LifeOutcome Life::run() {
   note("life of " + std::to_string(years) + " years, rule " + outcome_.rule +
        (outcome_.catch_up ? ", SCD_CATCH_UP=1" : "") + (rule_from_tz_ ? ", the rule in TZ" : "") +
        (has_rtc_ ? "" : ", no RTC") + (one_call_step ? "" : ", no one-call step") +
-       (watch_fails_ ? ", the zone not watched" : "") + (boot_id_unreadable ? ", no boot id" : "") + local_time);
+       (watch_fails_ ? ", the zone not watched" : "") + (boot_id_unreadable ? ", no boot id" : "") + local_time +
+       (rule_file_ ? ", TZ from the rule file" : ""));
 
   draw_faults();
   schedule(life_end_ * second_ns, Event::Kind::end);
@@ -1466,6 +1518,7 @@ const char* fault_name(Fault fault) {
     case Fault::crash_at_call: return "crash at a call";
     case Fault::clock_call_fails: return "clock call fails";
     case Fault::record_torn: return "record torn";
+    case Fault::rule_file_changed: return "rule file changed";
     case Fault::count: break;
   }
   return "?";
@@ -1487,7 +1540,7 @@ const char* allowance_name(Allowance allowance) {
     case Allowance::record_stale: return "record stale";
     case Allowance::record_ahead: return "record ahead of the clock";
     case Allowance::passed_without_record: return "passed without a record";
-    case Allowance::zone_unfollowed: return "zone not followed";
+    case Allowance::zone_unfollowed: return "zone or rule file not followed";
     case Allowance::count: break;
   }
   return "?";

@@ -34,6 +34,7 @@ enum class Fault : std::uint8_t {
   crash_at_call,      // killed just before its k-th call of the platform (any: a reading, a log line) from a moment on
   clock_call_fails,   // the next reading, setting or wait of the clock fails (EIO, EINVAL): the daemon ends, restarted
   record_torn,        // the record's file torn or garbage (a disk that kept part of a write)
+  rule_file_changed,  // the rule file (SCD_RULE_FILE) holds another TZ: the daemon reads it at its next start
   count,
 };
 const char* fault_name(Fault fault);
@@ -56,7 +57,8 @@ enum class Allowance : std::uint8_t {
   record_stale,           // the record no longer tells what the clock holds
   record_ahead,           // a step made on a wrong clock left the record ahead of the truth
   passed_without_record,  // a transition passed with no record to tell it
-  zone_unfollowed,        // the zone's file replaced while the daemon could not watch it (it said so at start)
+  zone_unfollowed,        // the zone's file replaced while the daemon could not watch it (it said so at start),
+                          // or the rule file changed: the running daemon serves the rule before
   count,
 };
 const char* allowance_name(Allowance allowance);
