@@ -1,7 +1,6 @@
 #include "base/program_end.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace scd {
@@ -31,18 +30,6 @@ void raise_clock_failure(const char* service, int system_errno, const char* hint
           with_hint ? hint : "", with_hint ? ")" : "");
   }
   raise(ExitStatus::clock_failure, "cannot %s", service);
-}
-
-void end_program(const char* program, const ProgramEnd& end) {
-  std::fprintf(stderr, "%s: %s\n", program, end.message());
-  std::fflush(stderr);
-  std::exit(end.exit_status());
-}
-
-void end_program(const char* program, const std::exception& failure) {
-  std::fprintf(stderr, "%s: internal failure: %s\n", program, failure.what());
-  std::fflush(stderr);
-  std::exit(static_cast<int>(ExitStatus::internal_failure));
 }
 
 }  // namespace scd

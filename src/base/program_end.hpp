@@ -1,11 +1,13 @@
 #pragma once
-// The ways the program ends. They travel up to the program entry, which
-// reports them in one place (end_program) with one line on standard error
-// and the exit status below. On the way three places catch one: the status
-// to the service manager after a step, which says the next transition cannot
-// be worked out and leaves it to the next pass to end the program; a zone
-// file that changed and can no longer serve, which logs why and throws it on;
-// and the plan tool's run, which shows the daemon's end at the end of its plan.
+// The ways the program ends. The core raises them and prints nothing: they
+// travel up to the program's main, which reports them in one place with one
+// line on standard error and the exit status below
+// (platform/linux/last_line.hpp). On the way three places catch one: the
+// status to the service manager after a step, which says the next transition
+// cannot be worked out and leaves it to the next pass to end the program; a
+// zone file that changed and can no longer serve, which logs why and throws
+// it on; and the plan tool's run, which shows the daemon's end at the end of
+// its plan.
 //
 //   status 2   the parameter or the rule text is unusable, or a rule the
 //              daemon cannot serve
@@ -20,9 +22,6 @@
 #include <exception>
 
 namespace scd {
-
-// The daemon's name, which begins each line it ends with.
-inline constexpr const char* daemon_program_name = "seasonal-clock-daemon";
 
 enum class ExitStatus : int {
   unusable_rule = 2,
@@ -61,11 +60,5 @@ class ProgramEnd : public std::exception {
 // Ends the program with the status and a printf-style message: the one
 // place a message is formatted into a ProgramEnd and thrown.
 [[noreturn]] void raise(ExitStatus status, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// Prints "<program>: <message>" on standard error and exits with the status.
-[[noreturn]] void end_program(const char* program, const ProgramEnd& end);
-
-// The same for any other exception: its what(), status 70.
-[[noreturn]] void end_program(const char* program, const std::exception& failure);
 
 }  // namespace scd

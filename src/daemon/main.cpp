@@ -17,7 +17,6 @@
 
 #include "base/operator_log.hpp"
 #include "base/program_end.hpp"
-#include "base/standard_output.hpp"
 #include "clock/clock.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "daemon/daemon_start.hpp"
@@ -27,7 +26,9 @@
 #include "platform/confinement/inherited_descriptors.hpp"
 #include "platform/confinement/linux_confinement.hpp"
 #include "platform/linux/inherited_signals.hpp"
+#include "platform/linux/last_line.hpp"
 #include "platform/linux/linux_platform.hpp"
+#include "platform/linux/standard_output.hpp"
 #include "platform/linux/terse_terminate.hpp"
 #include "platform/linux/zoneinfo_directory.hpp"
 #include "step/step_memory.hpp"

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "base/program_end.hpp"
-#include "base/standard_output.hpp"
 #include "plan/installed_plan.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
+#include "platform/linux/last_line.hpp"
 #include "platform/linux/linux_installed_files.hpp"
 #include "platform/linux/linux_platform.hpp"
+#include "platform/linux/standard_output.hpp"
 
 namespace {
 constexpr const char* program = "seasonal-clock-plan";
@@ -50,10 +51,7 @@ int plan_main(int argc, char** argv) {
   }
   if (!out.flush()) return scd::report_write_error(program, out.error());
   for (const std::string& note : keeper.plan().notes) std::fprintf(stderr, "%s: note: %s\n", program, note.c_str());
-  if (keeper.plan().end) {
-    std::fprintf(stderr, "%s: %s\n", program, keeper.plan().end->message());
-    return keeper.plan().end->exit_status();
-  }
+  if (keeper.plan().end) return scd::report_program_end(program, *keeper.plan().end);
   return 0;
 }
 }  // namespace

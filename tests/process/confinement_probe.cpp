@@ -44,6 +44,7 @@
 #include "platform/confinement/daemon_user.hpp"
 #include "platform/confinement/linux_confinement.hpp"
 #include "platform/linux/inherited_signals.hpp"
+#include "platform/linux/last_line.hpp"
 #include "platform/linux/linux_platform.hpp"
 #include "platform/linux/terse_terminate.hpp"
 #include "platform/linux/zone_file_watch.hpp"

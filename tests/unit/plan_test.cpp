@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/standard_output.hpp"
+#include "platform/linux/standard_output.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "plan/plan_format.hpp"
 #include "plan/plan_json.hpp"

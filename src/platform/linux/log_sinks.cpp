@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/program_end.hpp"
 #include "platform/linux/file_descriptor.hpp"
+#include "platform/linux/last_line.hpp"
 
 namespace scd {
 
