@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/linux/standard_output.hpp"
 #include "calendar/local_timestamp.hpp"
 #include "plan/plan_format.hpp"
 #include "plan/plan_json.hpp"
 #include "plan/plan_options.hpp"
 #include "plan/plan_run.hpp"
 #include "plan/plan_text.hpp"
+#include "platform/linux/standard_output.hpp"
 #include "platform/linux/zoneinfo_file.hpp"
 #include "platform/simulated/simulated_platform.hpp"
 #include "test_support.hpp"
