@@ -22,7 +22,6 @@
 // reading are history and are not judged.
 
 #include "calendar/wall_time.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/transition_schedule.hpp"
 
 namespace scd {

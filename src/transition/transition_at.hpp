@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "tzrule/listed_changes.hpp"
-#include "tzrule/time_zone_rule.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 

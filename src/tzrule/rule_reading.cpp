@@ -7,7 +7,6 @@
 #include "tzrule/posix/posix_tz_reader.hpp"
 #include "tzrule/rule_form.hpp"
 #include "tzrule/text_refusal.hpp"
-#include "tzrule/time_zone_rule.hpp"
 #include "tzrule/zone/zone_reader.hpp"
 
 namespace scd {
@@ -36,11 +35,7 @@ RuleFailure read_by_form(std::string_view text, ZoneSource& zones, const WallTim
     case TextShape::posix_zone_before_items:
     case TextShape::no_rule: return refusal_of_text(text, form, zones);
   }
-  // The native record is that form's input: the defaults, then what the text writes.
-  TimeZoneRule record = default_time_zone_rule;
-  RuleFailure failure = read_native_rule(record, text);
-  read.schedule = schedule_of(record);
-  return failure;
+  return read_native_schedule(read, text);
 }
 }  // namespace
 

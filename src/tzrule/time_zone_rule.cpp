@@ -9,8 +9,6 @@ const TimeZoneRule default_time_zone_rule = {
     {'E', 'S', 'T'}, -18'000, {'E', 'D', 'T'}, {4, 1, 0, 3600}, {10, -1, 0, 7200}, 3600,
 };
 
-const char* transition_name(Transition which) { return which == Transition::start ? "start" : "end"; }
-
 void fit_names(TimeZoneRule& rule, std::string_view std_name, std::string_view dst_name) {
   for (std::size_t i = 0; i < rule.std_name.size(); ++i) {
     rule.std_name[i] = i < std_name.size() ? std_name[i] : ' ';

@@ -39,14 +39,6 @@ struct TimeZoneRule {
 inline constexpr char default_rule_text[] = "EST5EDT,4,1,0,3600,10,-1,0,7200,3600";
 extern const TimeZoneRule default_time_zone_rule;
 
-enum class Transition : std::uint8_t {
-  start,  // daylight time begins: the clock moves forward by shift
-  end,    // daylight time ends: the clock moves back by shift
-};
-
-// "start" or "end", as the step record and the messages name a transition.
-const char* transition_name(Transition which);
-
 // The rule's two names, each fitted to its three-character field: the first
 // three characters, blank-padded ("GMT" stays, "CEST" gives "CES", "X" gives
 // "X  ").

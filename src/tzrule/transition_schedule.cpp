@@ -5,6 +5,8 @@
 
 namespace scd {
 
+const char* transition_name(Transition which) { return which == Transition::start ? "start" : "end"; }
+
 std::optional<ListedChange> last_listed_change(const ListedChanges& listed) {
   // On the clock a change can come before the one the file lists ahead of it
   // (its offset before was the larger): the latest counts, not the file's last.

@@ -35,6 +35,14 @@
 
 namespace scd {
 
+enum class Transition : std::uint8_t {
+  start,  // daylight time begins: the clock moves forward by shift
+  end,    // daylight time ends: the clock moves back by shift
+};
+
+// "start" or "end", as the step record and the messages name a transition.
+const char* transition_name(Transition which);
+
 // A time of the year: its full name (any bytes) and its offset.
 struct SeasonTime {
   std::string name;

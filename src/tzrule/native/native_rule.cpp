@@ -8,6 +8,7 @@
 #include "base/integer_text.hpp"
 #include "base/program_end.hpp"
 #include "tzrule/rule_grammar.hpp"
+#include "tzrule/transition_schedule.hpp"
 
 namespace scd {
 
@@ -49,6 +50,13 @@ RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text) {
     if (RuleFailure failure = read_rule_items(rule, {text.substr(comma + 1), comma + 2})) return failure;
   }
   return check_native_ranges(rule);
+}
+
+RuleFailure read_native_schedule(RuleReading& read, std::string_view text) {
+  TimeZoneRule record = default_time_zone_rule;
+  RuleFailure failure = read_native_rule(record, text);
+  read.schedule = schedule_of(record);
+  return failure;
 }
 
 namespace {

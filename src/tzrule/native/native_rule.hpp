@@ -7,7 +7,8 @@
 //   read_zone_part     read_rule_items
 //
 // rule = zone [, items]; a text without a comma is all zone part. Whatever
-// the text does not supply keeps its value, the default.
+// the text does not supply keeps its value, the default. The record so read
+// (TimeZoneRule) is this form's input to its schedule.
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +16,15 @@
 
 #include "tzrule/native/text_piece.hpp"
 #include "tzrule/rule_failure.hpp"
+#include "tzrule/rule_reading.hpp"
 #include "tzrule/time_zone_rule.hpp"
 
 namespace scd {
+
+// The schedule of a native text: the built-in record (default_time_zone_rule)
+// with what the text writes over it (read_native_rule), under its names of
+// three characters. The failure as read_native_rule's.
+RuleFailure read_native_schedule(RuleReading& read, std::string_view text);
 
 // The failure is that of the first item that cannot serve, else that of the
 // ranges the rule must keep (check_native_ranges). An offset whose
