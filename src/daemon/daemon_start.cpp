@@ -35,7 +35,7 @@ void open_rtc(Rtc& rtc, LogSink& log) {
 void handle_missed(const TransitionSchedule& rule, StepMemory& memory, Platform& platform) {
   if (!memory.last_step() || !memory.of_this_rule()) return;
   const TransitionAt made = *memory.last_step();
-  const MissedSteps missed = missed_steps(rule, made.instant, read_clock(platform));
+  const MissedSteps missed = missed_steps(rule, memory.counted_from(), read_clock(platform));
   if (!missed.last || missed.shift == 0) return;
   const TransitionAt last = *missed.last;
   const auto shift = checked_narrow<std::int32_t>(missed.shift, "the shifts of the missed transitions");

@@ -75,7 +75,7 @@ void RuleInForce::follow(Platform& platform) {
   nothing_ahead_ = read.nothing_ahead;
 }
 
-void RuleInForce::read_again(Platform& platform, const TransitionAt* aimed_at, const StepMemory& memory) {
+void RuleInForce::read_again(Platform& platform, const TransitionAt* aimed_at, StepMemory& memory) {
   const std::string_view zone = zone_name_in(text_.text);
   char quoted[96];
   quote_for_message(zone, quoted);
@@ -93,6 +93,7 @@ void RuleInForce::read_again(Platform& platform, const TransitionAt* aimed_at, c
   if (read.schedule == schedule_) return;
   schedule_ = read.schedule;
   nothing_ahead_ = read.nothing_ahead;
+  memory.follow_rule(schedule_, reading, platform, platform);
   const std::optional<TransitionAt> next = next_transition_if_any(schedule_, reading, memory.barred_up_to(reading));
   if (!next) {
     say_waiting(platform, reading, true, aimed_at);
@@ -129,7 +130,7 @@ void RuleInForce::say_waiting(LogSink& log, const WallTime& reading, bool change
                   changed ? " changed: it" : "", why.c_str(), changed ? "" : "; waiting for it", was);
 }
 
-void RuleInForce::wait_for_change(Platform& platform, const StepMemory& memory) {
+void RuleInForce::wait_for_change(Platform& platform, StepMemory& memory) {
   const WallTime reading = read_clock(platform);
   if (!follows_zone_) {
     raise(ExitStatus::unusable_rule, "in %s: %s, and its file cannot be followed: nothing left to do",

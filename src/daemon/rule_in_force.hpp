@@ -48,16 +48,16 @@ class RuleInForce {
   // (before reading, so that no later change is missed), reads the zone,
   // and takes its rule, logging what changed; `aimed_at` is the transition
   // the daemon was asleep toward, nullptr when it waited with nothing to
-  // do. Raises an unusable rule (status 2) when the zone can no longer
-  // serve.
-  void read_again(Platform& platform, const TransitionAt* aimed_at, const StepMemory& memory);
+  // do. A changed rule becomes the record's (StepMemory::follow_rule).
+  // Raises an unusable rule (status 2) when the zone can no longer serve.
+  void read_again(Platform& platform, const TransitionAt* aimed_at, StepMemory& memory);
 
   // After a pass that found no transition ahead: says so (once, until the
   // zone has something to do again), waits until the zone's file changes
   // or someone sets the clock, and reads the zone again after a change. A
   // zone whose file is not followed cannot be waited on: an unusable rule
   // (status 2), nothing left to do.
-  void wait_for_change(Platform& platform, const StepMemory& memory);
+  void wait_for_change(Platform& platform, StepMemory& memory);
 
   // A pass found a transition ahead: the next time the zone has nothing to
   // do (a clock set back gave it some for a while), it is said again.

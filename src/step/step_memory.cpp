@@ -159,6 +159,8 @@ void StepMemory::read_record(const TransitionSchedule& rule, StateDirectory& sta
   last_step_ = reading.record.step;
   rule_line_ = std::move(reading.rule_line);
   of_this_rule_ = reading.kind == RecordReading::Kind::valid;
+  since_ = reading.since;
+  record_ = reading.record;
   if (reading.record.phase == StepRecord::Phase::under_way) under_way_ = std::move(reading.record);
   if (!of_this_rule_) {
     const auto at = timestamp_text(WallTime{last_step_->instant, 0});
@@ -170,12 +172,25 @@ void StepMemory::read_record(const TransitionSchedule& rule, StateDirectory& sta
 }
 
 std::optional<std::int64_t> StepMemory::barred_up_to(WallTime reading) const {
+  if (set_back_seen_) return std::nullopt;
   return scd::barred_up_to(last_step_, reading);
 }
 
+std::int64_t StepMemory::counted_from() const {
+  return since_ ? std::max(last_step_->instant, *since_) : last_step_->instant;
+}
+
+void StepMemory::follow_rule(const TransitionSchedule& rule, WallTime reading, StateDirectory& state, LogSink& log) {
+  if (!last_step_) return;
+  if (durable()) rule_line_ = step_rule_line(rule);
+  of_this_rule_ = true;
+  since_ = reading.seconds;
+  write(record_, "a restart may take this rule's transitions since the last step as missed", state, log);
+}
+
 void StepMemory::report_set_back(WallTime reading, LogSink& log) {
-  if (!last_step_ || set_back_reported_ || !set_back_since(*last_step_, reading)) return;
-  set_back_reported_ = true;
+  if (!last_step_ || set_back_seen_ || !set_back_since(*last_step_, reading)) return;
+  set_back_seen_ = true;
   const auto now = timestamp_text(reading);
   const auto made_at = timestamp_text(WallTime{last_step_->instant, 0});
   log_warning(log,
@@ -189,18 +204,20 @@ void StepMemory::begin_step(const TransitionSchedule& rule, const TransitionAt& 
   last_step_ = step;
   if (durable()) rule_line_ = step_rule_line(rule);  // only a record needs it: the plan tool's steps stay fast
   of_this_rule_ = true;
-  set_back_reported_ = false;
+  set_back_seen_ = false;
+  since_.reset();
   under_way_.reset();
   doubt_ = nullptr;
-  write({StepRecord::Phase::under_way, step, boot_id_, offset}, "a restart within the hour could repeat this step",
-        state, log);
+  record_ = {StepRecord::Phase::under_way, step, boot_id_, offset};
+  write(record_, "a restart within the hour could repeat this step", state, log);
 }
 
 void StepMemory::finish_step(StateDirectory& state, LogSink& log) {
   under_way_.reset();
   doubt_ = nullptr;
   if (!last_step_) return;
-  write({StepRecord::Phase::made, *last_step_, {}, {}},
+  record_ = {StepRecord::Phase::made, *last_step_, {}, {}};
+  write(record_,
         "it does not show this step as made: a restart in this boot settles that by the clock, one after a reboot "
         "reports it",
         state, log);
@@ -208,7 +225,7 @@ void StepMemory::finish_step(StateDirectory& state, LogSink& log) {
 
 void StepMemory::write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log) {
   if (!durable()) return;
-  std::string text = step_record_text(rule_line_, record);
+  std::string text = step_record_text(rule_line_, record, since_);
   if (const int failure = state.replace_state_file(step_record_file, text); failure != 0) {
     log_warning(log, "cannot write the step record in %s: %s; %s; it is written again once it can be",
                 directory_.c_str(), std::strerror(failure), failure_note);

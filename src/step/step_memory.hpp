@@ -57,15 +57,28 @@ class StepMemory {
   // The last step begun: made, or only under way (cut short when the daemon
   // last stopped, or its RTC not written: complete_step in step.hpp). No
   // transition at or before it is made again while the clock reads within
-  // one shift of it (barred_up_to in next_transition.hpp).
+  // one shift of it (barred_up_to in next_transition.hpp), until the clock
+  // is seen set back further than that.
   const std::optional<TransitionAt>& last_step() const { return last_step_; }
-  // What the last step bars from this reading, as next_transition's `made`.
+  // What the last step bars from this reading, as next_transition's `made`:
+  // nothing once the clock was seen set back across it, even when it reads
+  // within one shift of it again (set right after a step made on a clock
+  // set ahead, say): the clock then comes to that instant anew.
   std::optional<std::int64_t> barred_up_to(WallTime reading) const;
-  // Reports a clock set back since the last step, once for each last step.
+  // Notes, and reports once, a clock set back since the last step.
   void report_set_back(WallTime reading, LogSink& log);
   // Whether the last step is of this rule (false for a record of another
   // rule read at start): only then are the transitions since it missed ones.
   bool of_this_rule() const { return of_this_rule_; }
+  // The reading after which this rule's transitions are the daemon's to
+  // make (missed_steps counts from it): its last step's instant, or where it
+  // took this rule, when later (its zone's file changed since).
+  std::int64_t counted_from() const;
+  // The daemon now serves `rule` (its zone's file changed): the record
+  // becomes this rule's from `reading` on, its step kept, so that the
+  // transitions that passed while another rule was served are not taken as
+  // missed by a later start (that rule's own, when it comes back).
+  void follow_rule(const TransitionSchedule& rule, WallTime reading, StateDirectory& state, LogSink& log);
   // The record read at start, when it said its step was under way and that
   // is not settled yet.
   const std::optional<StepRecord>& under_way() const { return under_way_; }
@@ -108,15 +121,18 @@ class StepMemory {
  private:
   // The record in the open state directory: taken, set aside, or none.
   void read_record(const TransitionSchedule& rule, StateDirectory& state, LogSink& log, WallTime clock);
+  // Writes `record` as the record of the last step, with since_.
   void write(const StepRecord& record, const char* failure_note, StateDirectory& state, LogSink& log);
 
   std::string directory_;  // empty: no durable record
   std::string boot_id_;
   std::string rule_line_;  // the record's rule line for the last step
   std::optional<TransitionAt> last_step_;
+  StepRecord record_;                  // as last written or read
+  std::optional<std::int64_t> since_;  // the record's "since", when it has one
   std::optional<StepRecord> under_way_;
   bool of_this_rule_ = true;
-  bool set_back_reported_ = false;
+  bool set_back_seen_ = false;  // since the last step
   const char* doubt_ = nullptr;
   std::string unwritten_;  // the record's text not written yet, or empty
   std::int64_t retry_seconds_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "base/integer_text.hpp"
 #include "calendar/local_timestamp.hpp"
@@ -21,6 +22,7 @@ constexpr std::string_view boot_prefix = " boot ";
 constexpr std::string_view offset_prefix = " offset ";
 
 constexpr std::string_view listed_prefix = " listed ";
+constexpr std::string_view since_prefix = " since ";
 constexpr std::size_t digest_digits = 16;
 constexpr int rule_items = 9;
 constexpr std::int64_t largest_shift = std::numeric_limits<std::int32_t>::max();  // a catch-up's shifts together
@@ -68,13 +70,6 @@ bool take_listed(std::string_view& text) {
   return true;
 }
 
-// rule = "rule " items [listed] "\n"
-bool is_rule_line(std::string_view line) {
-  if (!take(line, rule_prefix) || !take_items(line)) return false;
-  if (line.starts_with(listed_prefix) && !take_listed(line)) return false;
-  return line == "\n";
-}
-
 // The next line with its '\n', or nothing when the text has none left.
 std::optional<std::string_view> take_line(std::string_view& text) {
   const std::size_t end = text.find('\n');
@@ -100,6 +95,21 @@ std::optional<std::int64_t> take_stamp(std::string_view& text) {
   if (!time) return std::nullopt;
   text.remove_prefix(19);
   return time->seconds;
+}
+
+// rule = "rule " items [listed] [" since " stamp] "\n": its identity (up
+// to its "since", with the '\n') and the reading it names, if any.
+bool read_rule_line(std::string_view line, std::string& identity, std::optional<std::int64_t>& since) {
+  const std::string_view whole = line;
+  if (!take(line, rule_prefix) || !take_items(line)) return false;
+  if (line.starts_with(listed_prefix) && !take_listed(line)) return false;
+  identity = std::string(whole.substr(0, whole.size() - line.size())) + "\n";
+  since.reset();
+  if (take(line, since_prefix)) {
+    since = take_stamp(line);
+    if (!since) return false;
+  }
+  return line == "\n";
 }
 
 // transition = ("start" | "end") " " stamp [" shift " shift]; the shift in format 2 only
@@ -206,10 +216,17 @@ std::string step_rule_line(const TransitionSchedule& schedule) {
   return std::string(rule_prefix) + items + listed_text + "\n";
 }
 
-std::string step_record_text(std::string_view rule_line, const StepRecord& record) {
+std::string step_record_text(std::string_view rule_line, const StepRecord& record, std::optional<std::int64_t> since) {
   const auto stamp = timestamp_text(WallTime{record.step.instant, 0});
   std::string text(header_2);
   text += rule_line;
+  if (since && text.ends_with('\n')) {
+    const auto since_stamp = timestamp_text(WallTime{*since, 0});
+    text.pop_back();
+    text += since_prefix;
+    text.append(since_stamp.data(), 19);
+    text += '\n';
+  }
   text += record.phase == StepRecord::Phase::under_way ? under_way_prefix : made_prefix;
   text += transition_name(record.step.transition);
   text += ' ';
@@ -234,14 +251,16 @@ RecordReading read_step_record(std::string_view text, const TransitionSchedule& 
   const std::optional<std::string_view> first = take_line(text);
   const std::optional<std::string_view> second = take_line(text);
   const std::optional<std::string_view> third = take_line(text);
-  if (!first || (*first != header_1 && *first != header_2) || !second || !is_rule_line(*second) || !third ||
-      !text.empty()) {
-    return {RecordReading::Kind::malformed, {}, {}};
+  std::string identity;
+  std::optional<std::int64_t> since;
+  if (!first || (*first != header_1 && *first != header_2) || !second || !read_rule_line(*second, identity, since) ||
+      !third || !text.empty() || (since && *first != header_2)) {
+    return {RecordReading::Kind::malformed, {}, {}, {}};
   }
   const std::optional<StepRecord> record = step_of(*third, *first == header_2);
-  if (!record) return {RecordReading::Kind::malformed, {}, {}};
-  const bool own = *second == step_rule_line(schedule);
-  return {own ? RecordReading::Kind::valid : RecordReading::Kind::foreign, *record, std::string(*second)};
+  if (!record) return {RecordReading::Kind::malformed, {}, {}, {}};
+  const bool own = identity == step_rule_line(schedule);
+  return {own ? RecordReading::Kind::valid : RecordReading::Kind::foreign, *record, std::move(identity), since};
 }
 
 }  // namespace scd

@@ -24,7 +24,14 @@
 //   rule 3,-1,0,7200,10,-1,0,10800,3600 listed 59 0b627ab4a9eda32e      Europe/Berlin (tz 2025b)
 //   rule - listed 196 340db47772fd114e                                  Africa/Casablanca (tz 2025b)
 //
-//   rule  = "rule " items [" listed " count " " digest] "\n"
+// The rule line ends with " since " and a reading of the clock when the
+// daemon took this rule after the step (its zone's file changed): the
+// record counts the rule's transitions from then on, and its step still
+// bars what it bars:
+//
+//   rule 3,-1,0,7200,10,-1,0,10800,3600 since 2027-04-10 12:00:00
+//
+//   rule  = "rule " items [" listed " count " " digest] [" since " stamp] "\n"
 //   items = "-" | nine integers separated by ","; digest = 16 hex digits, a-f
 //   step  = "made " transition "\n" | "under way " transition " boot " boot " offset " offset "\n"
 //   transition = ("start" | "end") " " stamp " shift " ["-"] digits; stamp = YYYY-MM-DD HH:MM:SS
@@ -38,6 +45,7 @@
 // with shift 0: a made step's shift is never acted on.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,13 +72,16 @@ constexpr const char* set_aside_record_file = "step-record.set-aside";
 // The rule line of a record of a schedule, with its '\n'.
 std::string step_rule_line(const TransitionSchedule& schedule);
 
-std::string step_record_text(std::string_view rule_line, const StepRecord& record);
+// `since`: the reading from which the record counts the rule's transitions.
+std::string step_record_text(std::string_view rule_line, const StepRecord& record,
+                             std::optional<std::int64_t> since = std::nullopt);
 std::string step_record_text(const TransitionSchedule& schedule, const StepRecord& record);
 
 struct RecordReading {
   enum class Kind : std::uint8_t { valid, malformed, foreign } kind;
-  StepRecord record;      // unless malformed
-  std::string rule_line;  // unless malformed: the record's own
+  StepRecord record;                  // unless malformed
+  std::string rule_line;              // unless malformed: the record's own, without its "since"
+  std::optional<std::int64_t> since;  // the reading its rule line names, when it does
 };
 
 // Malformed: not such a record, cut short, or with anything more; foreign:

@@ -235,6 +235,7 @@ class Life final : public SimulatedMachine::World {
   void check_rtc_due();
   void check_step(const WallTime& from, const WallTime& to);
   std::optional<std::int64_t> unstepped_instant(std::int64_t shift_ns) const;
+  void forget_excused_steps_ahead();
 
   Random random_;
   // The draws that later lives add (their set-up, crashes in the start),
@@ -256,7 +257,8 @@ class Life final : public SimulatedMachine::World {
   std::optional<DrawnRule> draw_other_rule();
   // The judge's part of the rule in force replaced (a zone's file, the rule
   // file): the clock keeps the time of the rule before.
-  void judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before);
+  // `followed`: by a running daemon that follows the zone's file.
+  void judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before, bool followed);
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -312,6 +314,7 @@ class Life final : public SimulatedMachine::World {
   bool rtc_failing_ = false;
   bool record_failing_ = false;
   bool reported_ = false;                             // a difference reported since the last start
+  bool missed_reported_ = false;                      // a missed transition reported since the last step
   std::optional<std::int64_t> away_step_;             // the instant of a step the daemon said it makes away from it
   std::optional<std::int64_t> resumed_from_suspend_;  // UTC ns of the last resume
   // Each transition stepped (by its local instant): whether under an allowance.
@@ -651,6 +654,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   world_setting_ = true;
   platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + by));
   world_setting_ = false;
+  forget_excused_steps_ahead();
   schedule_truth();
   // Set back more than its shift before the daemon's last step, with its
   // record sound and nothing else open, the clock must get that step again
@@ -690,9 +694,7 @@ void Life::judge_checkpoint(std::int64_t second) {
       ((1 + static_cast<std::int64_t>(faults_since_truth_) + (unfollowed_zone_ ? 2 : 0)) * largest_shift_ +
        2 * crossed_shifts_) *
       second_ns;
-  // Not while a record made on a wrong clock may still bar a transition.
-  const bool settled = process_ && !down_since_ && !unfollowed_zone_ &&
-                       (!ahead_of_truth_ || *ahead_of_truth_ < second_of(second * second_ns + clock_ahead()));
+  const bool settled = process_ && !down_since_ && !unfollowed_zone_;
   if (kept_ && second >= kept_->until && settled) {
     note("the kept difference is the clock's: its fault has had all its effect");
     kept_.reset();
@@ -770,6 +772,7 @@ void Life::check_rtc_due() {
 
 void Life::logged(std::string_view line) {
   if (trace_) note("log " + std::string(line));
+  if (holds(line, "missed transition")) missed_reported_ = true;
   if (outcome_.catch_up && holds(line, "missed transition"))
     fail("with SCD_CATCH_UP=1 the daemon reported a missed transition instead of making it: " + std::string(line));
   for (std::size_t kind = 0; kind < reported_differences.size(); ++kind) {
@@ -790,6 +793,14 @@ void Life::logged(std::string_view line) {
   if (holds(line, "step record written")) record_unwritten_ = false;
   if (holds(line, "step resumed")) away_step_ = instant_after(line, "step resumed");
   if (holds(line, "catching up")) away_step_ = instant_after(line, "catching up");
+}
+
+// Another hand set the clock: the steps made under an allowance (on a
+// clock set ahead, say) that now lie ahead of its reading are to come
+// again, as any transition ahead of it.
+void Life::forget_excused_steps_ahead() {
+  for (auto step = stepped_.upper_bound(platform_->clock().seconds); step != stepped_.end();)
+    step = step->second ? stepped_.erase(step) : std::next(step);
 }
 
 // The local instant of the latest transition passed by the true time when
@@ -841,6 +852,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
     });
   }();
   if (trace_) note("step " + text_of_ns(ns_of(from)) + " -> " + text_of_ns(ns_of(to)));
+  missed_reported_ = false;
   if (!at_an_instant) {
     // Away from an instant, a step is right where the judge's own account
     // has transitions passed unstepped (the daemon off across them, or cut
@@ -885,7 +897,10 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
 void Life::clock_moving(const WallTime& from, const WallTime& to) {
   judge_until(utc_now());
   if (world_setting_) {
-    if (!process_ || clock_ahead() != offset_at(second_of(utc_now())) * second_ns) {
+    // ... or one that the daemon reported off by a missed transition: its
+    // record counts that transition as missed, which this setting may have
+    // made up for.
+    if (!process_ || missed_reported_ || clock_ahead() != offset_at(second_of(utc_now())) * second_ns) {
       if (!record_stale_) note("the record no longer tells what the clock holds");
       record_stale_ = true;
     }
@@ -913,6 +928,7 @@ void Life::fire(const Event& event) {
       world_setting_ = true;
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
+      forget_excused_steps_ahead();
       platform_->set_rtc_from_clock();
       error_ns_ = 0;
       crossed_shifts_ = 0;
@@ -921,22 +937,7 @@ void Life::fire(const Event& event) {
       expected_again_.reset();
       adopt_after_.reset();
       crossing_settles_.reset();
-      if (ahead_of_truth_ && *ahead_of_truth_ > truth_now().seconds) {
-        // A step made on a wrong clock left the record ahead of the true
-        // time: within a shift of it the record bars its transition (the
-        // daemon cannot tell a clock set back a little after its step), and
-        // the clock may stay off until the true time passes it.
-        const std::int64_t ahead_until = *ahead_of_truth_ - offset_at(second_of(utc_now()));
-        note("truth: the clock set right, behind the record's step at " + text_of_second(*ahead_of_truth_) +
-             ", made on a wrong clock; the allowance lasts until the true time passes it");
-        if (!allowance_) {
-          allowance_ = "the record, made on a wrong clock, lies ahead of the clock";
-          allowance_kind_ = Allowance::record_ahead;
-        }
-        schedule_truth(ahead_until + 2 * day);
-        return;
-      }
-      ahead_of_truth_.reset();
+      if (ahead_of_truth_ && *ahead_of_truth_ <= truth_now().seconds) ahead_of_truth_.reset();
       if (allowance_) note("truth: the clock and the RTC set right; the allowance closes");
       allowance_.reset();
       return;
@@ -1034,6 +1035,7 @@ void Life::fire_fault(const Event& event) {
       world_setting_ = true;
       platform_->set_clock_by_other_hand(truth_now());
       world_setting_ = false;
+      forget_excused_steps_ahead();
       error_ns_ = 0;
       crossed_shifts_ += shifts_between(before, second_of(utc_now())) + repeated_hour_at(second_of(utc_now()));
       if (crossed_shifts_ != 0) settle_crossing_after();
@@ -1071,7 +1073,7 @@ void Life::fire_fault(const Event& event) {
       zone_judged_ = other;
       set_judge(JudgeClock::of_tz(":" + zones_.directory + "/" + other));
       note("the zone file now holds " + other);
-      judge_rule_replaced(now_second, read_before, before);
+      judge_rule_replaced(now_second, read_before, before, running && !watch_fails_);
       if (!running) schedule(utc_now() + second_ns, Event::Kind::start);
       return;
     }
@@ -1140,7 +1142,7 @@ void Life::fire_fault(const Event& event) {
       platform_->set_environment("TZ", rule_.text);
       set_judge(rule_.judge);
       note("the rule file now holds TZ=" + rule_.text + " (" + rule_.form + ")");
-      judge_rule_replaced(now_second, read_before, before);
+      judge_rule_replaced(now_second, read_before, before, false);
       // The operator restarts the service, which then reads the file again.
       const std::int64_t restart_in = (1 + static_cast<std::int64_t>(machine_random_.below(hour))) * second_ns;
       if (running) {
@@ -1164,10 +1166,12 @@ std::optional<DrawnRule> Life::draw_other_rule() {
   return std::nullopt;
 }
 
-void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before) {
+void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before, bool followed) {
   // The record's last step may be of a rule followed before: once that
-  // rule is back, a start takes its transitions since as missed.
-  record_stale_ = true;
+  // rule is back, a start takes its transitions since as missed, unless a
+  // running daemon that follows the zone's file made the record the new
+  // zone's (lose_process, should it not get to do so).
+  if (!followed) record_stale_ = true;
   // The clock keeps the old rule's time, which no clock that keeps local
   // time can tell from the new rule's: it must read the new rule's time
   // moved by the difference of their offsets now, as if another hand had
@@ -1181,7 +1185,7 @@ void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before
     // The record's last step may be of a rule followed before the one
     // in between: the next start may take that rule's transitions since
     // as missed, and catch them up.
-    record_stale_ = true;
+    if (!followed) record_stale_ = true;
     schedule_truth();
   }
   // A step of the old rule not yet made, say.
@@ -1227,6 +1231,9 @@ void Life::lose_process(const char* how) {
   if (clock_failing_) clear_clock_failures();
   expected_again_.reset();
   process_.reset();
+  // A zone's file replaced that the daemon did not get to follow: its
+  // record may still be of the zone before.
+  if (unnoticed_zone_) record_stale_ = true;
   unnoticed_zone_.reset();
   platform_->end_process();
   expected_exit_.reset();
@@ -1337,6 +1344,15 @@ void Life::start_process() {
         Allowance::record_stale,
         "the step record (or its absence) no longer tells what the clock holds (another hand set the clock while "
         "it was off or no daemon ran, or the record was not written)");
+  }
+  // A step made on a wrong clock, then the clock set back across it, which
+  // the daemon that saw it no longer takes as barring its transition: a
+  // start that reads the clock within one shift before the step's instant
+  // cannot tell it from its own repeated hour, and bars it.
+  if (ahead_of_truth_ && platform_->clock().seconds < *ahead_of_truth_ &&
+      platform_->clock().seconds >= *ahead_of_truth_ - largest_shift_) {
+    open_allowance(Allowance::record_ahead,
+                   "the record, of a step made on a wrong clock, lies within a shift ahead of the clock at a start");
   }
   // A crash inside the start: before one of its first calls, or at one of
   // its lasting effects (a step under way settled, a catch-up, a record
@@ -1538,7 +1554,7 @@ const char* allowance_name(Allowance allowance) {
     case Allowance::zone_offset_differs: return "zone offset differs";
     case Allowance::zone_near_transition: return "zone replaced near a transition";
     case Allowance::record_stale: return "record stale";
-    case Allowance::record_ahead: return "record ahead of the clock";
+    case Allowance::record_ahead: return "record ahead of the clock at a start";
     case Allowance::passed_without_record: return "passed without a record";
     case Allowance::zone_unfollowed: return "zone or rule file not followed";
     case Allowance::count: break;

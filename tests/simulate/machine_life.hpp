@@ -55,7 +55,7 @@ enum class Allowance : std::uint8_t {
   zone_offset_differs,    // the replaced zone's offset differs now
   zone_near_transition,   // the zone replaced within a day of a transition
   record_stale,           // the record no longer tells what the clock holds
-  record_ahead,           // a step made on a wrong clock left the record ahead of the truth
+  record_ahead,           // a step made on a wrong clock left the record ahead of the clock at a start
   passed_without_record,  // a transition passed with no record to tell it
   zone_unfollowed,        // the zone's file replaced while the daemon could not watch it (it said so at start),
                           // or the rule file changed: the running daemon serves the rule before

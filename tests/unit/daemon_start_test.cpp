@@ -319,6 +319,25 @@ TEST(DaemonStart, AClockSetBackByMonthsGetsItsNextTransition) {
   EXPECT_EQ(platform.state_files().at(step_record_file), made_record(schedule_of(rule), spring_2026));
 }
 
+// A step made on a clock set ahead, the clock then set right (months
+// before the step's instant), and set right again within one shift before
+// that instant, near the true one: the clock comes to the instant anew, and
+// the step is made there.
+TEST(DaemonStart, AClockSeenSetBackAcrossTheLastStepComesToItAnew) {
+  const TransitionSchedule rule = schedule_of(test::rule_of(berlin_text));
+  SimulatedMachine platform = machine(test::at(2026, 9, 1, 12, 0, 0), made_record(rule, fall_back_2026));
+  StepMemory memory = start_daemon(rule, platform);
+  EXPECT_TRUE(logged(platform, "set back since"));
+  platform.set_clock_by_other_hand(test::at(2026, 10, 25, 2, 59, 58));
+  platform.clear_records();
+  run_daemon_pass(rule, platform, memory);
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2026-10-25 03:00:00.000");
+  EXPECT_EQ(text_of(platform.settings()[0].after), "2026-10-25 02:00:00.000");
+  EXPECT_FALSE(logged(platform, "set back since")) << "reported once";
+  EXPECT_EQ(platform.state_files().at(step_record_file), made_record(rule, fall_back_2026));
+}
+
 // The last step outlives a change of the rule: restarted late in the
 // repeated hour with a new rule (another start time, the same zone after its
 // file changed), the daemon still knows the fall-back was made and makes no

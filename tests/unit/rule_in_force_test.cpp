@@ -10,6 +10,7 @@
 #include "daemon/daemon_start.hpp"
 #include "daemon/rule_in_force.hpp"
 #include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "test_support.hpp"
 
 namespace scd {
@@ -61,6 +62,39 @@ TEST(RuleInForce, AZoneFileReplacedDuringTheSleepGivesTheNextStep) {
   EXPECT_TRUE(logged(followed.platform,
                      "next transition the start at 2027-03-28 01:00:00, was the start at 2027-03-28 02:00:00"));
   EXPECT_EQ(followed.next_step(), "2027-03-28 01:00:00.000 -> 2027-03-28 02:00:00.000");
+}
+
+// A record kept while the zone's file held another zone (Berlin, then
+// Tokyo from January to April, then Berlin again) counts Berlin's
+// transitions from its return: the start of March, which passed while Tokyo
+// was served, is no missed one, and a restart with SCD_CATCH_UP=1 makes
+// nothing. A transition that passes after the return is caught up.
+TEST(RuleInForce, AZoneFollowedAgainCountsItsTransitionsFromItsReturn) {
+  for (const bool down_across_the_end : {false, true}) {
+    SCOPED_TRACE(down_across_the_end ? "restarted after the end" : "restarted in April");
+    SimulatedMachine platform = test::machine(at(2027, 1, 4, 12, 0, 0));
+    platform.set_environment("SCD_CATCH_UP", "1");
+    platform.put_zone_file("Test/Zone", test_zone("Test/Berlin"));
+    const std::string text = "Test/Zone";
+    const RuleText chosen = choose_rule_text(text.c_str(), platform);
+    RuleInForce rule(chosen, read_chosen_rule(chosen, platform, platform.clock()));
+    rule.follow(platform);
+    const TransitionAt fall_back{Transition::end, at(2026, 10, 25, 3, 0, 0).seconds, -3600};
+    platform.put_state_file(step_record_file,
+                            step_record_text(rule.schedule(), {StepRecord::Phase::made, fall_back, {}, {}}));
+    StepMemory memory = start_daemon(rule.schedule(), platform);
+    platform.replace_zone_file_at(at(2027, 1, 10, 12, 0, 0), "Test/Zone", test_zone("Test/Tokyo"));
+    run_followed_pass(rule, platform, memory);
+    platform.replace_zone_file_at(at(2027, 4, 10, 12, 0, 0), "Test/Zone", test_zone("Test/Berlin"));
+    run_followed_pass(rule, platform, memory);
+    ASSERT_TRUE(logged(platform, "next transition the end at 2027-10-31 03:00:00"));
+    EXPECT_TRUE(platform.settings().empty());
+    if (down_across_the_end) platform.pass_time(std::int64_t{220} * 86'400 * 1'000'000'000);
+    platform.clear_records();
+    start_daemon(rule.schedule(), platform);
+    EXPECT_EQ(logged(platform, "catching up: the end at 2027-10-31 03:00:00"), down_across_the_end);
+    EXPECT_EQ(platform.settings().size(), down_across_the_end ? 1u : 0u);
+  }
 }
 
 // A file replaced by the same zone changes nothing and says nothing; one

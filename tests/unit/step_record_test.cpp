@@ -50,6 +50,40 @@ TEST(StepRecord, BothPhasesWrittenAndReadBack) {
   }
 }
 
+// A reading the record counts the rule's transitions from ends its rule
+// line; the rule is the same with it or without it.
+TEST(StepRecord, TheRuleLineMayNameWhenTheRecordCountsFrom) {
+  const TransitionSchedule berlin = test::schedule_read(berlin_text);
+  const std::int64_t since = test::at(2027, 4, 10, 12, 0, 0).seconds;
+  const std::string text = step_record_text(step_rule_line(berlin), made, since);
+  EXPECT_EQ(text, header + "rule 3,-1,0,7200,10,-1,0,10800,3600 since 2027-04-10 12:00:00\n" +
+                      "made end 2026-10-25 03:00:00 shift -3600\n");
+  const RecordReading reading = read_step_record(text, berlin);
+  EXPECT_EQ(reading.kind, RecordReading::Kind::valid);
+  EXPECT_EQ(reading.since, since);
+  EXPECT_EQ(reading.rule_line, berlin_line);
+  EXPECT_EQ(read_step_record(step_record_text(berlin, made), berlin).since, std::nullopt);
+  EXPECT_EQ(read_step_record(text, test::schedule_read("CET-1CEST,M3.5.0,M10.5.0/2")).kind,
+            RecordReading::Kind::foreign);
+  const std::string step_line = "made end 2026-10-25 03:00:00 shift -3600\n";
+  for (const std::string& rule_line : {
+           std::string("rule 3,-1,0,7200,10,-1,0,10800,3600 since\n"),
+           std::string("rule 3,-1,0,7200,10,-1,0,10800,3600 since 2026-08-26 10:00\n"),
+           std::string("rule 3,-1,0,7200,10,-1,0,10800,3600 since 2026-08-26 10:00:00 \n"),
+           std::string("rule 3,-1,0,7200,10,-1,0,10800,3600  since 2026-08-26 10:00:00\n"),
+           std::string("rule since 2026-08-26 10:00:00\n"),
+       }) {
+    EXPECT_EQ(read_step_record(header + rule_line + step_line, berlin).kind, RecordReading::Kind::malformed)
+        << rule_line;
+  }
+  EXPECT_EQ(read_step_record("seasonal-clock-daemon step record 1\nrule 3,-1,0,7200,10,-1,0,10800,3600 since "
+                             "2026-08-26 10:00:00\nmade end 2026-10-25 03:00:00\n",
+                             berlin)
+                .kind,
+            RecordReading::Kind::malformed)
+      << "not in the first format";
+}
+
 // One sign for both parts, whichever way the two parts came.
 TEST(StepRecord, AnOffsetIsWrittenWithOneSign) {
   const TimeZoneRule berlin = test::rule_of(berlin_text);
