@@ -147,17 +147,9 @@ void PlanJson::pass_made(const PlannedPass& pass) {
   json_.newline(5).key("sleep_ms").begin_array();
   for (const std::int64_t ms : pass.sleep_ms) json_.number(ms);
   json_.end_array();
-  if (pass.clock_after_setting) {
-    // Someone else set the clock during the sleep: no step, no pause.
-    json_.newline(5).key("clock_set_to").wall_time(*pass.clock_after_setting, true);
-    json_.key("restarted").boolean(true).end_object();
-    return;
-  }
   json_.newline(5).key("shift_seconds").number(outcome.next.shift);
-  if (pass.clock_shift) {
-    json_.newline(5).key("clock_before").wall_time(pass.clock_shift->before, true);
-    json_.newline(5).key("clock_after").wall_time(pass.clock_shift->after, true);
-  }
+  json_.newline(5).key("clock_before").wall_time(pass.clock_shift.before, true);
+  json_.newline(5).key("clock_after").wall_time(pass.clock_shift.after, true);
   json_.newline(5).key("pause_ms").number(pass.pause_ms);
   json_.end_object();
 }

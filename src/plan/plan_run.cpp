@@ -67,17 +67,13 @@ std::string months_of(const YearlyDates& yearly) {
   return std::string(month_name(yearly.start.month)) + " to " + month_name(yearly.end.month);
 }
 
-// What the simulated clock recorded of the pass just run.
+// What the simulated clock recorded of the pass just run, which made its step.
 void take_records(PlannedPass& pass, const SimulatedPlatform& simulated) {
   const std::vector<std::int64_t>& delays = simulated.delays();
-  const bool set_by_another = pass.outcome.clock_set_by_another;
-  pass.pause_ms = set_by_another || delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
-  // The wait, then the pause unless the pass started afresh.
-  pass.sleep_ms.assign(delays.begin(), delays.end() - (set_by_another || delays.empty() ? 0 : 1));
-  pass.clock_shift.reset();
-  if (pass.outcome.shifted()) pass.clock_shift = simulated.settings().front();
-  pass.clock_after_setting.reset();
-  if (set_by_another) pass.clock_after_setting = simulated.clock();
+  // The wait, then the pause.
+  pass.pause_ms = delays.empty() ? 0 : static_cast<std::int32_t>(delays.back());
+  pass.sleep_ms.assign(delays.begin(), delays.end() - (delays.empty() ? 0 : 1));
+  pass.clock_shift = simulated.settings().front();
 }
 }  // namespace
 
@@ -142,6 +138,7 @@ long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPl
     const std::int64_t instant = pass.outcome.next.instant;
     if (bounds.before && instant >= *bounds.before) break;
     if (bounds.shown_from && instant < *bounds.shown_from) continue;
+    if (!pass.outcome.shifted()) continue;  // a sleep cut short: the next pass starts afresh
     take_records(pass, simulated);
     sink.pass_made(pass);
     ++shown;

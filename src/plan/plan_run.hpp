@@ -48,12 +48,14 @@ struct ShownRule : RuleReading {
 // `reading` is the clock the cycle starts at, as for the zone's own reading.
 std::string zone_file_note(const RuleReading& read, std::string_view text, ZoneSource& zones, const WallTime& reading);
 
+// A pass as the plan shows it: one that made its step. (Nobody else sets
+// the tool's simulated clock, nor changes its zone's file, so no sleep of
+// the tool's own is cut short.)
 struct PlannedPass {
   PassOutcome outcome;
-  std::vector<std::int64_t> sleep_ms;                          // the wait for the instant: one, cut short by a setting
-  std::optional<SimulatedPlatform::ClockSetting> clock_shift;  // absent when the pass made no shift
-  std::optional<WallTime> clock_after_setting;                 // when someone else set the clock during the sleep
-  std::int32_t pause_ms = 0;                                   // 0 when the pass started afresh
+  std::vector<std::int64_t> sleep_ms;           // the wait for the instant: one
+  SimulatedPlatform::ClockSetting clock_shift;  // the clock just before and just after the step
+  std::int32_t pause_ms = 0;                    // the pause after the step
 };
 
 class PlanSink {
@@ -87,10 +89,12 @@ ShownRule shown_rule(const RuleAtEntry& entry, ZoneSource& zones, const WallTime
 // `host` gives TZ, the zone files, and the clock when a time needs it.
 void run_plan(const PlanOptions& options, Platform& host, PlanSink& sink);
 
-// The passes of the cycle on `simulated`, within the bounds (whose start
-// `simulated` stands at), and how many were shown; -1 once a zone has no
-// transition ahead, which a note says (the daemon then waits for the zone's
-// file). Raised ProgramEnds travel on to the caller.
+// The passes of the cycle on `simulated` that made their step, within the
+// bounds (whose start `simulated` stands at), and how many were shown; -1
+// once a zone has no transition ahead, which a note says (the daemon then
+// waits for the zone's file). A pass whose sleep was cut short shows
+// nothing: the next starts afresh. Raised ProgramEnds travel on to the
+// caller.
 long plan_passes(PlanSink& sink, const TransitionSchedule& schedule, SimulatedPlatform& simulated,
                  const PlanBounds& bounds);
 // The same, from what `memory` knows of the steps made.

@@ -222,24 +222,15 @@ void PlanText::pass_made(const PlannedPass& pass) {
   if (!any_pass_) out_.put('\n');
   any_pass_ = true;
   const PassOutcome& o = pass.outcome;
-  const std::string_view direction = transition_name(o.next.transition);
-  if (pass.clock_shift) {
-    put_day_and_time(out_, pass.clock_shift->before);
-    out_.put(" -> ");
-    put_clock_after(out_, pass.clock_shift->before, pass.clock_shift->after);
-    out_.put("  ");
-    out_.put_padded(direction, 5);
-    out_.put("  ");
-    put_shift(out_, o.next.shift);
-    out_.put("  in ");
-    put_duration(out_, seconds_until(o.reading, o.next.instant));
-  } else {
-    put_day_and_time(out_, {o.next.instant, 0});
-    out_.put("  ");
-    out_.put_padded(direction, 5);
-    out_.put("  someone set the clock to ");
-    if (pass.clock_after_setting) put_wall_time(out_, *pass.clock_after_setting, false);
-  }
+  put_day_and_time(out_, pass.clock_shift.before);
+  out_.put(" -> ");
+  put_clock_after(out_, pass.clock_shift.before, pass.clock_shift.after);
+  out_.put("  ");
+  out_.put_padded(transition_name(o.next.transition), 5);
+  out_.put("  ");
+  put_shift(out_, o.next.shift);
+  out_.put("  in ");
+  put_duration(out_, seconds_until(o.reading, o.next.instant));
   out_.put('\n');
 }
 

@@ -160,9 +160,9 @@ TEST(Plan, UnusableRuleGivesTheErrorObject) {
 )json");
 }
 
-// A pass whose sleep someone else's setting of the clock cut short: no step,
-// no pause, and the next pass starts from the new reading.
-TEST(Plan, APassThatStartsAfresh) {
+// A pass whose sleep someone else's setting of the clock cut short makes no
+// step and is not shown: the next pass, from the new reading, is the first.
+TEST(Plan, APassCutShortIsNotShown) {
   ShownRule shown;
   PlanOptions two_passes;
   two_passes.count = 2;
@@ -180,21 +180,17 @@ TEST(Plan, APassThatStartsAfresh) {
     });
   };
   const std::string json = written(true);
-  EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:50.000", "transition": "start",
-     "instant": "1996-04-07 01:00:00", "wait_seconds": 10,
-     "sleep_ms": [5000],
-     "clock_set_to": "1996-04-07 00:59:30.000", "restarted": true},)"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find(R"("now": "1996-04-07 00:59:30.000", "transition": "start",
+  EXPECT_NE(json.find(R"("passes": [
+    {"now": "1996-04-07 00:59:30.000", "transition": "start",
      "instant": "1996-04-07 01:00:00", "wait_seconds": 30,
      "sleep_ms": [30000],
      "shift_seconds": 3600,)"),
             std::string::npos)
       << json;
+  EXPECT_EQ(json.find("00:59:50"), std::string::npos) << json;
   const std::string text = written(false);
-  EXPECT_NE(text.find("\nSun 1996-04-07 01:00:00  start  someone set the clock to 1996-04-07 00:59:30\n"
-                      "Sun 1996-04-07 01:00:00 -> 02:00:00  start  +1 h  in 0 d 00:00:30\n"),
+  EXPECT_NE(text.find("\n\nSun 1996-04-07 01:00:00 -> 02:00:00  start  +1 h  in 0 d 00:00:30\n"
+                      "Sun 1996-10-27 02:00:00 -> 01:00:00  end    -1 h  in 202 d 00:00:00\n"),
             std::string::npos)
       << text;
 }

@@ -77,9 +77,8 @@ std::vector<std::string> test_zone_names() {
 std::vector<std::string> steps_of(const Plan& plan) {
   std::vector<std::string> steps;
   for (const PlannedPass& pass : plan.passes) {
-    if (!pass.clock_shift) continue;
-    steps.push_back(test::text_of(pass.clock_shift->before).substr(0, 19) + " -> " +
-                    test::text_of(pass.clock_shift->after).substr(0, 19));
+    steps.push_back(test::text_of(pass.clock_shift.before).substr(0, 19) + " -> " +
+                    test::text_of(pass.clock_shift.after).substr(0, 19));
   }
   return steps;
 }
