@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/cap_sys_time.hpp"
 #include "platform/linux/file_descriptor.hpp"
@@ -101,13 +102,13 @@ bool is_empty_directory(int fd) {
 // The directory `path` names, opened one component at a time from "/"
 // without following any link, when every directory above it is root's and
 // only root may write it (so that no one else could have put it or a link
-// there); `canonical` is the path so walked. -1 otherwise.
-int open_under_root_chain(const char* path, std::string& canonical) {
-  if (path == nullptr || path[0] != '/') return -1;
-  int parent = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+// there); `canonical` is the path so walked. None otherwise.
+FileDescriptor open_under_root_chain(const char* path, std::string& canonical) {
+  if (path == nullptr || path[0] != '/') return {};
+  FileDescriptor parent(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   std::string_view rest(path);
-  while (parent >= 0) {
-    if (!root_alone_writes(parent)) break;
+  while (parent.get() >= 0) {
+    if (!root_alone_writes(parent.get())) break;
     const std::size_t start = rest.find_first_not_of('/');
     if (start == std::string_view::npos) break;
     rest.remove_prefix(start);
@@ -117,14 +118,12 @@ int open_under_root_chain(const char* path, std::string& canonical) {
     if (component == "." || component == "..") break;
     canonical += "/" + component;
     const bool last = rest.find_first_not_of('/') == std::string_view::npos;
-    const int child =
-        openat(parent, component.c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(parent);
+    FileDescriptor child(
+        openat(parent.get(), component.c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (last) return child;
-    parent = child;
+    parent = std::move(child);
   }
-  if (parent >= 0) close(parent);
-  return -1;
+  return {};
 }
 
 // Root's state directory becomes the user's, mode 0700, only when no one
@@ -135,7 +134,7 @@ int open_under_root_chain(const char* path, std::string& canonical) {
 // then finds, as the user, that it is not its own and says how to make it so.
 void give_state_directory(const char* path, const char* package_directory, const UserIds& user) {
   std::string canonical;
-  const FileDescriptor owned(open_under_root_chain(path, canonical));
+  const FileDescriptor owned = open_under_root_chain(path, canonical);
   const int directory = owned.get();
   if (directory < 0) return;
   struct stat status {};
