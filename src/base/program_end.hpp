@@ -8,14 +8,6 @@
 // zone file that changed and can no longer serve, which logs why and throws
 // it on; and the plan tool's run, which shows the daemon's end at the end of
 // its plan.
-//
-//   status 2   the parameter or the rule text is unusable, or a rule the
-//              daemon cannot serve
-//   status 11  a clock failure: the clock could not be read or set
-//   status 12  an overflow: arithmetic left its range
-//   status 13  the state directory cannot be used, or another daemon holds it,
-//              or (started as root) the user it runs as, which owns it, is missing
-//   status 70  anything else that ended the program (memory exhausted)
 
 #include <array>
 #include <cstdarg>
@@ -23,12 +15,16 @@
 
 namespace scd {
 
+// The exit statuses, each one kind of end; the daemon's manual (EXIT STATUS)
+// tells them to the operator.
 enum class ExitStatus : int {
-  unusable_rule = 2,
-  clock_failure = 11,
-  overflow = 12,
-  state_unusable = 13,
-  internal_failure = 70,
+  unusable_rule = 2,      // the parameter, the rule text or the start-up's settings (TZDIR,
+                          // /etc/localtime) unusable, or a rule the daemon cannot serve
+  clock_failure = 11,     // the clock could not be read or set, or a wait failed
+  overflow = 12,          // arithmetic left its range
+  state_unusable = 13,    // the state directory cannot be used, or another daemon holds it
+  user_unusable = 67,     // started as root, the user it runs as is missing or has uid 0
+  internal_failure = 70,  // anything else (memory exhausted, a confinement not made)
 };
 
 // Thrown by raise (and raise_overflow, raise_clock_failure); carries the

@@ -7,7 +7,10 @@ namespace scd {
 
 int day_of_month(std::int64_t year, int month, int week, int day) {
   if (week == 0) return day;
-  if (month < 1 || month > 12) raise_overflow("the length of a month outside 1 to 12");
+  // Every reader keeps its months to 1 .. 12: another is a fault of the program.
+  if (month < 1 || month > 12) {
+    raise(ExitStatus::internal_failure, "a transition date in month %d, outside 1 to 12", month);
+  }
   const int first = weekday_of(day - weekday_of_days(days_from_civil(year, month, 1))) + 1;
   if (week >= 1) return first + 7 * (week - 1);
   const int last = first + 28 <= days_in_month(year, month) ? first + 28 : first + 21;

@@ -26,7 +26,8 @@ struct TransitionDate {
 //   week -1 .. -9: the last, second-last, ... occurrence.
 // The result may lie outside the month (the fifth Sunday of a month that has
 // four gives 29 .. 35; the fifth-last may give 0 or less). A month outside
-// 1 .. 12 has no length and raises an overflow (status 12).
+// 1 .. 12, which every reader refuses, is the program's fault: it raises an
+// internal failure (status 70).
 //
 // day_of_month(1996, 4, 1, 0) == 7; day_of_month(1996, 10, -1, 0) == 27.
 int day_of_month(std::int64_t year, int month, int week, int day);

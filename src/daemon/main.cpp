@@ -74,8 +74,7 @@ const char usage_after_default[] =
     "otherwise.\n";
 
 // Started as root, the daemon becomes its user before it reads any input;
-// without one it does not start (status 13, as for a state directory it
-// cannot use: the directory is that user's).
+// without one, or with one of uid 0, it does not start.
 void become_own_user(scd::LinuxPlatform& platform) {
   const char* named = platform.environment_value("SCD_USER");
   const bool other = named != nullptr && named[0] != '\0';
@@ -89,20 +88,20 @@ void become_own_user(scd::LinuxPlatform& platform) {
     case scd::UserChangeEnd::no_such_user:
       if (other) {
         scd::raise(
-            scd::ExitStatus::state_unusable,
+            scd::ExitStatus::user_unusable,
             "started as root, it runs as the user %s that SCD_USER names, which this machine does not have: create "
             "it, or name another user with SCD_USER=NAME",
             user);
       }
       scd::raise(
-          scd::ExitStatus::state_unusable,
+          scd::ExitStatus::user_unusable,
           "started as root, it runs as the user %s, which this machine does not have: create it with "
           "systemd-sysusers and the package's %s.conf, or with adduser --system --group --home %s --no-create-home %s; "
           "or name another user with SCD_USER=NAME",
           user, scd::daemon_user, scd::default_state_directory, user);
     case scd::UserChangeEnd::user_is_root:
       scd::raise(
-          scd::ExitStatus::state_unusable,
+          scd::ExitStatus::user_unusable,
           "started as root, it runs as the user %s, which has uid 0: it never runs confined as root; name another "
           "user with SCD_USER=NAME",
           user);

@@ -50,9 +50,8 @@ constexpr std::size_t longest_rule_text = 32'767;
 // cannot serve, or that is no rule at all (JST-9, xyz, -x), is the failure;
 // text_refusal.hpp says which texts are no rule. `reading` is the clock at
 // which the cycle starts: a zone name with no change after it is read
-// with nothing_ahead said. A zone's file is read once at the most. `read` is written in
-// full when the text serves. A native offset whose minutes carry it beyond
-// 99.9 hours raises an overflow (status 12).
+// with nothing_ahead said. A zone's file is read once at the most. `read` is
+// written in full when the text serves.
 RuleFailure read_time_zone(std::string_view text, ZoneSource& zones, const WallTime& reading, RuleReading& read);
 
 }  // namespace scd

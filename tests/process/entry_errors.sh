@@ -40,10 +40,10 @@ for program in "$DAEMON" "$PLAN"; do
 done
 # Started as root, the daemon becomes its user before it reads the rule
 # (an unusable one here): without that user, or with one of uid 0, it ends
-# at once with status 13 and says how to make one.
+# at once with status 67 and says how to make one.
 if [ "$(id -u)" -eq 0 ]; then
   while IFS='|' read -r name user pattern; do
-    run_case "daemon as root, $name" 13 "^seasonal-clock-daemon: started as root, it runs as the user $pattern" \
+    run_case "daemon as root, $name" 67 "^seasonal-clock-daemon: started as root, it runs as the user $pattern" \
       env SCD_USER="$user" "${SAFE_DAEMON[@]}" 'EST5EDT,13'
   done <<TABLE
 SCD_USER naming no user|no-such-user-of-scd|no-such-user-of-scd that SCD_USER names, which this machine does not have: create it, or name another user with SCD_USER=NAME$
@@ -61,7 +61,7 @@ an option before a rule|--help Europe/Berlin: no such option|--help Europe/Berli
 an option after a rule|-v: no such option; the rule text is the one parameter|Europe/Berlin -v
 TABLE
   if ! getent passwd seasonal-clock-daemon >/dev/null; then
-    run_case "daemon as root, no user seasonal-clock-daemon" 13 \
+    run_case "daemon as root, no user seasonal-clock-daemon" 67 \
       "^seasonal-clock-daemon: started as root, it runs as the user seasonal-clock-daemon, which this machine does not have: create it with systemd-sysusers .* adduser --system .*; or name another user with SCD_USER=NAME$" \
       env -u SCD_USER "${SAFE_DAEMON[@]}" 'EST5EDT,13'
   fi

@@ -101,10 +101,19 @@ TEST(ReadTimeZone, ZonePart) {
   }
 }
 
-TEST(ReadTimeZone, OffsetBeyondThreeDigitsRaisesAnOverflow) {
-  auto end = test::end_of([] { parsed("AAA99.9:59BBB"); });
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->exit_status(), 12);
+// The form's offset has three digits: one that its minutes carry beyond
+// 99.9 hours is refused as an item outside its range is (status 2).
+TEST(ReadTimeZone, OffsetBeyondThreeDigitsIsRefused) {
+  for (const char* text : {"AAA99.9:59BBB", "AAA-99.9:06BBB,4,1,0,3600,10,-1,0,7200,3600"}) {
+    auto end = test::end_of([&] { parsed(text); });
+    ASSERT_TRUE(end) << text;
+    EXPECT_EQ(end->exit_status(), 2) << text;
+    EXPECT_NE(std::string(end->message()).find("is beyond 99.9 hours with its minutes at position 4"),
+              std::string::npos)
+        << end->message();
+  }
+  // 99.9 with 5 minutes is cut to 99.9 and serves.
+  EXPECT_EQ(parsed("AAA99.9:05BBB").std_utc_offset, -999 * 360);
 }
 
 TEST(ReadTimeZone, RuleItems) {

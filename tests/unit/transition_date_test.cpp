@@ -66,12 +66,13 @@ TEST(DayOfMonth, WorkedExamplesAndEdges) {
   for (const Case& c : cases) EXPECT_EQ(day_of_month(c.year, c.month, c.week, c.day), c.expected) << c.what;
 }
 
-TEST(DayOfMonth, MonthOutsideTheTableRaisesAnOverflow) {
+// Readers keep months to 1 .. 12: another is the program's fault (status 70).
+TEST(DayOfMonth, MonthOutsideTheTableIsAnInternalFailure) {
   for (int m : {0, 13, -1}) {
     const int month = m;
     auto end = test::end_of([&] { day_of_month(1996, month, 1, 0); });
     ASSERT_TRUE(end) << month;
-    EXPECT_EQ(end->exit_status(), 12);
+    EXPECT_EQ(end->exit_status(), 70);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/integer_text.hpp"
-#include "base/program_end.hpp"
 #include "tzrule/rule_grammar.hpp"
 #include "tzrule/transition_schedule.hpp"
 
@@ -45,7 +44,7 @@ RuleFailure check_native_ranges(const TimeZoneRule& rule) {
 // rule = zone [, items]
 RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text) {
   const std::size_t comma = std::min(text.find(','), text.size());
-  read_zone_part(rule, text.substr(0, comma));
+  if (RuleFailure failure = read_zone_part(rule, text.substr(0, comma))) return failure;
   if (comma + 1 < text.size()) {
     if (RuleFailure failure = read_rule_items(rule, {text.substr(comma + 1), comma + 2})) return failure;
   }
@@ -69,17 +68,25 @@ constexpr std::int32_t seconds_per_tenth = 360;
 // decimal and signed as the hours ("-0:30" gives -0.5).
 std::int32_t offset_tenths(const NativeOffset& offset) {
   const std::int32_t tenths = offset.tenths + offset.minutes * 10 / 60;
-  if (tenths > largest_offset_tenths) raise_overflow("the standard offset with its minutes (beyond 99.9 hours)");
   return offset.negative ? -tenths : tenths;
 }
 }  // namespace
 
-void read_zone_part(TimeZoneRule& rule, std::string_view zone) {
-  if (zone.size() < 2 * name_length) return;
+RuleFailure read_zone_part(TimeZoneRule& rule, std::string_view zone) {
+  if (zone.size() < 2 * name_length) return {};
   fit_names(rule, zone.substr(0, name_length), zone.substr(zone.size() - name_length));
-  const std::optional<NativeOffset> offset =
-      read_native_offset(zone.substr(name_length, zone.size() - 2 * name_length));
-  if (offset && offset->has_hours) rule.std_utc_offset = -offset_tenths(*offset) * seconds_per_tenth;
+  const std::string_view offset_text = zone.substr(name_length, zone.size() - 2 * name_length);
+  const std::optional<NativeOffset> offset = read_native_offset(offset_text);
+  if (!offset || !offset->has_hours) return {};
+  const std::int32_t tenths = offset_tenths(*offset);
+  if (tenths > largest_offset_tenths || tenths < -largest_offset_tenths) {
+    RuleFailure failure = RuleFailure::formatted("STD_OFFSET %.*s is beyond 99.9 hours with its minutes",
+                                                 static_cast<int>(offset_text.size()), offset_text.data());
+    failure.position = name_length + 1;
+    return failure;
+  }
+  rule.std_utc_offset = -tenths * seconds_per_tenth;
+  return {};
 }
 
 namespace {

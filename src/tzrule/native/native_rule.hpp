@@ -26,9 +26,9 @@ namespace scd {
 // three characters. The failure as read_native_rule's.
 RuleFailure read_native_schedule(RuleReading& read, std::string_view text);
 
-// The failure is that of the first item that cannot serve, else that of the
-// ranges the rule must keep (check_native_ranges). An offset whose
-// minutes carry it beyond 99.9 hours raises an overflow (status 12).
+// The failure is that of the zone part's offset (read_zone_part), else that
+// of the first item that cannot serve, else that of the ranges the rule must
+// keep (check_native_ranges).
 RuleFailure read_native_rule(TimeZoneRule& rule, std::string_view text);
 
 // The ranges a rule read from the native form must keep, checked once its
@@ -55,9 +55,9 @@ RuleFailure check_native_ranges(const TimeZoneRule& rule);
 // offset of another shape (the form refuses such a text before it comes here).
 
 // Fills std_name, dst_name and std_utc_offset (a whole number of tenths of
-// an hour, as the form writes it). An offset whose minutes carry it
-// beyond 99.9 hours raises an overflow (status 12).
-void read_zone_part(TimeZoneRule& rule, std::string_view zone);
+// an hour, as the form writes it). An offset whose minutes carry it beyond
+// 99.9 hours is the failure, as an item outside its range is.
+RuleFailure read_zone_part(TimeZoneRule& rule, std::string_view zone);
 
 // The nine rule items of a native rule text, after its first comma:
 //

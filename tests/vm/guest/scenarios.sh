@@ -83,7 +83,7 @@ unprivileged() {
 }
 
 # Started as root where its user does not exist, the daemon ends at once
-# with status 13 and says how to make the user, before it reads anything,
+# with status 67 and says how to make the user, before it reads anything,
 # here three seconds before a transition: the clock stays where it is. A
 # user of uid 0 named by SCD_USER is refused the same way.
 no_user() {
@@ -94,11 +94,11 @@ no_user() {
   set_clock "2024-04-07 00:59:57"
   $WATCH 5 >"/tmp/$name.watch" &
   watch_pid=$!
-  check_ends_at_once "$name" 13 \
+  check_ends_at_once "$name" 67 \
     'started as root, it runs as the user seasonal-clock-daemon, which this machine does not have: create it with systemd-sysusers' \
     env -i $DAEMON
   cp /tmp/passwd.kept /etc/passwd
-  check_ends_at_once "$name-uid-0" 13 'the user root, which has uid 0: it never runs confined as root' \
+  check_ends_at_once "$name-uid-0" 67 'the user root, which has uid 0: it never runs confined as root' \
     env -i SCD_USER=root $DAEMON
   wait "$watch_pid"
   check_no_step "$name" "/tmp/$name.watch" "started as root without its user, or naming root"
