@@ -60,6 +60,14 @@ class JudgeClock {
   NativeRule native_{};
 };
 
+// How far a clock that keeps local time, reading `reading_ns`, is from what
+// it must read at the UTC nanosecond `utc_ns`, where local time is `offset`
+// seconds ahead of UTC: the judgement of every checkpoint, the simulated
+// machine's and the real one's.
+constexpr std::int64_t deviation_from_truth(std::int64_t reading_ns, std::int64_t utc_ns, std::int64_t offset) {
+  return reading_ns - utc_ns - offset * 1'000'000'000;
+}
+
 // Whether the daemon's cycle can serve the native rule, by the judge's own
 // calendar: over the 400 years from 2000 (which repeat), starts and ends
 // alternate, and each season, counted on the clock the step before it

@@ -176,7 +176,7 @@ class Life final : public SimulatedMachine::World {
   // The clock minus what it must read at the UTC nanosecond `utc`: the
   // local time of UTC moved by another hand's settings (error_ns_).
   std::int64_t deviation_at(std::int64_t utc) const {
-    return clock_ahead() - error_ns_ - offset_at(second_of(utc + error_ns_)) * second_ns;
+    return deviation_from_truth(utc + clock_ahead(), utc + error_ns_, offset_at(second_of(utc + error_ns_)));
   }
   bool clock_set_wrong() const { return error_ns_ != 0 || crossed_shifts_ != 0; }
   // A deviation within the shifts of the transitions that another hand's

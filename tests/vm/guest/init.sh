@@ -1,7 +1,8 @@
 #!/bin/busybox sh
 # PID 1 of the test machine: mounts what the scenarios read, runs the
 # scenarios (the demo with scd.mode=demo on the kernel command line, the
-# reboot scenario with scd.mode=reboot), then powers the machine off.
+# reboot scenario with scd.mode=reboot, the lives of guest/lives.sh with
+# scd.mode=lives), then powers the machine off.
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -21,12 +22,14 @@ mode="test"
 case " $(cat /proc/cmdline) " in
   *" scd.mode=demo "*) mode=demo ;;
   *" scd.mode=reboot "*) mode=reboot ;;
+  *" scd.mode=lives "*) mode=lives ;;
 esac
 # The host waits for this line to know that the machine came up.
 echo "SCD-BEGIN kernel=$(uname -r) mode=$mode"
 case $mode in
   demo) sh /guest/demo.sh ;;
   reboot) sh /guest/reboot.sh ;;
+  lives) sh /guest/lives.sh ;;
   *) sh /guest/scenarios.sh ;;
 esac
 sync
