@@ -40,12 +40,21 @@ constexpr std::int64_t around = 3;  // checkpoints each second this far either s
 // The life's end: thrown through the daemon's code from the last event.
 struct LifeOver {};
 
-// The second that holds `ns` (floored: lives before 1970 count negative).
-std::int64_t second_of(std::int64_t ns) { return ns / second_ns - (ns % second_ns < 0 ? 1 : 0); }
+// The judge's instants are nanoseconds from an epoch of the life's own (its
+// first second), so that 64 bits hold a life in any year, not only up to
+// 2262; one life is lived at a time.
+std::int64_t judge_epoch = 0;  // UTC seconds
 
-std::int64_t ns_of(const WallTime& time) { return time.seconds * second_ns + time.nanoseconds; }
+// The whole seconds of a span of nanoseconds (floored).
+std::int64_t seconds_in(std::int64_t ns) { return ns / second_ns - (ns % second_ns < 0 ? 1 : 0); }
+// The UTC second that holds the instant `ns`.
+std::int64_t second_of(std::int64_t ns) { return judge_epoch + seconds_in(ns); }
+// The instant of the start of the UTC second `second`.
+std::int64_t ns_at(std::int64_t second) { return (second - judge_epoch) * second_ns; }
+
+std::int64_t ns_of(const WallTime& time) { return ns_at(time.seconds) + time.nanoseconds; }
 WallTime wall_of(std::int64_t ns) {
-  std::int64_t seconds = ns / second_ns;
+  std::int64_t seconds = judge_epoch + ns / second_ns;
   std::int64_t rest = ns % second_ns;
   if (rest < 0) {
     seconds -= 1;
@@ -379,11 +388,11 @@ DrawnRule Life::draw_rule() {
 
 std::int64_t Life::fault_moment(Random& random) {
   const std::int64_t span = (life_end_ - life_start_) * second_ns;
-  if (transitions_.empty() || random.chance(0.3)) return life_start_ * second_ns + random.below_i64(span);
+  if (transitions_.empty() || random.chance(0.3)) return ns_at(life_start_) + random.below_i64(span);
   const TrueTransition& near = transitions_[random.below(transitions_.size())];
   // Within three seconds either side, a third of them within a millisecond.
   const std::int64_t width = random.chance(0.33) ? 2'000'000 : 6 * second_ns;
-  return near.utc * second_ns - width / 2 + random.below_i64(width);
+  return ns_at(near.utc) - width / 2 + random.below_i64(width);
 }
 
 void Life::draw_faults() {
@@ -438,7 +447,7 @@ void Life::draw_faults() {
         default: break;
       }
       if (value != 0 && draw.chance(0.5) && fault >= Fault::clock_set_seconds) value = -value;
-      if (at > life_start_ * second_ns && at < life_end_ * second_ns) schedule(at, Event::Kind::fault, fault, value);
+      if (at > ns_at(life_start_) && at < ns_at(life_end_)) schedule(at, Event::Kind::fault, fault, value);
     }
   }
 }
@@ -490,9 +499,9 @@ void Life::settle_crossing_after() {
 }
 // Settled, the difference a crossing left (within its shifts) is the clock's.
 void Life::settle_crossing(std::int64_t second) {
-  const std::int64_t off = deviation_at(second * second_ns);
+  const std::int64_t off = deviation_at(ns_at(second));
   if (!within_crossed_shifts(off) && off != 0) return;  // judged below
-  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  const std::int64_t read = second_of(ns_at(second) + error_ns_);
   const std::int64_t span = (off < 0 ? -off : off) / second_ns + 1;
   if (shifts_between(read - span, read + span) != 0) {
     crossing_settles_ = *crossing_settles_ + day;
@@ -524,9 +533,9 @@ std::int64_t Life::next_instant_after(std::int64_t second) const {
 // what the faults can cause, is the clock's from now on, as another hand's
 // setting would be, and every later checkpoint is judged exactly by it.
 void Life::adopt_difference(std::int64_t second, std::int64_t bound) {
-  const std::int64_t off = deviation_at(second * second_ns);
+  const std::int64_t off = deviation_at(ns_at(second));
   if (off < -bound || off > bound) return;  // judged below: wrong
-  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  const std::int64_t read = second_of(ns_at(second) + error_ns_);
   const std::int64_t span = (off < 0 ? -off : off) / second_ns + 1;
   if (shifts_between(read - span, read + span) != 0) {
     adopt_after_ = *adopt_after_ + day;  // a transition near: later
@@ -549,9 +558,9 @@ void Life::adopt_difference(std::int64_t second, std::int64_t bound) {
 // clock by a start or a step (a record set aside in a repeated hour, missed
 // transitions that undo each other): then it reopens.
 void Life::keep_difference(std::int64_t second, std::int64_t bound) {
-  const std::int64_t off = deviation_at(second * second_ns);
+  const std::int64_t off = deviation_at(ns_at(second));
   if (allowance_ ? off < -bound || off > bound : !within_crossed_shifts(off)) return;
-  const std::int64_t read = second_of(second * second_ns + error_ns_);
+  const std::int64_t read = second_of(ns_at(second) + error_ns_);
   if (shifts_between(second - day, second + day) != 0 || shifts_between(read - day, read + day) != 0) return;
   const std::int64_t until = std::max(adopt_after_.value_or(second), crossing_settles_.value_or(second));
   kept_ = KeptDifference{off, allowance_, allowance_kind_, adopt_after_, crossed_shifts_, crossing_settles_, until};
@@ -593,7 +602,7 @@ void Life::schedule_truth(std::int64_t not_before) {
     if (t.utc > at + 2 * day) break;
     if (t.utc > at - 2 * day) at = t.utc + 2 * day + static_cast<std::int64_t>(random_.below(day));
   }
-  schedule(at * second_ns, Event::Kind::truth);
+  schedule(ns_at(at), Event::Kind::truth);
 }
 
 void Life::set_judge(JudgeClock judge) {
@@ -650,7 +659,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   // In the day's pause after a step the daemon looks at no clock: the
   // transitions the clock set wrong passes by its end are passed for it.
   if (pause_ends_ && *pause_ends_ > utc_now())
-    crossed_shifts_ += shifts_between(after, after + second_of(*pause_ends_ - utc_now()) + 1);
+    crossed_shifts_ += shifts_between(after, after + seconds_in(*pause_ends_ - utc_now()) + 1);
   world_setting_ = true;
   platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + by));
   world_setting_ = false;
@@ -663,7 +672,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   if (last_step_ && process_ && !allowance_ && !record_stale_ && !record_unwritten_ && !record_failing_ &&
       platform_->clock().seconds < last_step_->first - std::abs(last_step_->second) / second_ns &&
       // ... and it reads it after the day's pause, when the daemon looks again
-      (!pause_ends_ || platform_->clock().seconds + second_of(*pause_ends_ - utc_now()) < last_step_->first)) {
+      (!pause_ends_ || platform_->clock().seconds + seconds_in(*pause_ends_ - utc_now()) < last_step_->first)) {
     // ... an instant of the rule in force (not of a zone replaced since).
     const std::vector<TrueTransition> near =
         judge_.transitions(last_step_->first - 2 * day, last_step_->first + 2 * day);
@@ -678,7 +687,7 @@ void Life::set_clock_wrong_by(std::int64_t by) {
 }
 
 void Life::judge_checkpoint(std::int64_t second) {
-  if (expected_again_ && second_of(second * second_ns + clock_ahead()) > expected_again_->first + 2) {
+  if (expected_again_ && second_of(ns_at(second) + clock_ahead()) > expected_again_->first + 2) {
     if (!allowance_open() && !down_since_ && !unfollowed_zone_ && process_)
       fail("the clock set back more than a shift before the daemon's last step read that step's instant, " +
            text_of_second(expected_again_->first) + ", and the daemon did not make it again");
@@ -703,7 +712,7 @@ void Life::judge_checkpoint(std::int64_t second) {
   if (crossing_settles_ && second >= *crossing_settles_ && !allowance_ && settled) settle_crossing(second);
   if (!kept_ && (allowance_ || crossed_shifts_ != 0) && settled && second >= last_change_ + minute)
     keep_difference(second, bound);
-  const std::int64_t off = deviation_at(second * second_ns);
+  const std::int64_t off = deviation_at(ns_at(second));
   if (off == 0) {
     ++outcome_.checkpoints;
     if (kept_ && kept_->ns != 0) {
@@ -732,10 +741,8 @@ void Life::judge_checkpoint(std::int64_t second) {
   char what[160];
   std::snprintf(
       what, sizeof what, "the clock is off by %.9f s at the checkpoint %s UTC (it reads %s, must read %s)",
-      static_cast<double>(off) / 1e9, text_of_second(second).c_str(),
-      text_of_ns(second * second_ns + clock_ahead()).c_str(),
-      text_of_ns(second * second_ns + error_ns_ + offset_at(second_of(second * second_ns + error_ns_)) * second_ns)
-          .c_str());
+      static_cast<double>(off) / 1e9, text_of_second(second).c_str(), text_of_ns(ns_at(second) + clock_ahead()).c_str(),
+      text_of_ns(ns_at(second) + error_ns_ + offset_at(second_of(ns_at(second) + error_ns_)) * second_ns).c_str());
   fail(what);
 }
 
@@ -750,7 +757,7 @@ void Life::judge_until(std::int64_t utc) {
       ++transition_index_;
     if (transition_index_ < transitions_.size())
       next = std::min(next, std::max(cursor_, transitions_[transition_index_].utc - around));
-    if (next * second_ns >= utc || next >= life_end_) {
+    if (ns_at(next) >= utc || next >= life_end_) {
       // Every second before `utc` is behind the judge now, checkpoint or not.
       cursor_ = std::max(cursor_, second_of(utc + second_ns - 1));
       return;
@@ -913,7 +920,7 @@ void Life::fire(const Event& event) {
   judge_until(utc_now());
   platform_->clear_records();
   switch (event.kind) {
-    case Event::Kind::end: judge_until(life_end_ * second_ns); throw LifeOver{};
+    case Event::Kind::end: judge_until(ns_at(life_end_)); throw LifeOver{};
     case Event::Kind::start: start_process(); return;
     case Event::Kind::truth: {
       truth_scheduled_ = false;
@@ -1420,15 +1427,16 @@ LifeOutcome Life::run() {
     }
     rule_ = draw_rule();
   }
-  // A fifth of the lives anywhere up to 2200 (the judge counts nanoseconds
-  // in 64 bits, up to 2262), from 1900 for a rule the judge walks itself,
+  // A fifth of the lives anywhere up to 2500 (up to 2200 as drawn before
+  // the machine's files), from 1900 for a rule the judge walks itself,
   // from 1972 for one the C library works out (its POSIX rules count from
   // 1970, its zone files from their first change), so that neither the
   // year before the life nor a clock set back months reaches before 1971.
   if (extra(0.2)) {
     const std::int64_t first = rule_.judge.tz().empty() ? 1900 : 1972;
+    const std::int64_t last = machine_files_ ? 2500 : 2200;
     place_life(first + static_cast<std::int64_t>(setup_random_.below(
-                           static_cast<std::uint64_t>(2200 - first - 2 - static_cast<int>(years)))));
+                           static_cast<std::uint64_t>(last - first - 2 - static_cast<int>(years)))));
   }
   judge_ = rule_.judge;
   outcome_.catch_up = random_.chance(0.5);
@@ -1440,7 +1448,8 @@ LifeOutcome Life::run() {
   while (transition_between(life_start_ - day, life_start_ + day)) life_start_ += day;
   cursor_ = life_start_;
 
-  const std::int64_t start_ns = life_start_ * second_ns + random_.below_i64(second_ns);
+  judge_epoch = life_start_;
+  const std::int64_t start_ns = ns_at(life_start_) + random_.below_i64(second_ns);
   boot_utc_ = start_ns;
   platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
@@ -1474,7 +1483,7 @@ LifeOutcome Life::run() {
        (rule_file_ ? ", TZ from the rule file" : ""));
 
   draw_faults();
-  schedule(life_end_ * second_ns, Event::Kind::end);
+  schedule(ns_at(life_end_), Event::Kind::end);
   schedule(start_ns, Event::Kind::start);
   try {
     for (;;) {
