@@ -1396,6 +1396,12 @@ void Life::start_process() {
            " s after the start, and the daemon did not say why");
     }
   }
+  // A start with no record whose clock reads a repeated hour cannot tell its
+  // sides: it takes the reading for the one before the step back, and makes
+  // that step when the clock reads its instant, though the true time may
+  // be past it.
+  if (!had_record && repeated_hour_at(second_of(utc_now() + error_ns_)) != 0)
+    open_allowance(Allowance::passed_without_record, "a start with no record in a repeated hour");
   down_since_.reset();
 }
 
