@@ -860,6 +860,13 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   }();
   if (trace_) note("step " + text_of_ns(ns_of(from)) + " -> " + text_of_ns(ns_of(to)));
   missed_reported_ = false;
+  // Never early on the clock's own reading: a step resumed or caught up is
+  // made once the clock reads the instant it names (a resumed one may come
+  // up to the 0.1 s within which the clock counts as unmoved before it).
+  if (!at_an_instant && away_step_ && ns_of(from) < *away_step_ * second_ns - second_ns / 10) {
+    fail("a step made before the clock reads the instant it is for, " + text_of_second(*away_step_) +
+         ": the clock moved from " + text_of_ns(ns_of(from)) + " to " + text_of_ns(ns_of(to)));
+  }
   if (!at_an_instant) {
     // Away from an instant, a step is right where the judge's own account
     // has transitions passed unstepped (the daemon off across them, or cut
