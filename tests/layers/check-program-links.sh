@@ -3,9 +3,11 @@
 # of the simulated platform (platform/simulated/, nor the tests'
 # SimulatedMachine), and the plan tool, which runs the daemon's cycle on the
 # simulated clock, holds nothing of the tests' machine around it and nothing
-# of the daemon's confinement (libseccomp). Each program must also hold what
-# the other may not (the plan SimulatedPlatform, the daemon libseccomp), so
-# that a program without symbols is refused rather than passed.
+# of the daemon's confinement (its system-call filter, whose trap handler,
+# forbidden_call, no inlining removes: the filter names its address). Each
+# program must also hold what the other may not (the plan SimulatedPlatform,
+# the daemon the filter's handler), so that a program without symbols is
+# refused rather than passed.
 #
 # usage: check-program-links.sh NM DAEMON PLAN
 set -euo pipefail
@@ -31,10 +33,10 @@ expect() {
 }
 
 expect "$daemon" lacks 'scd::Simulated' "the daemon links no simulated platform"
-expect "$daemon" holds 'seccomp_' "the daemon links its system-call filter"
+expect "$daemon" holds 'scd::.*forbidden_call' "the daemon links its system-call filter"
 expect "$plan" holds 'scd::SimulatedPlatform' "the plan tool runs the cycle on the simulated clock"
 expect "$plan" lacks 'scd::SimulatedMachine|scd::SimulatedCrash' "the crashes and World are the tests' own"
-expect "$plan" lacks 'seccomp_' "the plan tool stays unconfined"
+expect "$plan" lacks 'scd::.*forbidden_call' "the plan tool stays unconfined"
 
 if [ "$findings" -ne 0 ]; then
   echo "program links: $findings findings"

@@ -112,6 +112,24 @@ for trap_path in sendto-address clock-adjtime-tai clock-settime-tai tgkill-other
   [ -n "$call" ] && last_line_is "seasonal-clock-daemon: internal failure: forbidden system call $call"
 done
 
+# Another architecture's calls and x86-64's x32 calls: the filter kills the
+# process (SIGSYS, status 128 + 31) before any handler runs, so no line.
+if [ "$(uname -m)" = x86_64 ]; then
+  for kill_path in x32 i386; do
+    probe "a foreign call: $kill_path" "kill-$kill_path" "$WORK/state"
+    { wait "$pid"; } 2>/dev/null
+    status=$?
+    has "$WORK/out" "trying an $kill_path call"
+    grep -q 'returned' "$WORK/out" && fail "the $kill_path call returned"
+    if [ "$kill_path" = i386 ] && [ "$status" -eq $((128 + 11)) ]; then
+      echo "this kernel takes no i386 calls (SIGSEGV): the i386 row is not tried"
+      continue
+    fi
+    [ "$status" -eq $((128 + 31)) ] || fail "status $status, expected $((128 + 31)): $(cat "$WORK/out" "$WORK/err")"
+    grep -q 'forbidden system call' "$WORK/err" && fail "a trap, not the kill: $(cat "$WORK/err")"
+  done
+fi
+
 # The record's failures: reported, and the daemon goes on.
 record_refused() {
   probe "$1" record-refused "$2"

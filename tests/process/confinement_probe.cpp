@@ -178,6 +178,28 @@ long forbidden_call_of(const char* path, scd::LinuxPlatform& platform) {
   return call;
 }
 
+// The kill rows of x86-64: a call by the x32 numbering (getpid with the
+// x32 bit) or by i386's (getpid through int 0x80). Each ends the probe at
+// once with SIGSYS, no line; it returns only when the path is another.
+bool made_foreign_call(const char* path) {
+#ifdef __x86_64__
+  if (is(path, "kill-x32")) {
+    say("trying an x32 call");
+    syscall(__X32_SYSCALL_BIT | SYS_getpid);
+    return true;
+  }
+  if (is(path, "kill-i386")) {
+    say("trying an i386 call");
+    long result = 20;  // i386's getpid
+    asm volatile("int $0x80" : "+a"(result) : : "memory", "r8", "r9", "r10", "r11");
+    return true;
+  }
+#else
+  (void)path;
+#endif
+  return false;
+}
+
 int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
   scd::WallTime now;
   if (platform.read_clock(now) != 0) return 6;
@@ -221,6 +243,10 @@ int take_path(const char* path, scd::LinuxPlatform& platform, int syslog_done) {
     // Not governed by Landlock: what the user may read, it may watch.
     say_result("a watch on /etc",
                inotify_add_watch(platform.zone_watch_fd(), "/etc", scd::zone_watch_mask) >= 0 ? 0 : -1);
+    return 0;
+  }
+  if (made_foreign_call(path)) {
+    say("the foreign call returned");
     return 0;
   }
   if (const long call = forbidden_call_of(path, platform); call >= 0) {
