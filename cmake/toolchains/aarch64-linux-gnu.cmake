@@ -1,6 +1,6 @@
 # 64-bit ARM (Debian's arm64), cross-compiled with g++-aarch64-linux-gnu and
-# the libraries of multiarch arm64 packages (libseccomp-dev:arm64,
-# libgtest-dev:arm64). Programs built here run on this machine under
+# the libraries of multiarch arm64 packages (libgtest-dev:arm64,
+# libgmock-dev:arm64). Programs built here run on this machine under
 # qemu-user, which is how CTest runs the tests.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,6 +1,6 @@
 # 32-bit ARM with hardware floating point (Debian's armhf), cross-compiled
 # with g++-arm-linux-gnueabihf and the libraries of multiarch armhf packages
-# (libseccomp-dev:armhf, libgtest-dev:armhf). time_t and file offsets are 64
+# (libgtest-dev:armhf, libgmock-dev:armhf). time_t and file offsets are 64
 # bits wide, so that the clock reads past January 2038; the platform layer
 # checks that at build time. Programs built here run on this machine under
 # qemu-user, which is how CTest runs the tests.

@@ -21,8 +21,9 @@
 //   4. the system-call filter: only what reading the inputs, a pass, a step,
 //      the RTC write, the record, a log line, the signals and the end need,
 //      each call narrowed by its arguments where they say what it does (the
-//      list in linux_confinement.cpp says which path needs each call); any other
-//      call ends the process with one line on standard error and status 70.
+//      list in system_call_filter.cpp says which path needs each call); any
+//      other call ends the process with one line on standard error and status
+//      70, and another architecture's call kills it (system_call_filter.hpp).
 
 #include "platform/confinement/file_confinement.hpp"
 
