@@ -863,7 +863,7 @@ void Life::check_step(const WallTime& from, const WallTime& to) {
   // Never early on the clock's own reading: a step resumed or caught up is
   // made once the clock reads the instant it names (a resumed one may come
   // up to the 0.1 s within which the clock counts as unmoved before it).
-  if (!at_an_instant && away_step_ && ns_of(from) < *away_step_ * second_ns - second_ns / 10) {
+  if (!at_an_instant && away_step_ && ns_of(from) < ns_at(*away_step_) - second_ns / 10) {
     fail("a step made before the clock reads the instant it is for, " + text_of_second(*away_step_) +
          ": the clock moved from " + text_of_ns(ns_of(from)) + " to " + text_of_ns(ns_of(to)));
   }
