@@ -4,9 +4,10 @@
 //   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --plan
 //       prints the plan of the lives drawn from S, for the machine's driver
 //       (--every-kind: each kind of fault in turn first, then drawn)
-//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --judge CONSOLE
+//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --judge CONSOLE [--host-times FILE]
 //       draws the same plan again, judges the machine's account of it in
-//       the console log CONSOLE, and prints the verdicts
+//       the console log CONSOLE (with the host's clock at the lines of each
+//       reboot in FILE), and prints the verdicts
 //
 // Exit status 0 when every planned life was lived and no checkpoint was
 // wrong, 1 otherwise, 2 for bad arguments.
@@ -27,7 +28,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --plan | --judge CONSOLE\n");
+               "usage: scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --plan | --judge CONSOLE "
+               "[--host-times FILE]\n");
   return 2;
 }
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   bool every_kind = false;
   bool plan_only = false;
   const char* console = nullptr;
+  const char* host_times = "/dev/null";
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
       plan_only = true;
     } else if (option == "--judge" && has_value) {
       console = argv[++i];
+    } else if (option == "--host-times" && has_value) {
+      host_times = argv[++i];
     } else {
       return usage();
     }
@@ -94,7 +99,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scd-judge-lives: cannot read %s\n", console);
     return 1;
   }
-  const scd::simulate::VmVerdicts verdicts = scd::simulate::judge_vm_lives(plan, in);
+  std::ifstream times(host_times);
+  if (!times) {
+    std::fprintf(stderr, "scd-judge-lives: cannot read %s\n", host_times);
+    return 1;
+  }
+  const scd::simulate::VmVerdicts verdicts = scd::simulate::judge_vm_lives(plan, in, times);
   print_verdicts(plan, verdicts);
   return verdicts.wrong == 0 && verdicts.lives_lived == verdicts.lives_planned ? 0 : 1;
 }

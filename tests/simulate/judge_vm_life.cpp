@@ -14,6 +14,10 @@ constexpr std::int64_t second_ns = 1'000'000'000;
 constexpr std::int64_t day = 86'400;
 // A kill this soon after an instant may come before the daemon's step.
 constexpr std::int64_t crash_window_ns = 1'500'000'000;
+// After a reboot the clock is the RTC's whole second, set at the boot
+// (up to a second behind), and true time the host's clock between two
+// console lines.
+constexpr std::int64_t rtc_tolerance_ns = 1'500'000'000;
 
 std::int64_t second_of(std::int64_t ns) { return ns / second_ns - (ns % second_ns < 0 ? 1 : 0); }
 
@@ -24,13 +28,18 @@ struct Account {
   std::int64_t mono = 0;
   std::string status;
   bool late = false;  // a checkpoint the machine reached after its deadline: not taken
+  // A reboot: the monotonic clock at the first line of the boot after it,
+  // and the host's clock as each line came.
+  std::optional<std::int64_t> resumed_mono;
+  std::optional<std::int64_t> host_ns;
+  std::optional<std::int64_t> resumed_host_ns;
 };
 
 // "SCD-LIFE LIFE INDEX COMMAND... real=NS mono=NS [status=S] [late]"
-bool parse_account(const std::string& line, int& life, std::size_t& index, Account& account) {
+bool parse_account(const std::string& line, const char* tag, int& life, std::size_t& index, Account& account) {
   std::istringstream words(line);
-  std::string tag;
-  if (!(words >> tag >> life >> index) || tag != "SCD-LIFE") return false;
+  std::string first;
+  if (!(words >> first >> life >> index) || first != tag) return false;
   std::string word;
   bool have_real = false;
   bool have_mono = false;
@@ -72,10 +81,18 @@ class LifeJudgement {
     if (kind == "start") {
       running_ = account.status == "asleep";
       if (!running_) wrong(now, "the daemon did not start and fall asleep: " + account.status);
+    } else if (kind == "reboot") {
+      // True time across it: the host's between the reboot's line and the
+      // next boot's first.
+      running_ = false;
+      truth_utc_ns_ = now + (*account.resumed_host_ns - *account.host_ns);
+      truth_mono_ = *account.resumed_mono;
+      pass_transitions(*truth_utc_ns_);
+      allowed_.push_back({VmAllowance::rtc_second, 0, rtc_tolerance_ns});
     } else if (kind == "kill9" || kind == "term") {
       if (running_ && kind == "kill9" && last_stepped_ && now - last_stepped_->first <= crash_window_ns &&
           !life_.catch_up)
-        allowed_.emplace_back(VmAllowance::crashed_at_step, -last_stepped_->second);
+        allowed_.push_back({VmAllowance::crashed_at_step, -last_stepped_->second, vm_tolerance_ns});
       running_ = false;
     } else if (kind == "second") {
       if (account.status == "running") wrong(now, "a second daemon kept running beside the first");
@@ -89,7 +106,7 @@ class LifeJudgement {
       const std::int64_t by = deviation_at(account.real, now);
       const std::int64_t shift = shift_near(now);
       for (const std::int64_t allowed : {by, by - shift, by + shift})
-        allowed_.emplace_back(VmAllowance::clock_set_wrong, allowed);
+        allowed_.push_back({VmAllowance::clock_set_wrong, allowed, vm_tolerance_ns});
     } else if (kind == "check" || kind == "check_by") {
       if (account.late) {
         ++verdicts_.unreached;
@@ -119,9 +136,10 @@ class LifeJudgement {
       const std::int64_t at = t.utc * second_ns;
       if (at <= passed_ns_ || at > until_ns) continue;
       const std::int64_t shift = (t.offset_after - t.offset_before) * second_ns;
-      if (!running_ && !life_.catch_up) allowed_.emplace_back(VmAllowance::no_daemon, -shift);
+      if (!running_ && !life_.catch_up) allowed_.push_back({VmAllowance::no_daemon, -shift, vm_tolerance_ns});
       if (running_) last_stepped_ = std::pair{at, shift};
-      if (running_ && unwritable_ && life_.catch_up) allowed_.emplace_back(VmAllowance::record_unwritten, shift);
+      if (running_ && unwritable_ && life_.catch_up)
+        allowed_.push_back({VmAllowance::record_unwritten, shift, vm_tolerance_ns});
     }
     passed_ns_ = std::max(passed_ns_, until_ns);
   }
@@ -132,9 +150,9 @@ class LifeJudgement {
       ++verdicts_.right;
       return;
     }
-    for (const auto& [kind, allowed] : allowed_) {
-      if (std::abs(off - allowed) <= vm_tolerance_ns) {
-        ++verdicts_.allowed[static_cast<std::size_t>(kind)];
+    for (const Allowed& allowed : allowed_) {
+      if (std::abs(off - allowed.difference) <= allowed.within) {
+        ++verdicts_.allowed[static_cast<std::size_t>(allowed.kind)];
         return;
       }
     }
@@ -161,7 +179,12 @@ class LifeJudgement {
   bool running_ = false;
   bool unwritable_ = false;
   std::optional<std::pair<std::int64_t, std::int64_t>> last_stepped_;  // an instant passed with a daemon, its shift
-  std::vector<std::pair<VmAllowance, std::int64_t>> allowed_;          // since the last truth
+  struct Allowed {
+    VmAllowance kind;
+    std::int64_t difference;
+    std::int64_t within;
+  };
+  std::vector<Allowed> allowed_;  // since the last truth
 };
 }  // namespace
 
@@ -171,12 +194,13 @@ const char* vm_allowance_name(VmAllowance allowance) {
     case VmAllowance::no_daemon: return "no daemon at an instant";
     case VmAllowance::crashed_at_step: return "killed at an instant";
     case VmAllowance::record_unwritten: return "the record unwritable, caught up again";
+    case VmAllowance::rtc_second: return "the RTC's second after a reboot";
     case VmAllowance::count: break;
   }
   return "?";
 }
 
-VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console) {
+VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console, std::istream& host_times) {
   std::map<std::pair<int, std::size_t>, Account> accounts;
   std::map<int, bool> ended;
   std::string line;
@@ -192,7 +216,20 @@ VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console) {
     }
     std::size_t index = 0;
     Account account;
-    if (parse_account(line, life, index, account)) accounts[{life, index}] = account;
+    if (parse_account(line, "SCD-LIFE", life, index, account)) accounts[{life, index}] = account;
+    if (parse_account(line, "SCD-LIFE-RESUMED", life, index, account))
+      accounts[{life, index}].resumed_mono = account.mono;
+  }
+  while (std::getline(host_times, line)) {
+    std::istringstream words(line);
+    std::int64_t host = 0;
+    std::string tag;
+    int life = 0;
+    std::size_t index = 0;
+    if (!(words >> host >> tag >> life >> index)) continue;
+    const auto found = accounts.find({life, index});
+    if (found == accounts.end()) continue;
+    (tag == "SCD-LIFE-RESUMED" ? found->second.resumed_host_ns : found->second.host_ns) = host;
   }
   VmVerdicts verdicts;
   for (const PlannedLife& life : plan.lives) {
@@ -202,9 +239,12 @@ VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console) {
     bool whole = ended[life.number];
     for (std::size_t index = 0; index < life.steps.size() && whole; ++index) {
       // The machine tells no account of its waits.
-      if (life.steps[index].command.rfind("wait ", 0) == 0) continue;
+      if (life.steps[index].command.rfind("wait ", 0) == 0 || life.steps[index].command.rfind("after ", 0) == 0)
+        continue;
       const auto found = accounts.find({life.number, index});
-      if (found == accounts.end()) {
+      const bool reboot = life.steps[index].command.rfind("reboot ", 0) == 0;
+      if (found == accounts.end() ||
+          (reboot && (!found->second.resumed_mono || !found->second.host_ns || !found->second.resumed_host_ns))) {
         whole = false;
         break;
       }

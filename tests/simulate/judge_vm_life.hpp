@@ -7,7 +7,8 @@
 // (the guest's CLOCK_REALTIME and CLOCK_MONOTONIC at that step) and judges
 // every checkpoint by the simulator's clock (judge_clock.hpp): true time
 // runs on the monotonic clock from the last truth (the clock set to the
-// local time of a known UTC second).
+// local time of a known UTC second), and across a reboot on the host's
+// clock.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ enum class VmAllowance : std::uint8_t {
   no_daemon,         // no daemon ran at an instant, no catch-up asked for: that transition's shift behind
   crashed_at_step,   // killed within a moment of an instant: the step made or missed, never twice
   record_unwritten,  // the step's record unwritable; a catch-up at the next start may make it again
+  rtc_second,        // after a reboot: the clock from the RTC, which counts whole seconds (within 1.5 s)
   count,
 };
 const char* vm_allowance_name(VmAllowance allowance);
@@ -46,6 +48,8 @@ struct VmVerdicts {
 // time between a reading and the next.
 constexpr std::int64_t vm_tolerance_ns = 250'000'000;
 
-VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console);
+// `host_times`: the host's clock (nanoseconds) as each line of a reboot and
+// of the boot after it came, "NS LINE", which carries true time across it.
+VmVerdicts judge_vm_lives(const VmPlan& plan, std::istream& console, std::istream& host_times);
 
 }  // namespace scd::simulate

@@ -42,10 +42,11 @@ struct Drawing {
       if (kind != VmFault::zone_replaced || life.rule.zone) return kind;
     }
     // Weights: the clock set by another hand twice the others.
-    static constexpr std::array<VmFault, 12> kinds{
+    static constexpr std::array<VmFault, 13> kinds{
         VmFault::none,      VmFault::crash_across, VmFault::crash_at_instant, VmFault::restart_before,
         VmFault::clock_set, VmFault::clock_set,    VmFault::second_daemon,    VmFault::disk_full,
-        VmFault::read_only, VmFault::rtc_denied,   VmFault::zone_replaced,    VmFault::zone_replaced};
+        VmFault::read_only, VmFault::rtc_denied,   VmFault::zone_replaced,    VmFault::zone_replaced,
+        VmFault::reboot};
     VmFault fault = kinds[random.below(kinds.size())];
     if (fault == VmFault::zone_replaced && !life.rule.zone) fault = VmFault::none;
     return fault;
@@ -147,6 +148,17 @@ struct Drawing {
     add("check");
     add("wait " + std::to_string(lead_ms + settle_ms + extra_ms + 1500));
     add("check");
+    if (fault == VmFault::reboot) {
+      // After the step, in its pause: the machine boots again and its
+      // clock comes from the RTC the step wrote. The driver knows the boot
+      // after it by its clock: about the local time the reboot is made at.
+      const std::int64_t at = next->utc + (lead_ms + settle_ms + 1500) / 1000;
+      add("reboot " + std::to_string(at + judge.offset_at(at)));
+      add("start");
+      add("check");
+      add("after 1500");
+      add("check");
+    }
     if (fault == VmFault::disk_full) add("free");
     if (fault == VmFault::read_only) add("rw");
     if (fault == VmFault::rtc_denied) add("rtc_on");
@@ -179,6 +191,7 @@ const char* vm_fault_name(VmFault fault) {
     case VmFault::read_only: return "the state file system read-only";
     case VmFault::rtc_denied: return "the RTC denied to the daemon";
     case VmFault::zone_replaced: return "the zone's file replaced by a rename";
+    case VmFault::reboot: return "a reboot, the clock from the RTC";
     case VmFault::count: break;
   }
   return "?";

@@ -29,6 +29,7 @@ enum class VmFault : std::uint8_t {
   read_only,         // the state file system read-only across an instant
   rtc_denied,        // the RTC's device closed to the daemon's user at its start
   zone_replaced,     // the followed zone's file replaced by a rename while the daemon waits
+  reboot,            // the machine reboots in the pause after a step: the clock from the RTC
   count,
 };
 const char* vm_fault_name(VmFault fault);
@@ -36,7 +37,7 @@ constexpr std::size_t vm_fault_kinds = static_cast<std::size_t>(VmFault::count);
 
 // One command of the driver, with what the judge needs of it.
 struct PlanStep {
-  std::string command;   // "truth 946684800", "start", "wait 3000", "check", ...
+  std::string command;   // "truth 946684800", "start", "wait 3000", "check", "reboot 946684805", ...
   std::int64_t utc = 0;  // truth: the UTC second whose local time the clock is set to
   std::string zone;      // zone: the zone renamed over the followed one
 };

@@ -38,16 +38,35 @@ vm_cpio "$plan_root" >>"$initramfs" || { echo "FAIL: cannot add the plan to the 
 echo "Kernel: $VM_KERNEL; seed $seed, $lives lives of $transitions transitions"
 
 console=$work/console-lives.log
+host_times=$work/host-times-lives.log
+: >"$console"
+: >"$host_times"
+# Across a reboot the machine's monotonic clock starts again: the host's
+# clock, read as each line of a reboot and of the boot after it comes, tells
+# the time between them.
+exec 5< <(exec tail -n +1 -F "$console" 2>/dev/null)
+tail_pid=$!
+while IFS= read -r line <&5; do
+  case $line in
+    *SCD-LIFE-RESUMED* | *'SCD-LIFE '*' reboot '*) echo "$(date +%s%N) ${line%$'\r'}" >>"$host_times" ;;
+  esac
+done &
+reader_pid=$!
 started=$(date +%s.%N)
 # Each transition takes some 10 s of the machine's time, more under
-# software emulation on a loaded machine.
-VM_TIMEOUT=${VM_LIVES_TIMEOUT:-$((120 + lives * transitions * 40))} vm_run "$initramfs" lives "$console"
+# software emulation on a loaded machine; a reboot some 30 s. The same qemu
+# boots the machine again after a reboot (VM_REBOOT).
+VM_REBOOT=yes VM_TIMEOUT=${VM_LIVES_TIMEOUT:-$((120 + lives * transitions * 40))} vm_run "$initramfs" lives "$console"
 qemu_status=$?
+sleep 1
+kill "$tail_pid" "$reader_pid" 2>/dev/null
+wait "$reader_pid" 2>/dev/null
+exec 5<&-
 elapsed=$(echo "$started $(date +%s.%N)" | awk '{ printf "%.1f", $2 - $1 }')
 tr -d '\r' <"$console" | grep -E '^SCD-(FIGURE|DONE|LIFE-ERROR|BEGIN)'
 echo "SCD-TIME lives: ${elapsed} s from boot to power-off, accelerator ${VM_ACCEL_USED:-none}"
 status=0
-"$judge" "${draw[@]}" --judge "$console" || status=1
+"$judge" "${draw[@]}" --judge "$console" --host-times "$host_times" || status=1
 if [ "$qemu_status" -ne 0 ] || ! grep -q '^SCD-DONE' "$console"; then
   echo "FAIL: qemu status $qemu_status; console (last 60 lines):"
   tr -d '\r' <"$console" | tail -n 60

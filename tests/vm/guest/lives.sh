@@ -8,6 +8,11 @@
 #   life N CATCH_UP zone|rule RULE   a new life: the daemon's parameter RULE
 #   N INDEX COMMAND [ARGUMENT]       a step of life N (see run_step)
 #   done
+# A step "reboot LOCAL" reboots the machine (the host runs it with
+# VM_REBOOT=yes, so that the same qemu boots it again with the RTC it left);
+# the boot after it tells "SCD-LIFE-RESUMED LIFE INDEX real=NS mono=NS" and
+# lives on from the next step. It knows itself by its clock, which the
+# kernel took from the RTC: within a quarter of an hour after LOCAL.
 . /guest/lib.sh
 
 LIFE_CLOCK=/bin/scd-life-clock
@@ -31,6 +36,20 @@ say() {
 
 mono_of() { echo "${1##*mono=}"; }
 
+# replace_zone ZONE: ZONE written beside the followed zone's file and renamed
+# over it, as a package upgrade replaces it.
+replace_zone() {
+  cp "/usr/share/zoneinfo/$1" "$LIFE_ZONES/Test/.zone.new" && mv "$LIFE_ZONES/Test/.zone.new" "$LIFE_ZONES/$FOLLOWED"
+}
+
+# print_logs: the daemon's log lines of the life so far, then gone.
+print_logs() {
+  for log in /tmp/life-"$LIFE"-*.log; do
+    [ -e "$log" ] && sed "s|^|SCD-LIFE-LOG $LIFE ${log##*/}: |" "$log"
+  done
+  rm -f /tmp/life-"$LIFE"-*.log
+}
+
 begin_life() {
   LIFE=$1
   umount "$LIFE_STATE" 2>/dev/null
@@ -47,10 +66,7 @@ begin_life() {
 end_life() {
   [ -n "$PID" ] && { kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; }
   PID=
-  for log in /tmp/life-"$LIFE"-*.log; do
-    [ -e "$log" ] && sed "s|^|SCD-LIFE-LOG $LIFE ${log##*/}: |" "$log"
-  done
-  rm -f /tmp/life-"$LIFE"-*.log
+  print_logs
   mount -o remount,rw "$LIFE_STATE" 2>/dev/null
   umount "$LIFE_STATE"
   chmod 0660 /dev/rtc0
@@ -130,8 +146,19 @@ run_step() {
     wait)
       $LIFE_CLOCK wait $((TRUTH_MONO + argument * 1000000))
       ;;
+    after)
+      reading=$($LIFE_CLOCK read)
+      $LIFE_CLOCK wait $(($(mono_of "$reading") + argument * 1000000))
+      ;;
     check)
       say "$index" "$command" "$($LIFE_CLOCK read)"
+      ;;
+    reboot)
+      print_logs
+      say "$index" "$command" "$($LIFE_CLOCK read)"
+      sync
+      reboot -f
+      sleep 600
       ;;
     check_by)
       reading=$($LIFE_CLOCK read)
@@ -168,9 +195,7 @@ run_step() {
       say "$index" "$command" "$($LIFE_CLOCK read)"
       ;;
     zone)
-      # As a package upgrade replaces it: written beside, renamed over.
-      cp "/usr/share/zoneinfo/$argument" "$LIFE_ZONES/Test/.zone.new" &&
-        mv "$LIFE_ZONES/Test/.zone.new" "$LIFE_ZONES/$FOLLOWED"
+      replace_zone "$argument"
       STATUS=$?
       say "$index" "$command" "$($LIFE_CLOCK read)" "status=$STATUS"
       ;;
@@ -180,17 +205,39 @@ run_step() {
   esac
 }
 
+# The reboot step this boot comes after, if any: RESUME_LIFE and RESUME_INDEX.
+RESUME_LIFE=0
+RESUME_INDEX=-1
+now=$(date +%s)
+while read -r first second third fourth fifth; do
+  if [ "$third" = reboot ] && [ "$now" -ge $((fourth - 60)) ] && [ "$now" -le $((fourth + 900)) ]; then
+    RESUME_LIFE=$first
+    RESUME_INDEX=$second
+  fi
+done <"$PLAN"
+
 started=$(uptime_ms)
 lives=0
 while read -r first second third fourth fifth <&3; do
   case $first in
     life)
+      # The lives before the reboot were lived in an earlier boot.
+      [ "$second" -lt "$RESUME_LIFE" ] && continue
       [ "$LIFE" = 0 ] || end_life
       begin_life "$second" "$third" "$fourth" "$fifth"
       lives=$((lives + 1))
       ;;
     done) ;;
-    *) run_step "$second" "$third" "$fourth" ;;
+    *)
+      if [ "$first" -lt "$RESUME_LIFE" ]; then continue; fi
+      if [ "$first" = "$RESUME_LIFE" ] && [ "$second" -le "$RESUME_INDEX" ]; then
+        # Lived before the reboot; the zone's file as it was left.
+        [ "$third" = zone ] && replace_zone "$fourth"
+        [ "$second" = "$RESUME_INDEX" ] && echo "SCD-LIFE-RESUMED $LIFE $second $($LIFE_CLOCK read)"
+        continue
+      fi
+      run_step "$second" "$third" "$fourth"
+      ;;
   esac
 done 3<"$PLAN"
 [ "$LIFE" = 0 ] || end_life
