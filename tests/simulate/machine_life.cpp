@@ -167,6 +167,7 @@ class Life final : public SimulatedMachine::World {
   void rtc_written() override {
     rtc_due_.reset();
     rtc_error_ns_ = error_ns_;
+    rtc_ahead_ns_ = clock_ahead();
   }
   void logged(std::string_view line) override;
 
@@ -268,6 +269,12 @@ class Life final : public SimulatedMachine::World {
   // file): the clock keeps the time of the rule before.
   // `followed`: by a running daemon that follows the zone's file.
   void judge_rule_replaced(std::int64_t now_second, std::int64_t read_before, std::int64_t before, bool followed);
+  // The error of a reading `before` offset it held at the UTC second `read`,
+  // moved to the judged rule's offset there (ns).
+  std::int64_t moved_by(std::int64_t read, std::int64_t before) const { return (before - offset_at(read)) * second_ns; }
+  // The error by which the judged rule's time reads what the RTC holds,
+  // near `guess`; `guess` itself where a transition makes it two-sided.
+  std::int64_t rtc_error_under_rule(std::int64_t guess) const;
   const SimulatedZones& zones_;
   bool trace_;
   DrawnRule rule_;
@@ -296,6 +303,7 @@ class Life final : public SimulatedMachine::World {
   std::int64_t crossed_shifts_ = 0;
   std::int64_t largest_shift_ = 0;          // seconds: of the transitions of every zone judged in the life
   std::uint64_t faults_since_truth_ = 0;    // faults drawn (and crashes in the start) since the last truth
+  std::int64_t rtc_ahead_ns_ = 0;           // what the RTC holds: its reading minus the true UTC, from its last setting
   std::int64_t rtc_error_ns_ = 0;           // the error the RTC holds, from its last write
   std::optional<std::int64_t> pause_ends_;  // UTC ns: the end of the day's pause after the daemon's last step
   Allowance allowance_kind_ = Allowance::clock_set_wrong;
@@ -944,6 +952,7 @@ void Life::fire(const Event& event) {
       world_setting_ = false;
       forget_excused_steps_ahead();
       platform_->set_rtc_from_clock();
+      rtc_ahead_ns_ = clock_ahead();
       error_ns_ = 0;
       crossed_shifts_ = 0;
       rtc_error_ns_ = 0;
@@ -1190,9 +1199,11 @@ void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before
   // time can tell from the new rule's: it must read the new rule's time
   // moved by the difference of their offsets now, as if another hand had
   // set it so (crossing the new rule's transitions in between).
-  if (const std::int64_t moved = (before - offset_at(read_before)) * second_ns; moved != 0) {
+  // So does the RTC: what it holds (rtc_ahead_ns_) read as the new rule's
+  // time, which may lie on another side of a transition than the clock.
+  rtc_error_ns_ = rtc_error_under_rule(rtc_error_ns_ + moved_by(read_before, before));
+  if (const std::int64_t moved = moved_by(read_before, before); moved != 0) {
     error_ns_ += moved;
-    rtc_error_ns_ += moved;
     crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
     if (crossed_shifts_ != 0) settle_crossing_after();
     note("the new rule's offset differs by " + std::to_string(moved / second_ns) + " s now");
@@ -1213,6 +1224,17 @@ void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before
     open_allowance(Allowance::zone_near_transition, "the rule replaced within a day of a transition of the new one");
 }
 
+std::int64_t Life::rtc_error_under_rule(std::int64_t guess) const {
+  const std::int64_t now = utc_now();
+  std::int64_t error = guess;
+  for (int tries = 0; tries < 3; ++tries) {
+    const std::int64_t next = rtc_ahead_ns_ - offset_at(second_of(now + error)) * second_ns;
+    if (next == error) return error;
+    error = next;
+  }
+  return guess;
+}
+
 void Life::reboot_machine(std::int64_t down_seconds) {
   const std::int64_t now = utc_now();
   judge_until(now);
@@ -1225,6 +1247,7 @@ void Life::reboot_machine(std::int64_t down_seconds) {
   if (!has_rtc_) {
     platform_->set_rtc_from_clock();
     rtc_error_ns_ = error_ns_;
+    rtc_ahead_ns_ = clock_ahead();
   }
   error_ns_ = rtc_error_ns_;
   ++boots_;
@@ -1465,6 +1488,7 @@ LifeOutcome Life::run() {
   const std::int64_t start_ns = ns_at(life_start_) + random_.below_i64(second_ns);
   boot_utc_ = start_ns;
   platform_.emplace(wall_of(start_ns + offset_at(life_start_) * second_ns));
+  rtc_ahead_ns_ = clock_ahead();
   platform_->set_environment("STATE_DIRECTORY", "/var/lib/seasonal-clock-daemon");
   const std::string local_time = draw_local_time();
   // The rule in TZ from the rule file the service manager reads at each start.
