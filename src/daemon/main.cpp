@@ -1,10 +1,7 @@
 // seasonal-clock-daemon: moves a clock that keeps local time at each
 // daylight-saving transition of its rule, for ever. It prints nothing while
-// it works; when it ends, it prints one line on standard error and exits 2
-// (unusable rule, or one it cannot serve), 11 (clock not read or set), 12
-// (arithmetic overflow), 13
-// (state directory unusable or in use, or, started as root, no user to run
-// as) or 70 (internal failure).
+// it works; when it ends, it prints one line on standard error and exits
+// with the status that names the end (base/program_end.hpp, ExitStatus).
 
 #include <cctype>
 #include <cstdio>
@@ -70,7 +67,7 @@ const char usage_after_default[] =
     "on: the daemon follows its file and steps again once an upgrade brings changes.\n"
     "Exit status: 2 unusable rule, one it cannot serve, or a clock that keeps UTC,\n"
     "11 clock not read or set, 12 arithmetic overflow, 13 state directory unusable or\n"
-    "in use, or no user to run as, 70 internal failure; it never ends on its own\n"
+    "in use, 67 no user to run as, 70 internal failure; it never ends on its own\n"
     "otherwise.\n";
 
 // Started as root, the daemon becomes its user before it reads any input;
