@@ -13,10 +13,22 @@ for tool in clang++ clang-tidy run-clang-tidy cppcheck clang-format shellcheck; 
 done
 cmake --preset sanitize >/dev/null  # for build-sanitize/compile_commands.json (clang's flags)
 mapfile -t sources < <(find src -name '*.cpp' | sort)
+# The daemon compiles its layers' sources once more (for size): clang-tidy
+# given two commands for one file runs both in one process, and its analyzer
+# then reports what neither run alone finds. Each file is checked once, by
+# its first command.
+mkdir -p build-sanitize/tidy
+python3 -c 'import json, sys
+seen, first = set(), []
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"] not in seen:
+        seen.add(entry["file"])
+        first.append(entry)
+json.dump(first, open(sys.argv[2], "w"), indent=1)' build-sanitize/compile_commands.json build-sanitize/tidy/compile_commands.json
 
 echo "clang-tidy over ${#sources[@]} files:"
 tidy_status=0
-run-clang-tidy -quiet -p build-sanitize -header-filter='/src/' -j "$(nproc)" "${sources[@]}" \
+run-clang-tidy -quiet -p build-sanitize/tidy -header-filter='/src/' -j "$(nproc)" "${sources[@]}" \
   >build-sanitize/clang-tidy.log 2>&1 || tidy_status=$?
 sed 's/\x1b\[[0-9;]*m//g' build-sanitize/clang-tidy.log |
   grep -vE '^(clang-tidy-[0-9]+ |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' || true

@@ -120,7 +120,8 @@ constexpr bool big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 // The offset of the low or the high word of an argument in seccomp_data.
 std::uint32_t argument_word(unsigned argument, bool high) {
-  return static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * argument + (high != big_endian ? 4 : 0));
+  return static_cast<std::uint32_t>(offsetof(seccomp_data, args) + sizeof(std::uint64_t) * argument +
+                                    (high != big_endian ? 4 : 0));
 }
 
 sock_filter statement(std::uint16_t code, std::uint32_t k) { return BPF_STMT(code, k); }
