@@ -570,7 +570,10 @@ void Life::keep_difference(std::int64_t second, std::int64_t bound) {
   if (allowance_ ? off < -bound || off > bound : !within_crossed_shifts(off)) return;
   const std::int64_t read = second_of(ns_at(second) + error_ns_);
   if (shifts_between(second - day, second + day) != 0 || shifts_between(read - day, read + day) != 0) return;
-  const std::int64_t until = std::max(adopt_after_.value_or(second), crossing_settles_.value_or(second));
+  // Until the fault has had all its effect: for a crossing, not before the
+  // true time and the clock are past their next instants.
+  std::int64_t until = std::max(adopt_after_.value_or(second), crossing_settles_.value_or(second));
+  if (crossed_shifts_ != 0) until = std::max(until, next_instants_passed() + 2 * day);
   kept_ = KeptDifference{off, allowance_, allowance_kind_, adopt_after_, crossed_shifts_, crossing_settles_, until};
   error_ns_ += off;
   rtc_error_ns_ += off;
@@ -663,11 +666,11 @@ void Life::set_clock_wrong_by(std::int64_t by) {
   error_ns_ += by;
   const std::int64_t after = second_of(utc_now() + error_ns_);
   crossed_shifts_ += shifts_between(before, after) + repeated_hour_at(after);
-  if (crossed_shifts_ != 0) settle_crossing_after();
   // In the day's pause after a step the daemon looks at no clock: the
   // transitions the clock set wrong passes by its end are passed for it.
   if (pause_ends_ && *pause_ends_ > utc_now())
     crossed_shifts_ += shifts_between(after, after + seconds_in(*pause_ends_ - utc_now()) + 1);
+  if (crossed_shifts_ != 0) settle_crossing_after();
   world_setting_ = true;
   platform_->set_clock_by_other_hand(wall_of(ns_of(platform_->clock()) + by));
   world_setting_ = false;
