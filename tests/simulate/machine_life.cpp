@@ -168,6 +168,7 @@ class Life final : public SimulatedMachine::World {
     rtc_due_.reset();
     rtc_error_ns_ = error_ns_;
     rtc_ahead_ns_ = clock_ahead();
+    rtc_of_rule_before_ = false;
   }
   void logged(std::string_view line) override;
 
@@ -303,6 +304,7 @@ class Life final : public SimulatedMachine::World {
   std::int64_t crossed_shifts_ = 0;
   std::int64_t largest_shift_ = 0;          // seconds: of the transitions of every zone judged in the life
   std::uint64_t faults_since_truth_ = 0;    // faults drawn (and crashes in the start) since the last truth
+  bool rtc_of_rule_before_ = false;         // the RTC not written since the rule was replaced
   std::int64_t rtc_ahead_ns_ = 0;           // what the RTC holds: its reading minus the true UTC, from its last setting
   std::int64_t rtc_error_ns_ = 0;           // the error the RTC holds, from its last write
   std::optional<std::int64_t> pause_ends_;  // UTC ns: the end of the day's pause after the daemon's last step
@@ -956,6 +958,7 @@ void Life::fire(const Event& event) {
       forget_excused_steps_ahead();
       platform_->set_rtc_from_clock();
       rtc_ahead_ns_ = clock_ahead();
+      rtc_of_rule_before_ = false;
       error_ns_ = 0;
       crossed_shifts_ = 0;
       rtc_error_ns_ = 0;
@@ -1204,7 +1207,11 @@ void Life::judge_rule_replaced(std::int64_t now_second, std::int64_t read_before
   // set it so (crossing the new rule's transitions in between).
   // So does the RTC: what it holds (rtc_ahead_ns_) read as the new rule's
   // time, which may lie on another side of a transition than the clock.
+  const std::int64_t rtc_error_before = rtc_error_ns_;
   rtc_error_ns_ = rtc_error_under_rule(rtc_error_ns_ + moved_by(read_before, before));
+  // A reboot then takes the clock from a time of the rule before, which the
+  // record, the new rule's from the clock's reading on, does not tell.
+  if (rtc_error_ns_ != rtc_error_before || moved_by(read_before, before) != 0) rtc_of_rule_before_ = true;
   if (const std::int64_t moved = moved_by(read_before, before); moved != 0) {
     error_ns_ += moved;
     crossed_shifts_ += shifts_between(read_before, second_of(utc_now() + error_ns_));
@@ -1251,8 +1258,10 @@ void Life::reboot_machine(std::int64_t down_seconds) {
     platform_->set_rtc_from_clock();
     rtc_error_ns_ = error_ns_;
     rtc_ahead_ns_ = clock_ahead();
+    rtc_of_rule_before_ = false;
   }
   error_ns_ = rtc_error_ns_;
+  if (rtc_of_rule_before_) record_stale_ = true;
   ++boots_;
   platform_->reboot("simulated-boot-" + std::to_string(boots_), down_seconds);
   // The machine was off: the new boot's clock counts from its start.
