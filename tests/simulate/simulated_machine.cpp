@@ -1,5 +1,6 @@
 #include "simulated_machine.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace scd {
@@ -34,6 +35,15 @@ void SimulatedMachine::set_clock_by_other_hand(const WallTime& to) {
 void SimulatedMachine::replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes) {
   put_or_remove_zone_file(name, std::move(bytes));
   if (!watched_zone_file().empty() && name == watched_zone_file()) zone_change_pending_ = true;
+}
+
+void SimulatedMachine::set_clock_by_other_hand_at(const WallTime& at, const WallTime& to) {
+  arranged_.push_back({at, to, {}, {}});
+}
+
+void SimulatedMachine::replace_zone_file_at(const WallTime& at, const std::string& name,
+                                            std::vector<unsigned char> bytes) {
+  arranged_.push_back({at, std::nullopt, name, std::move(bytes)});
 }
 
 void SimulatedMachine::before_call() {
@@ -77,52 +87,69 @@ void SimulatedMachine::logged(std::string_view line) {
 
 void SimulatedMachine::pass_to_boot_clock(std::int64_t boot_nanoseconds) { pass_time(boot_nanoseconds - boot_clock()); }
 
-bool SimulatedMachine::world_events_before(std::int64_t until) {
-  if (world_ == nullptr) return false;
+std::vector<SimulatedMachine::ArrangedEvent>::iterator SimulatedMachine::first_arranged() {
+  return std::min_element(arranged_.begin(), arranged_.end(),
+                          [](const ArrangedEvent& a, const ArrangedEvent& b) { return a.at < b.at; });
+}
+
+void SimulatedMachine::make_arranged(std::vector<ArrangedEvent>::iterator event) {
+  ArrangedEvent made = std::move(*event);
+  arranged_.erase(event);
+  if (made.clock_to) {
+    set_clock_by_other_hand(*made.clock_to);
+  } else {
+    replace_zone_file_now(made.zone_name, std::move(made.zone_bytes));
+  }
+}
+
+// An arranged event's moment on the boot clock is taken afresh each time,
+// so that it follows the settings of the clock made before it.
+bool SimulatedMachine::events_before(std::int64_t until) {
   for (;;) {
-    const std::optional<std::int64_t> next = world_->next_event();
+    const std::optional<std::int64_t> world_next = world_ != nullptr ? world_->next_event() : std::nullopt;
+    const auto arranged = first_arranged();
+    std::optional<std::int64_t> arranged_next;
+    if (arranged != arranged_.end()) arranged_next = boot_clock() + duration_of(arranged->at - clock()).count();
+    const bool arranged_first = arranged_next && (!world_next || *arranged_next < *world_next);
+    const std::optional<std::int64_t> next = arranged_first ? arranged_next : world_next;
     if (!next || *next >= until) return false;
     pass_to_boot_clock(*next);
     set_by_other_hand_ = false;
-    world_->event_due();  // which may set the clock or replace the zone file
+    if (arranged_first) {
+      make_arranged(arranged);
+    } else {
+      world_->event_due();  // which may set the clock or replace the zone file
+    }
     if (set_by_other_hand_ || zone_change_pending_) return true;
   }
 }
 
-// The world's events before the deadline, each at its moment; a watched
-// zone file changed during an earlier pause ends the wait at once. True when
-// the wait ended early; otherwise the clock reads the deadline (or, after a
-// suspend, is past it). Without a world, the wait goes on as a test
-// arranged it.
-bool SimulatedMachine::wait_passed(const WallTime& deadline, WaitEnd& end) {
-  if (world_ == nullptr) return false;
+// The events before the deadline, each at its moment; a watched zone file
+// changed during an earlier pause ends the wait at once. Unless the wait
+// ended early, the clock reads the deadline (or, after a suspend, is past
+// it).
+WaitEnd SimulatedMachine::pass_wait(const WallTime& deadline) {
   while (clock() < deadline) {
     if (zone_change_pending_) {
       zone_change_pending_ = false;
-      end = WaitEnd::zone_replaced;
-      return true;
+      return WaitEnd::zone_replaced;
     }
     const std::int64_t until = boot_clock() + duration_of(deadline - clock()).count();
-    if (!world_events_before(until)) {
+    if (!events_before(until)) {
       pass_to_boot_clock(until);  // unless an event (a suspend) passed it
-      return false;
+      return WaitEnd::reached;
     }
-    if (set_by_other_hand_) {
-      end = WaitEnd::clock_set;
-      return true;
-    }
+    if (set_by_other_hand_) return WaitEnd::clock_set;
   }
-  return false;
+  return WaitEnd::reached;
 }
 
 // A setting of the clock does not end a delay of the boot clock.
-bool SimulatedMachine::delay_passed(std::int32_t milliseconds) {
-  if (world_ == nullptr) return false;
-  const std::int64_t until = boot_clock() + std::int64_t{milliseconds} * 1'000'000;
-  while (world_events_before(until)) {
+void SimulatedMachine::pass_delay(std::int64_t nanoseconds) {
+  const std::int64_t until = boot_clock() + nanoseconds;
+  while (events_before(until)) {
   }
   pass_to_boot_clock(until);
-  return true;
 }
 
 }  // namespace scd

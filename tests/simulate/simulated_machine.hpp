@@ -2,8 +2,11 @@
 // The simulated platform with what happens around the process, for the
 // tests and the simulator of machine lives: the process crashes before a
 // chosen call or at a chosen lasting effect, it ends, the machine reboots,
-// and a World drives the machine from outside (its events during waits and
-// delays, someone else setting the clock, a zone file replaced, a suspend).
+// and events come during its waits and delays (someone else setting the
+// clock, a zone file replaced, a suspend): the ones a test arranges at
+// moments of the clock, and a World's, which drives the machine from outside.
+// Both are one timeline: each event comes at its moment, and one that sets
+// the clock or changes the watched zone file ends a wait.
 
 #include <cstdint>
 #include <optional>
@@ -77,11 +80,18 @@ class SimulatedMachine final : public SimulatedPlatform {
   // Someone else sets the clock now: a wait for the clock in progress ends
   // with WaitEnd::clock_set.
   void set_clock_by_other_hand(const WallTime& to);
+  // Someone else sets the clock to `to` when it reads `at`, during a later
+  // wait or delay (each call adds one setting).
+  void set_clock_by_other_hand_at(const WallTime& at, const WallTime& to);
   // Someone else sets the RTC from the clock (hwclock --systohc).
   using SimulatedPlatform::set_rtc_from_clock;
   // The zone file `name` is replaced by `bytes` now (removed, when empty):
   // a watch of it ends the next wait for the clock.
   void replace_zone_file_now(const std::string& name, std::vector<unsigned char> bytes);
+  // The same when the clock reads `at`, during a later wait or delay: a
+  // watch of it ends that wait, or the next one after a delay (each call
+  // adds one replacement).
+  void replace_zone_file_at(const WallTime& at, const std::string& name, std::vector<unsigned char> bytes);
 
  private:
   void before_call() override;
@@ -90,12 +100,23 @@ class SimulatedMachine final : public SimulatedPlatform {
   void clock_moving(const WallTime& from, const WallTime& to) override;
   void rtc_written() override;
   void logged(std::string_view line) override;
-  bool wait_passed(const WallTime& deadline, WaitEnd& end) override;
-  bool delay_passed(std::int32_t milliseconds) override;
-  // The world's events due before the boot clock reads `until`, each at its
-  // moment; true when one of them set the clock or changed the watched zone
-  // file, which ends a wait.
-  bool world_events_before(std::int64_t until);
+  WaitEnd pass_wait(const WallTime& deadline) override;
+  void pass_delay(std::int64_t nanoseconds) override;
+  // An event a test arranged: a setting of the clock, or else a
+  // replacement of a zone file, when the clock reads `at`.
+  struct ArrangedEvent {
+    WallTime at;
+    std::optional<WallTime> clock_to;
+    std::string zone_name;
+    std::vector<unsigned char> zone_bytes;
+  };
+  // The events due before the boot clock reads `until`, the arranged ones
+  // and the world's, each at its moment; true when one of them set the
+  // clock or changed the watched zone file, which ends a wait.
+  bool events_before(std::int64_t until);
+  // The arranged event that comes first, or arranged_.end().
+  std::vector<ArrangedEvent>::iterator first_arranged();
+  void make_arranged(std::vector<ArrangedEvent>::iterator event);
   void pass_to_boot_clock(std::int64_t boot_nanoseconds);
 
   std::optional<int> effects_before_crash_;
@@ -103,6 +124,7 @@ class SimulatedMachine final : public SimulatedPlatform {
   bool crash_once_made_ = false;  // the crash comes just after the effect, not before it
   bool crash_now_ = false;
   World* world_ = nullptr;
+  std::vector<ArrangedEvent> arranged_;
   bool set_by_other_hand_ = false;
   bool zone_change_pending_ = false;  // a watched zone file changed since the last wait
 };

@@ -7,6 +7,7 @@
 #include "calendar/time_span.hpp"
 #include "daemon/daemon_cycle.hpp"
 #include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "test_support.hpp"
 #include "tzrule/rule_reading.hpp"
 
@@ -158,8 +159,8 @@ TEST(DaemonCycle, AClockSetDuringTheSleepStartsThePassAfresh) {
        at(1996, 4, 7, 0, 55, 0), at(1996, 4, 7, 0, 59, 59, 700), "1996-04-07 01:00:00.000"},
   };
   for (const Case& c : cases) {
-    SimulatedPlatform platform(c.start);
-    platform.set_clock_during_wait(c.set_at, c.set_to);
+    SimulatedMachine platform(c.start);
+    platform.set_clock_by_other_hand_at(c.set_at, c.set_to);
     const auto passes = run_passes(default_time_zone_rule, platform, 2);
     EXPECT_TRUE(passes[0].before.empty()) << c.what;
     EXPECT_EQ(passes[0].delays.size(), 1u) << c.what << ": the sleep up to the setting, and no pause";

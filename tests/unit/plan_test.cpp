@@ -15,6 +15,7 @@
 #include "platform/linux/standard_output.hpp"
 #include "platform/linux/zoneinfo_file.hpp"
 #include "platform/simulated/simulated_platform.hpp"
+#include "simulated_machine.hpp"
 #include "test_support.hpp"
 #include "tzif_bytes.hpp"
 
@@ -168,8 +169,8 @@ TEST(Plan, APassCutShortIsNotShown) {
   two_passes.count = 2;
   // The two passes as each output writes them, each on a clock of its own.
   const auto written = [&](bool as_json) {
-    SimulatedPlatform simulated({828'838'790, 0});                        // 1996-04-07 00:59:50
-    simulated.set_clock_during_wait({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
+    SimulatedMachine simulated({828'838'790, 0});                              // 1996-04-07 00:59:50
+    simulated.set_clock_by_other_hand_at({828'838'795, 0}, {828'838'770, 0});  // at 00:59:55, back to 00:59:30
     return written_by([&](OutputStream& out) {
       PlanJson json(out, two_passes);
       PlanText text(out);

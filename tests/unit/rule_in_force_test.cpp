@@ -29,7 +29,7 @@ bool logged(const SimulatedPlatform& platform, const std::string& part) {
 
 // The daemon follows "Test/Zone", which starts as the test zones' Berlin.
 struct Followed {
-  SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
+  SimulatedMachine platform{at(2027, 3, 27, 12, 0, 0)};
   std::string text;  // the parameter, which the rule's text views into
   std::optional<RuleInForce> rule;
   StepMemory memory;
@@ -165,7 +165,7 @@ TEST(RuleInForce, RulesWithoutAFollowedFile) {
   EXPECT_FALSE(posix.rule->follows_zone());
   EXPECT_EQ(posix.platform.watched_zone_file(), "");
 
-  SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
+  SimulatedMachine platform{at(2027, 3, 27, 12, 0, 0)};
   platform.put_zone_file("Test/Zone", test_zone("Test/Berlin"));
   platform.fail_zone_watches_with(ENOSPC);
   const RuleText text = choose_rule_text("Test/Zone", platform);
@@ -195,7 +195,7 @@ TEST(RuleInForce, AZoneWithNothingToDoWaitsForItsFileToChange) {
   followed.platform.replace_zone_file_at(at(2027, 3, 27, 13, 0, 0), "Test/Zone", test_zone("Test/Tokyo"));
   followed.platform.replace_zone_file_at(at(2027, 6, 1, 0, 0, 0), "Test/Zone", test_zone("Test/London"));
   // Someone sets the clock meanwhile: the wait starts afresh, said no more.
-  followed.platform.set_clock_during_wait(at(2027, 4, 1, 0, 0, 0), at(2027, 4, 1, 0, 10, 0));
+  followed.platform.set_clock_by_other_hand_at(at(2027, 4, 1, 0, 0, 0), at(2027, 4, 1, 0, 10, 0));
   EXPECT_TRUE(run_followed_pass(*followed.rule, followed.platform, followed.memory).zone_replaced);
   EXPECT_TRUE(logged(followed.platform,
                      "<6>zone \"Test/Zone\" changed: it keeps no daylight-saving time (its rule is \"JST-9\"): nothing "
@@ -219,7 +219,7 @@ TEST(RuleInForce, AZoneWithNothingToDoWaitsForItsFileToChange) {
 // A zone with nothing to do from the start waits the same; one whose file
 // cannot be followed has nothing left to do: status 2, the clock untouched.
 TEST(RuleInForce, AZoneWithNothingToDoFromTheStart) {
-  SimulatedPlatform platform{at(2027, 3, 27, 12, 0, 0)};
+  SimulatedMachine platform{at(2027, 3, 27, 12, 0, 0)};
   platform.put_zone_file("Test/Zone", test_zone("Test/Tokyo"));
   platform.replace_zone_file_at(at(2028, 1, 10, 0, 0, 0), "Test/Zone", test_zone("Test/Berlin"));
   const RuleText text = choose_rule_text("Test/Zone", platform);
@@ -257,9 +257,9 @@ TEST(RuleInForce, AZoneWithNothingToDoFromTheStart) {
 // A clock set back gives a zone without changes ahead one more: it is made,
 // and the stretch with nothing to do after it is said again.
 TEST(RuleInForce, NothingToDoIsSaidOncePerStretch) {
-  SimulatedPlatform platform{at(2027, 1, 1, 0, 0, 0)};
+  SimulatedMachine platform{at(2027, 1, 1, 0, 0, 0)};
   platform.put_zone_file("Test/Zone", test_zone("Test/Abolished"));
-  platform.set_clock_during_wait(at(2027, 2, 1, 0, 0, 0), at(2026, 10, 1, 0, 0, 0));
+  platform.set_clock_by_other_hand_at(at(2027, 2, 1, 0, 0, 0), at(2026, 10, 1, 0, 0, 0));
   const RuleText text = choose_rule_text("Test/Zone", platform);
   RuleInForce rule(text, read_chosen_rule(text, platform, platform.clock()));
   rule.follow(platform);

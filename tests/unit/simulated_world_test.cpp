@@ -100,6 +100,35 @@ TEST(SimulatedWorld, ADelayLastsItsBootTimeAcrossSettings) {
   EXPECT_EQ(test::text_of(platform.clock()), "2026-10-26 00:00:10.000");
 }
 
+// The events a test arranges at moments of the clock come on the world's
+// timeline, each at its moment as the clock then reads, after the world's
+// settings too; one during a delay does not end it, and a watched zone
+// file replaced then ends the next wait at once.
+TEST(SimulatedWorld, ArrangedEventsComeOnTheWorldsTimeline) {
+  SimulatedMachine platform(test::at(2026, 10, 25, 2, 0, 0));
+  ASSERT_EQ(platform.watch_zone_file("/usr/share/zoneinfo", "Test/Berlin"), 0);
+  OneEvent world;
+  world.at = 600 * second_ns;
+  world.act = [&] { platform.set_clock_by_other_hand(test::at(2026, 10, 25, 1, 10, 0)); };
+  platform.drive_with(&world);
+  platform.set_clock_by_other_hand_at(test::at(2026, 10, 25, 2, 20, 0), test::at(2026, 10, 25, 5, 0, 0));
+  platform.replace_zone_file_at(test::at(2026, 10, 25, 5, 0, 30), "Test/Berlin", {});
+  const WallTime deadline = test::at(2026, 10, 25, 6, 0, 0);
+  WaitEnd end = WaitEnd::reached;
+  ASSERT_EQ(platform.wait_for_clock(deadline, end), 0);
+  EXPECT_EQ(end, WaitEnd::clock_set);
+  EXPECT_EQ(test::text_of(platform.clock()), "2026-10-25 01:10:00.000") << "the world's setting first";
+  ASSERT_EQ(platform.wait_for_clock(deadline, end), 0);
+  EXPECT_EQ(end, WaitEnd::clock_set);
+  EXPECT_EQ(test::text_of(platform.clock()), "2026-10-25 05:00:00.000");
+  EXPECT_EQ(platform.delays().back(), 70 * 60'000) << "from 01:10 until the clock read 02:20";
+  ASSERT_EQ(platform.delay_milliseconds(60'000), 0);
+  EXPECT_EQ(test::text_of(platform.clock()), "2026-10-25 05:01:00.000");
+  ASSERT_EQ(platform.wait_for_clock(deadline, end), 0);
+  EXPECT_EQ(end, WaitEnd::zone_replaced);
+  EXPECT_EQ(platform.delays().back(), 0);
+}
+
 // A crash planned just after an effect comes once the effect is made (the
 // record replaced, the clock stepped), one planned before it leaves the old;
 // the process's end drops its lock and its watch.

@@ -62,7 +62,7 @@ TEST(StepUnderWay, TheSimulatedOffsetMovesWithSettingsOnly) {
   EXPECT_EQ(offset_of(platform), start);
   platform.step_clock(-3'600'250'000'000);
   EXPECT_EQ(offset_of(platform), (ClockOffset{start.seconds - 3601, 750'000'000}));
-  platform.set_clock_during_wait(test::at(2026, 10, 25, 1, 20, 0), test::at(2026, 10, 25, 1, 50, 0));
+  platform.set_clock_by_other_hand_at(test::at(2026, 10, 25, 1, 20, 0), test::at(2026, 10, 25, 1, 50, 0));
   platform.wait_for_clock(test::at(2026, 10, 25, 2, 0, 0), end);
   EXPECT_EQ(end, WaitEnd::clock_set);
   EXPECT_EQ(offset_of(platform), (ClockOffset{start.seconds - 3601 + 1800, 750'000'000}));

@@ -1,17 +1,9 @@
 #include "platform/simulated/simulated_platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <optional>
 
 namespace scd {
-
-namespace {
-// Whole milliseconds from `from` to a later `to`, cut.
-std::int64_t milliseconds_between(const WallTime& from, const WallTime& to) {
-  const ClockOffset span = to - from;
-  return span.seconds * 1000 + span.nanoseconds / 1'000'000;
-}
-}  // namespace
 
 const char* SimulatedPlatform::environment_value(const char* name) {
   before_call();
@@ -62,16 +54,15 @@ void SimulatedPlatform::move_clock_to(const WallTime& to) {
   clock_ = to;
 }
 
-// For the tests' machine around the process (tests/simulate), as are
-// pass_time, close_process_files and boot_from_rtc.
-// cppcheck-suppress unusedFunction
 std::int64_t SimulatedPlatform::boot_clock() const { return since_epoch(clock_ - offset_).count(); }
 
-// cppcheck-suppress unusedFunction
 void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
   if (nanoseconds > 0) clock_ = clock_ + std::chrono::nanoseconds{nanoseconds};
 }
 
+// For the tests' machine around the process (tests/simulate), as are
+// close_process_files and boot_from_rtc.
+// cppcheck-suppress unusedFunction
 void SimulatedPlatform::put_or_remove_zone_file(const std::string& name, std::vector<unsigned char> bytes) {
   if (bytes.empty()) {
     zone_files_.erase(name);
@@ -94,51 +85,22 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
   before_call();
   if (delay_errno_ != 0) return delay_errno_;
   delays_.push_back(milliseconds);
-  if (milliseconds > 0 && delay_passed(milliseconds)) return 0;
-  if (milliseconds > 0) clock_ = clock_ + std::chrono::milliseconds{milliseconds};
+  if (milliseconds > 0) pass_delay(std::int64_t{milliseconds} * 1'000'000);
   return 0;
 }
 
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   before_call();
   if (delay_errno_ != 0) return delay_errno_;
-  if (wait_passed(deadline, end)) return 0;
-  for (auto setting = other_settings_.begin(); setting != other_settings_.end(); ++setting) {
-    if (setting->before <= deadline) {
-      const ClockSetting happened = *setting;
-      other_settings_.erase(setting);
-      delays_.push_back(clock_ < happened.before ? milliseconds_between(clock_, happened.before) : 0);
-      advance_to(happened.before);
-      move_clock_to(happened.after);
-      end = WaitEnd::clock_set;
-      return 0;
-    }
-  }
-  // The first replacement of the watched file before the deadline ends the
-  // wait, at once when it came during an earlier pause; one at the deadline
-  // itself ends the next wait, as a file's event waits to be read.
-  std::optional<WallTime> replaced;
-  for (const ZoneReplacement& replacement : zone_replacements_) {
-    const bool watched = !watched_zone_file_.empty() && replacement.name == watched_zone_file_;
-    if (watched && replacement.at < deadline && (!replaced || replacement.at < *replaced)) replaced = replacement.at;
-  }
-  const WallTime until = replaced.value_or(deadline);
-  delays_.push_back(clock_ < until ? milliseconds_between(clock_, until) : 0);
-  advance_to(until);
-  if (replaced) replace_zone_files_by(clock_);
-  end = replaced ? WaitEnd::zone_replaced : WaitEnd::reached;
+  const std::int64_t started = boot_clock();
+  end = pass_wait(deadline);
+  delays_.push_back(std::max<std::int64_t>(boot_clock() - started, 0) / 1'000'000);
   return 0;
 }
 
-void SimulatedPlatform::replace_zone_files_by(const WallTime& time) {
-  for (auto replacement = zone_replacements_.begin(); replacement != zone_replacements_.end();) {
-    if (time < replacement->at) {
-      ++replacement;
-      continue;
-    }
-    put_or_remove_zone_file(replacement->name, std::move(replacement->bytes));
-    replacement = zone_replacements_.erase(replacement);
-  }
+WaitEnd SimulatedPlatform::pass_wait(const WallTime& deadline) {
+  advance_to(deadline);
+  return WaitEnd::reached;
 }
 
 int SimulatedPlatform::watch_zone_file([[maybe_unused]] const char* directory, std::string_view name) {

@@ -2,10 +2,9 @@
 // A virtual clock for tests and for seasonal-clock-plan. Waits and delays
 // advance the clock at once; every wait, delay and setting of the clock, and
 // every write of the battery-backed clock, is recorded. A test can inject a
-// failure of each service, a setting of the clock by someone else during a
-// wait, a zone file replaced during a wait and a state directory held by
-// another process; the state files are kept in memory. What happens around
-// the process (its crashes, reboots, a world's events) the tests add by the
+// failure of each service and a state directory held by another process;
+// the state files are kept in memory. What happens around the process (its
+// crashes, reboots, events during its waits and delays) the tests add by the
 // hooks below (tests/simulate/simulated_machine.hpp), so that the plan tool
 // carries none of it.
 //
@@ -95,9 +94,6 @@ class SimulatedPlatform : public Platform {
   // (uid 101, mode 0700).
   void find_state_directory(const StateDirectoryFound& found) { state_directory_found_ = found; }
   void fail_state_writes_with(int system_errno) { state_write_errno_ = system_errno; }
-  // Someone else sets the clock to `to` when it reads `at`, during a later
-  // wait for the clock (one setting; each call adds one).
-  void set_clock_during_wait(WallTime at, WallTime to) { other_settings_.push_back({at, to}); }
   void put_state_file(const std::string& name, const std::string& content) { files_[name] = content; }
   // Zone files: none, unless a test puts one in memory under the name it is
   // asked by, or names a reader of real files (such as the Linux platform's
@@ -107,12 +103,6 @@ class SimulatedPlatform : public Platform {
     zone_files_[name] = std::move(bytes);
   }
   void read_zone_files_with(ZoneFileReader reader) { zone_file_reader_ = reader; }
-  // The zone file `name` is replaced by `bytes` (removed, when empty) when
-  // the clock reads `at`; a wait for the clock then ends early when the file
-  // is watched. Each call adds one replacement.
-  void replace_zone_file_at(WallTime at, const std::string& name, std::vector<unsigned char> bytes) {
-    zone_replacements_.push_back({at, name, std::move(bytes)});
-  }
   void fail_zone_watches_with(int system_errno) { watch_errno_ = system_errno; }
   void set_boot_id(const std::string& id) { boot_id_ = id; }
   // The clock's offset from the boot clock, as another machine's reads now
@@ -127,8 +117,8 @@ class SimulatedPlatform : public Platform {
 
   WallTime clock() const { return clock_; }
   int reads() const { return reads_; }
-  // Each wait and delay in milliseconds, in order; a wait cut short by
-  // someone else's setting counts up to that setting.
+  // Each wait and delay in milliseconds, in order; a wait counts the boot
+  // clock's time up to its end, so one cut short counts up to what ended it.
   const std::vector<std::int64_t>& delays() const { return delays_; }
   const std::vector<ClockSetting>& settings() const { return settings_; }
   const std::vector<WallTime>& rtc_writes() const { return rtc_writes_; }
@@ -156,14 +146,13 @@ class SimulatedPlatform : public Platform {
   virtual void clock_moving(const WallTime& /*from*/, const WallTime& /*to*/) {}
   virtual void rtc_written() {}
   virtual void logged(std::string_view /*line*/) {}
-  // The time of a wait for the clock until `deadline` passes: true when it
-  // ended early, as `end` says; false when the clock reads the deadline (or
-  // is past it), or when nothing passes it here and the wait goes on as a
-  // test arranged it (set_clock_during_wait, replace_zone_file_at).
-  virtual bool wait_passed(const WallTime& /*deadline*/, WaitEnd& /*end*/) { return false; }
-  // A delay of `milliseconds` (above 0) on the boot clock: true when it
-  // passed here; else the clock moves on by it.
-  virtual bool delay_passed(std::int32_t /*milliseconds*/) { return false; }
+  // The time of a wait for the clock until `deadline` passes, and how the
+  // wait ends; by default nothing happens meanwhile and the clock reads the
+  // deadline (or stays, when past it).
+  virtual WaitEnd pass_wait(const WallTime& deadline);
+  // A delay of `nanoseconds` (above 0) on the boot clock passes; by default
+  // nothing happens meanwhile.
+  virtual void pass_delay(std::int64_t nanoseconds) { pass_time(nanoseconds); }
 
   // The boot clock, counting on from 0 at each boot, in nanoseconds.
   std::int64_t boot_clock() const;
@@ -182,14 +171,7 @@ class SimulatedPlatform : public Platform {
   void put_or_remove_zone_file(const std::string& name, std::vector<unsigned char> bytes);
 
  private:
-  struct ZoneReplacement {
-    WallTime at;
-    std::string name;
-    std::vector<unsigned char> bytes;
-  };
   void advance_to(const WallTime& time);
-  // Makes the replacements due by `time`.
-  void replace_zone_files_by(const WallTime& time);
 
   WallTime clock_;
   ClockOffset offset_;      // the clock minus the boot clock, nanoseconds 0 .. 999'999'999
@@ -209,7 +191,6 @@ class SimulatedPlatform : public Platform {
   int state_write_errno_ = 0;
   int reads_ = 0;
   bool reports_wanted_ = true;
-  std::vector<ClockSetting> other_settings_;  // before: when, after: to what
   std::vector<std::int64_t> delays_;
   std::vector<ClockSetting> settings_;
   std::vector<WallTime> rtc_writes_;
@@ -221,7 +202,6 @@ class SimulatedPlatform : public Platform {
   LocalTimeFile local_time_;
   std::map<std::string, std::vector<unsigned char>, std::less<>> zone_files_;
   ZoneFileReader zone_file_reader_ = nullptr;
-  std::vector<ZoneReplacement> zone_replacements_;
   std::string watched_zone_file_;
   int watch_errno_ = 0;
 };
