@@ -1,10 +1,12 @@
 // scd-judge-lives: the host's side of the real-kernel lives
 // (tests/vm/run-vm-lives.sh, docs/simulation.md).
 //
-//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --plan
+//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] [--only-life L] --plan
 //       prints the plan of the lives drawn from S, for the machine's driver
-//       (--every-kind: each kind of fault in turn first, then drawn)
-//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] --judge CONSOLE [--host-times FILE]
+//       (--every-kind: each kind of fault in turn first, then drawn;
+//       --only-life L: of the lives drawn, only the L-th, to live one again)
+//   scd-judge-lives --seed S --lives N [--transitions K] [--every-kind] [--only-life L] --judge CONSOLE [--host-times
+//   FILE]
 //       draws the same plan again, judges the machine's account of it in
 //       the console log CONSOLE (with the host's clock at the lines of each
 //       reboot in FILE), and prints the verdicts
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   int lives = 1;
   int transitions = 3;
   bool every_kind = false;
+  int only_life = 0;
   bool plan_only = false;
   const char* console = nullptr;
   const char* host_times = "/dev/null";
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
       lives = std::atoi(argv[++i]);
     } else if (option == "--transitions" && has_value) {
       transitions = std::atoi(argv[++i]);
+    } else if (option == "--only-life" && has_value) {
+      only_life = std::atoi(argv[++i]);
     } else if (option == "--every-kind") {
       every_kind = true;
     } else if (option == "--plan") {
@@ -89,7 +94,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scd-judge-lives: no test zones under %s\n", SCD_SIMULATE_ZONEINFO);
     return 1;
   }
-  const scd::simulate::VmPlan plan = scd::simulate::draw_vm_plan(seed, lives, transitions, every_kind, zones);
+  scd::simulate::VmPlan plan = scd::simulate::draw_vm_plan(seed, lives, transitions, every_kind, zones);
+  if (only_life != 0) {
+    std::erase_if(plan.lives, [only_life](const scd::simulate::PlannedLife& life) { return life.number != only_life; });
+    if (plan.lives.empty()) return usage();
+  }
   if (plan_only) {
     std::fputs(scd::simulate::plan_text(plan).c_str(), stdout);
     return 0;

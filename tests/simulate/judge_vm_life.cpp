@@ -75,16 +75,19 @@ class LifeJudgement {
       allowed_.clear();
       return;
     }
+    if (kind == "rtc_off" || kind == "rtc_on") rtc_closed_ = kind == "rtc_off";
     if (!truth_utc_ns_) return;
     const std::int64_t now = *truth_utc_ns_ + (account.mono - truth_mono_);
     pass_transitions(now);
     if (kind == "start") {
       running_ = account.status == "asleep";
+      daemon_has_rtc_ = !rtc_closed_;
       if (!running_) wrong(now, "the daemon did not start and fall asleep: " + account.status);
     } else if (kind == "reboot") {
       // True time across it: the host's between the reboot's line and the
       // next boot's first.
       running_ = false;
+      trusted_record_ = false;  // the state directory lived in the machine's memory
       truth_utc_ns_ = now + (*account.resumed_host_ns - *account.host_ns);
       truth_mono_ = *account.resumed_mono;
       pass_transitions(*truth_utc_ns_);
@@ -137,7 +140,12 @@ class LifeJudgement {
       if (at <= passed_ns_ || at > until_ns) continue;
       const std::int64_t shift = (t.offset_after - t.offset_before) * second_ns;
       if (!running_ && !life_.catch_up) allowed_.push_back({VmAllowance::no_daemon, -shift, vm_tolerance_ns});
+      if (!running_ && life_.catch_up && !trusted_record_)
+        allowed_.push_back({VmAllowance::no_record, -shift, vm_tolerance_ns});
       if (running_) last_stepped_ = std::pair{at, shift};
+      // A step whose RTC write fails leaves its record under way, which a
+      // start a day later sets aside; one with the RTC makes it trusted.
+      if (running_) trusted_record_ = daemon_has_rtc_;
       if (running_ && unwritable_ && life_.catch_up)
         allowed_.push_back({VmAllowance::record_unwritten, shift, vm_tolerance_ns});
     }
@@ -178,6 +186,9 @@ class LifeJudgement {
   std::int64_t passed_ns_ = 0;  // the transitions up to here are passed
   bool running_ = false;
   bool unwritable_ = false;
+  bool rtc_closed_ = false;      // the RTC's device closed to the daemon's group
+  bool daemon_has_rtc_ = true;   // the running daemon opened it at its start
+  bool trusted_record_ = false;  // the state directory holds a record of a step made, to catch up from
   std::optional<std::pair<std::int64_t, std::int64_t>> last_stepped_;  // an instant passed with a daemon, its shift
   struct Allowed {
     VmAllowance kind;
@@ -195,6 +206,7 @@ const char* vm_allowance_name(VmAllowance allowance) {
     case VmAllowance::crashed_at_step: return "killed at an instant";
     case VmAllowance::record_unwritten: return "the record unwritable, caught up again";
     case VmAllowance::rtc_second: return "the RTC's second after a reboot";
+    case VmAllowance::no_record: return "no record to catch up from";
     case VmAllowance::count: break;
   }
   return "?";

@@ -27,6 +27,7 @@ enum class VmAllowance : std::uint8_t {
   crashed_at_step,   // killed within a moment of an instant: the step made or missed, never twice
   record_unwritten,  // the step's record unwritable; a catch-up at the next start may make it again
   rtc_second,        // after a reboot: the clock from the RTC, which counts whole seconds (within 1.5 s)
+  no_record,         // no record of a last step to catch up from: that missed transition's shift behind
   count,
 };
 const char* vm_allowance_name(VmAllowance allowance);

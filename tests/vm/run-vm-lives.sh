@@ -6,7 +6,8 @@
 # the simulator's clock. Passes when every life was lived and no checkpoint
 # was wrong. The lives drawn: VM_LIVES (3), VM_LIVES_SEED (1),
 # VM_LIVES_TRANSITIONS (3 for each life), and with VM_LIVES_EVERY_KIND=yes
-# each kind of fault in turn first (scd-judge-lives --every-kind). Exit 77 (skipped) when qemu or
+# each kind of fault in turn first (scd-judge-lives --every-kind); with
+# VM_LIVES_ONLY=L, only the L-th of the lives drawn (one lived again). Exit 77 (skipped) when qemu or
 # the Debian packages are not at hand.
 set -uo pipefail
 work=$1
@@ -26,6 +27,7 @@ mkdir -p "$work"
 vm_fetch || { echo "SKIPPED: cannot fetch the Debian kernel or busybox-static (no network or no apt lists?)"; exit 77; }
 draw=(--seed "$seed" --lives "$lives" --transitions "$transitions")
 [ "${VM_LIVES_EVERY_KIND:-}" = yes ] && draw+=(--every-kind)
+[ -n "${VM_LIVES_ONLY:-}" ] && draw+=(--only-life "$VM_LIVES_ONLY")
 plan_root=$(mktemp -d)
 trap 'rm -rf "$plan_root"' EXIT
 mkdir -p "$plan_root/guest"
