@@ -32,6 +32,9 @@ plan_root=$(mktemp -d)
 trap 'rm -rf "$plan_root"' EXIT
 mkdir -p "$plan_root/guest"
 "$judge" "${draw[@]}" --plan >"$plan_root/guest/lives.plan" || { echo "FAIL: cannot draw the plan"; exit 1; }
+# The machine's first boot reads this time from its RTC (qemu's, on the
+# host's clock); a boot after a reboot reads a time of the lives.
+echo "first-boot $(date +%s)" >>"$plan_root/guest/lives.plan"
 # The plan goes in an archive of its own after the machine's: the kernel
 # unpacks both into its root.
 initramfs=$work/initramfs-lives.cpio

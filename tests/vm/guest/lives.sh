@@ -12,7 +12,9 @@
 # VM_REBOOT=yes, so that the same qemu boots it again with the RTC it left);
 # the boot after it tells "SCD-LIFE-RESUMED LIFE INDEX real=NS mono=NS" and
 # lives on from the next step. It knows itself by its clock, which the
-# kernel took from the RTC: within a quarter of an hour after LOCAL.
+# kernel took from the RTC: the first boot's reads the host's time, which
+# the host adds to the plan ("first-boot SECONDS"); another boot comes after
+# the reboot whose LOCAL lies nearest its clock (however wrong the RTC).
 . /guest/lib.sh
 
 LIFE_CLOCK=/bin/scd-life-clock
@@ -209,12 +211,20 @@ run_step() {
 RESUME_LIFE=0
 RESUME_INDEX=-1
 now=$(date +%s)
-while read -r first second third fourth fifth; do
-  if [ "$third" = reboot ] && [ "$now" -ge $((fourth - 60)) ] && [ "$now" -le $((fourth + 900)) ]; then
-    RESUME_LIFE=$first
-    RESUME_INDEX=$second
-  fi
-done <"$PLAN"
+first_boot=$(sed -n 's/^first-boot //p' "$PLAN")
+if [ -z "$first_boot" ] || [ "$now" -lt $((first_boot - 3600)) ] || [ "$now" -gt $((first_boot + 86400)) ]; then
+  nearest=
+  while read -r first second third fourth fifth; do
+    [ "$third" = reboot ] || continue
+    distance=$((now - fourth))
+    [ "$distance" -ge 0 ] || distance=$((-distance))
+    if [ -z "$nearest" ] || [ "$distance" -lt "$nearest" ]; then
+      nearest=$distance
+      RESUME_LIFE=$first
+      RESUME_INDEX=$second
+    fi
+  done <"$PLAN"
+fi
 
 started=$(uptime_ms)
 lives=0
@@ -227,7 +237,7 @@ while read -r first second third fourth fifth <&3; do
       begin_life "$second" "$third" "$fourth" "$fifth"
       lives=$((lives + 1))
       ;;
-    done) ;;
+        done | first-boot) ;;
     *)
       if [ "$first" -lt "$RESUME_LIFE" ]; then continue; fi
       if [ "$first" = "$RESUME_LIFE" ] && [ "$second" -le "$RESUME_INDEX" ]; then
