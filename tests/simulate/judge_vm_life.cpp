@@ -79,6 +79,7 @@ class LifeJudgement {
     if (!truth_utc_ns_) return;
     const std::int64_t now = *truth_utc_ns_ + (account.mono - truth_mono_);
     pass_transitions(now);
+    starting_ = kind == "start";
     if (kind == "start") {
       running_ = account.status == "asleep";
       daemon_has_rtc_ = !rtc_closed_;
@@ -142,6 +143,10 @@ class LifeJudgement {
       if (!running_ && !life_.catch_up) allowed_.push_back({VmAllowance::no_daemon, -shift, vm_tolerance_ns});
       if (!running_ && life_.catch_up && !trusted_record_)
         allowed_.push_back({VmAllowance::no_record, -shift, vm_tolerance_ns});
+      // The daemon's first reading of the clock, some time into its start,
+      // may come after the instant: a transition it takes as passed.
+      if (running_ && starting_ && !life_.catch_up)
+        allowed_.push_back({VmAllowance::started_across, -shift, vm_tolerance_ns});
       if (running_) last_stepped_ = std::pair{at, shift};
       // A step whose RTC write fails leaves its record under way, which a
       // start a day later sets aside; one with the RTC makes it trusted.
@@ -186,6 +191,7 @@ class LifeJudgement {
   std::int64_t passed_ns_ = 0;  // the transitions up to here are passed
   bool running_ = false;
   bool unwritable_ = false;
+  bool starting_ = false;        // a start was the last step: the daemon may not have read the clock yet
   bool rtc_closed_ = false;      // the RTC's device closed to the daemon's group
   bool daemon_has_rtc_ = true;   // the running daemon opened it at its start
   bool trusted_record_ = false;  // the state directory holds a record of a step made, to catch up from
@@ -207,6 +213,7 @@ const char* vm_allowance_name(VmAllowance allowance) {
     case VmAllowance::record_unwritten: return "the record unwritable, caught up again";
     case VmAllowance::rtc_second: return "the RTC's second after a reboot";
     case VmAllowance::no_record: return "no record to catch up from";
+    case VmAllowance::started_across: return "an instant within a start";
     case VmAllowance::count: break;
   }
   return "?";

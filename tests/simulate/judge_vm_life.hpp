@@ -28,6 +28,7 @@ enum class VmAllowance : std::uint8_t {
   record_unwritten,  // the step's record unwritable; a catch-up at the next start may make it again
   rtc_second,        // after a reboot: the clock from the RTC, which counts whole seconds (within 1.5 s)
   no_record,         // no record of a last step to catch up from: that missed transition's shift behind
+  started_across,    // an instant between a start and the machine's next line: read passed at the start
   count,
 };
 const char* vm_allowance_name(VmAllowance allowance);
