@@ -19,6 +19,7 @@
 
 #include "platform/linux/atomic_file.hpp"
 #include "platform/linux/cap_sys_time.hpp"
+#include "platform/linux/clock_offset_reading.hpp"
 #include "platform/linux/file_descriptor.hpp"
 #include "platform/linux/inherited_signals.hpp"
 #include "platform/linux/lock_holder.hpp"
@@ -34,14 +35,10 @@ namespace scd {
 namespace {
 constexpr std::size_t largest_state_file = 4096;
 
-// A reading of either clock, the real or the boot clock, in WallTime's two parts.
-WallTime reading_of(const timespec& time) { return {time.tv_sec, static_cast<std::int32_t>(time.tv_nsec)}; }
-
 int realtime_minus_boottime(ClockOffset& offset) {
-  timespec real{};
-  timespec boot{};
-  if (clock_gettime(CLOCK_REALTIME, &real) != 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
-  offset = reading_of(real) - reading_of(boot);
+  RealAndOffset reading;
+  if (const int failure = read_real_and_offset(reading); failure != 0) return failure;
+  offset = reading.offset;
   return 0;
 }
 }  // namespace
@@ -49,12 +46,10 @@ int realtime_minus_boottime(ClockOffset& offset) {
 const char* LinuxPlatform::environment_value(const char* name) { return std::getenv(name); }
 
 int LinuxPlatform::read_clock(WallTime& now) {
-  timespec real{};
-  timespec boot{};
-  if (clock_gettime(CLOCK_REALTIME, &real) != 0) return errno;
-  if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return errno;
-  now = reading_of(real);
-  offset_at_read_ = now - reading_of(boot);
+  RealAndOffset reading;
+  if (const int failure = read_real_and_offset(reading); failure != 0) return failure;
+  now = reading.real;
+  offset_at_read_ = reading.offset;
   offset_known_ = true;
   return 0;
 }
