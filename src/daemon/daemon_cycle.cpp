@@ -31,11 +31,16 @@ void pause_after_step(Platform& platform, StepMemory& memory) {
 }
 }  // namespace
 
-PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory) {
+PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory,
+                            const WallTime* start_reading) {
   PassOutcome outcome{};
   memory.write_again(platform, platform);
-  outcome.reading = read_clock(platform);
-  memory.report_set_back(outcome.reading, platform);
+  if (start_reading != nullptr) {
+    outcome.reading = *start_reading;  // the start reported a setting back from it already
+  } else {
+    outcome.reading = read_clock(platform);
+    memory.report_set_back(outcome.reading, platform);
+  }
   const std::optional<TransitionAt> next =
       next_transition_if_any(rule, outcome.reading, memory.barred_up_to(outcome.reading));
   outcome.nothing_ahead = !next;
@@ -57,8 +62,9 @@ PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, 
   return outcome;
 }
 
-PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory) {
-  const PassOutcome outcome = run_daemon_pass(rule.schedule(), platform, memory);
+PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory,
+                              const WallTime* start_reading) {
+  const PassOutcome outcome = run_daemon_pass(rule.schedule(), platform, memory, start_reading);
   if (outcome.nothing_ahead) {
     rule.wait_for_change(platform, memory);
   } else {
@@ -68,7 +74,8 @@ PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory&
   return outcome;
 }
 
-void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory) {
+void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory, const WallTime& start_reading) {
+  run_followed_pass(rule, platform, memory, &start_reading);
   for (;;) run_followed_pass(rule, platform, memory);
 }
 

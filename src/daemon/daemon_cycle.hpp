@@ -38,14 +38,24 @@ struct PassOutcome {
 // afresh from the new reading, so the clock never moves at a moment the rule
 // does not name. A rule with no transition ahead (a zone's, nothing_ahead)
 // returns at once.
-PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory);
+//
+// With `start_reading` (the first pass, the start's reading: the last read
+// of the clock) the pass aims from it rather than from a reading of its
+// own: an instant the start announced stays the one aimed at, however long
+// the process was held up since (its wait then ends at once), unless the
+// clock was set meanwhile.
+PassOutcome run_daemon_pass(const TransitionSchedule& rule, Platform& platform, StepMemory& memory,
+                            const WallTime* start_reading = nullptr);
 
 // One pass with the rule in force, and when the zone's file changed during
 // its sleep, the zone read again for the next. A zone with nothing to do
 // waits for its file to change instead (RuleInForce::wait_for_change).
-PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory);
+PassOutcome run_followed_pass(RuleInForce& rule, Platform& platform, StepMemory& memory,
+                              const WallTime* start_reading = nullptr);
 
-// Passes for ever; only a raised ProgramEnd ends it.
-[[noreturn]] void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory);
+// Passes for ever, the first from the start's reading; only a raised
+// ProgramEnd ends it.
+[[noreturn]] void run_daemon_cycle(RuleInForce& rule, Platform& platform, StepMemory& memory,
+                                   const WallTime& start_reading);
 
 }  // namespace scd

@@ -56,7 +56,8 @@ void handle_missed(const TransitionSchedule& rule, StepMemory& memory, Platform&
 
 }  // namespace
 
-StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note) {
+StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note,
+                        WallTime* start_reading) {
   refuse_clock_that_keeps_utc(platform, platform, platform);
   check_clock_settable(platform);
   open_rtc(platform, platform);
@@ -65,6 +66,7 @@ StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, cons
   handle_missed(rule, memory, platform);
   const WallTime reading = read_clock(platform);
   memory.report_set_back(reading, platform);
+  if (start_reading != nullptr) *start_reading = reading;
   const char* record = memory.durable() ? "step record in " : "no state directory, so no step record";
   const std::optional<TransitionAt> found = next_transition_if_any(rule, reading, memory.barred_up_to(reading));
   if (!found) {

@@ -15,6 +15,9 @@
 //   6. logs the next transition, with `note` when it is not empty (a native
 //      text that writes no dates: items_left_out.hpp), or that the zone has
 //      none ahead (the cycle then waits for its file to change).
+//
+// `reading`, when given, receives the clock as the start read it for that
+// line: the cycle's first pass aims from it (run_daemon_cycle).
 
 #include <string>
 
@@ -24,6 +27,7 @@
 
 namespace scd {
 
-StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note = {});
+StepMemory start_daemon(const TransitionSchedule& rule, Platform& platform, const std::string& note = {},
+                        WallTime* reading = nullptr);
 
 }  // namespace scd

@@ -185,9 +185,10 @@ void refuse_options(const scd::ParameterText& parameter, int argc, char** argv) 
   const std::string note = scd::items_left_out_note(entry.text.text, entry.read, platform);
   scd::RuleInForce rule(std::move(entry.text), entry.read);
   rule.follow(platform);
-  scd::StepMemory memory = scd::start_daemon(rule.schedule(), platform, note);
+  scd::WallTime start_reading;
+  scd::StepMemory memory = scd::start_daemon(rule.schedule(), platform, note, &start_reading);
   scd::release_start_up_memory();
-  scd::run_daemon_cycle(rule, platform, memory);
+  scd::run_daemon_cycle(rule, platform, memory, start_reading);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ struct Process {
   ParameterText parameter;
   std::optional<RuleInForce> rule;
   StepMemory memory;
+  std::optional<WallTime> start_reading;  // the first pass aims from it, as the daemon's main does
 };
 
 class Life final : public SimulatedMachine::World {
@@ -1423,7 +1424,7 @@ void Life::start_process() {
   const RuleAtEntry entry = read_rule_at_entry(process_->parameter, *platform_, *platform_, platform_->clock());
   process_->rule.emplace(entry.text, entry.read);
   process_->rule->follow(*platform_);
-  process_->memory = start_daemon(process_->rule->schedule(), *platform_);
+  process_->memory = start_daemon(process_->rule->schedule(), *platform_, {}, &process_->start_reading.emplace());
   if (expected_exit_)
     fail("the daemon started, though it should have ended with status " + std::to_string(*expected_exit_));
   // After a start the clock is right, or the daemon said why not (or had
@@ -1538,6 +1539,9 @@ LifeOutcome Life::run() {
     for (;;) {
       try {
         if (process_) {
+          if (const std::optional<WallTime> reading = std::exchange(process_->start_reading, std::nullopt)) {
+            run_followed_pass(*process_->rule, *platform_, process_->memory, &*reading);
+          }
           for (;;) run_followed_pass(*process_->rule, *platform_, process_->memory);
         }
         // No daemon: the machine's time passes to the next event.

@@ -166,6 +166,27 @@ TEST(DaemonStart, ARestartInTheRepeatedHourMakesNoSecondFallBack) {
       << "recorded";
 }
 
+// Started 0.3 s before an instant and held up for a second before its first
+// pass (a loaded machine), the daemon steps for the instant it announced, at
+// once: a pass reading the clock afresh would find it passed and sleep until
+// October. (A setting of the clock in that second the Linux platform's wait
+// finds by the offset since the start's reading, the last one.)
+TEST(DaemonStart, HeldUpBeforeItsFirstPassTheDaemonStillStepsForTheInstantItAnnounced) {
+  const TimeZoneRule rule = test::rule_of(berlin_text);
+  SimulatedPlatform platform = machine(test::at(2026, 3, 29, 1, 59, 59, 700));
+  WallTime start_reading;
+  StepMemory memory = start_daemon(schedule_of(rule), platform, {}, &start_reading);
+  EXPECT_EQ(text_of(start_reading), "2026-03-29 01:59:59.700");
+  ASSERT_TRUE(logged(platform, "next transition the start at 2026-03-29 02:00:00, in 0 d 00:00:01"));
+  platform.delay_milliseconds(1000);
+  platform.clear_records();
+  const PassOutcome pass = run_daemon_pass(schedule_of(rule), platform, memory, &start_reading);
+  EXPECT_EQ(pass.next.instant, spring_2026.instant);
+  ASSERT_EQ(platform.settings().size(), 1u);
+  EXPECT_EQ(text_of(platform.settings()[0].before), "2026-03-29 02:00:00.700");
+  EXPECT_EQ(text_of(platform.settings()[0].after), "2026-03-29 03:00:00.700");
+}
+
 // The record shows the clock still on daylight time after the start of
 // spring passed while the daemon was down: reported; with SCD_CATCH_UP=1
 // made once at start, recorded first, and never again at the next start.
