@@ -1,6 +1,8 @@
-// scd-clock-watch SECONDS [PID]: watches CLOCK_REALTIME against CLOCK_BOOTTIME
-// for that many seconds, sampling both about every millisecond. Between two
-// samples the realtime clock should advance exactly as far as the boot clock;
+// scd-clock-watch [--after-step=TAIL] SECONDS [PID]: watches CLOCK_REALTIME
+// against CLOCK_BOOTTIME for that many seconds (with TAIL, until TAIL seconds
+// after the first step, SECONDS at the latest), sampling both about every
+// millisecond. Between two samples the realtime clock should advance exactly
+// as far as the boot clock;
 // any difference larger than step_threshold_ns is a step of the clock, and
 // one line is printed for it:
 //
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -102,19 +105,36 @@ bool read_pid(const char* text, pid_t& pid) {
   return true;
 }
 
+// seconds = a decimal count above 0, at most a day
+bool read_seconds(const char* text, double& seconds) {
+  char* end = nullptr;
+  seconds = std::strtod(text, &end);
+  return end != text && *end == '\0' && seconds > 0.0 && seconds <= 86'400.0;
+}
+
+std::int64_t nanoseconds_of(double seconds) {
+  return static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_second));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  char* end = nullptr;
-  const double seconds = argc >= 2 ? std::strtod(argv[1], &end) : 0.0;
+  constexpr std::string_view tail_option = "--after-step=";
+  double tail = 0.0;
+  const bool tail_given = argc >= 2 && std::string_view(argv[1]).starts_with(tail_option);
+  if (tail_given) {
+    --argc;
+    ++argv;
+  }
+  double seconds = 0.0;
   pid_t kill_pid = 0;
-  if (argc < 2 || argc > 3 || end == argv[1] || *end != '\0' || !(seconds > 0.0) || seconds > 86'400.0 ||
-      (argc == 3 && !read_pid(argv[2], kill_pid))) {
-    std::fputs("usage: scd-clock-watch SECONDS [PID]\n", stderr);
+  if (argc < 2 || argc > 3 || !read_seconds(argv[1], seconds) || (argc == 3 && !read_pid(argv[2], kill_pid)) ||
+      (tail_given && !read_seconds(argv[0] + tail_option.size(), tail))) {
+    std::fputs("usage: scd-clock-watch [--after-step=TAIL] SECONDS [PID]\n", stderr);
     return 1;
   }
   Sample previous = take_sample();
-  const std::int64_t stop = previous.boottime + static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_second));
+  std::int64_t stop = previous.boottime + nanoseconds_of(seconds);
   std::int64_t samples = 1;
   std::int64_t steps = 0;
   std::int64_t max_window = 0;
@@ -135,6 +155,9 @@ int main(int argc, char** argv) {
       if (killed) {
         std::printf("killed pid=%d\n", static_cast<int>(kill_pid));
         std::fflush(stdout);
+      }
+      if (tail_given && steps == 0 && current.boottime + nanoseconds_of(tail) < stop) {
+        stop = current.boottime + nanoseconds_of(tail);
       }
       ++steps;
     }

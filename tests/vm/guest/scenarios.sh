@@ -180,12 +180,14 @@ asleep() {
 }
 
 # Started 0.3 s before an instant, the daemon steps at it (the reading is
-# not rounded up to the instant, which would count it as passed).
+# not rounded up to the instant, which would count it as passed). The watch
+# ends a second after the step, or 30 s on: a daemon started late on a
+# loaded machine still steps within it.
 just_before_the_instant() {
   local name=just-before-the-instant watch_pid
   SCENARIOS=$((SCENARIOS + 1))
   set_clock "2024-04-07 00:59:59"
-  $WATCH 3 >"/tmp/$name.watch" &
+  $WATCH --after-step=1 30 >"/tmp/$name.watch" &
   watch_pid=$!
   sleep 0.7
   start_logged $name $DAEMON
