@@ -39,7 +39,7 @@ wait "$tracer" 2>/dev/null
 
 # first LINE_PATTERN: the number of the first line of the trace that matches.
 first() { grep -nE -- "$1" "$trace" | head -n 1 | cut -d: -f1; }
-filter=$(first 'seccomp\(SECCOMP_SET_MODE_FILTER, [^,]*, \{len=[0-9]+, filter=0x[0-9a-f]+\}\) += 0')
+filter=$(first 'prctl\(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, \{len=[0-9]+, filter=0x[0-9a-f]+\}\) += 0')
 landlock=$(first 'landlock_restrict_self\(.*\) += 0')
 no_new_privs=$(first 'prctl\(PR_SET_NO_NEW_PRIVS, 1')
 closed=$(first 'close_range\(3, ')

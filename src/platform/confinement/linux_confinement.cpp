@@ -4,7 +4,6 @@
 #include <linux/seccomp.h>
 #include <malloc.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,7 +59,10 @@ ConfinementFailure install_filter(const ConfinedDescriptors& descriptors) {
 
   std::vector<sock_filter> instructions = system_call_filter(descriptors, getpid());
   const sock_fprog program{static_cast<unsigned short>(instructions.size()), instructions.data()};
-  if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0) {
+  // prctl rather than seccomp(2): a service manager's own filter (systemd's
+  // @system-service) refuses seccomp(2) but lets prctl through, and the
+  // daemon, one thread here, needs none of seccomp(2)'s flags.
+  if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0) {
     return {"install the system-call filter", errno};
   }
   return {};
