@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace scd {
 
@@ -92,9 +93,14 @@ int SimulatedPlatform::delay_milliseconds(std::int32_t milliseconds) {
 int SimulatedPlatform::wait_for_clock(const WallTime& deadline, WaitEnd& end) {
   before_call();
   if (delay_errno_ != 0) return delay_errno_;
-  const std::int64_t started = boot_clock();
+  // The wait's length on the boot clock, taken as a difference of times:
+  // a plan runs centuries on, past what nanoseconds since 1970 can hold.
+  const WallTime started = clock_ - offset_;
   end = pass_wait(deadline);
-  delays_.push_back(std::max<std::int64_t>(boot_clock() - started, 0) / 1'000'000);
+  const ClockOffset waited = carried((clock_ - offset_) - started);
+  constexpr std::int64_t longest_seconds = std::numeric_limits<std::int64_t>::max() / 1000 - 1;
+  delays_.push_back(
+      waited.seconds < 0 ? 0 : std::min(waited.seconds, longest_seconds) * 1000 + waited.nanoseconds / 1'000'000);
   return 0;
 }
 
