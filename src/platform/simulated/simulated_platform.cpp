@@ -55,6 +55,8 @@ void SimulatedPlatform::move_clock_to(const WallTime& to) {
   clock_ = to;
 }
 
+// For the tests' machine around the process (tests/simulate).
+// cppcheck-suppress unusedFunction
 std::int64_t SimulatedPlatform::boot_clock() const { return since_epoch(clock_ - offset_).count(); }
 
 void SimulatedPlatform::pass_time(std::int64_t nanoseconds) {
